@@ -1,0 +1,9 @@
+// The one instance of the shell settings block.
+#include "level/shell_settings.h"
+
+ShellSettings shell;
+
+void showMessage(const char *text, int32_t frames) {
+    shell.messageText.store(text);
+    shell.messageTimer.store(frames);
+}
