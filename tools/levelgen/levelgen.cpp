@@ -1,0 +1,1 @@
+// Level writer (placeholder until the writer lands).

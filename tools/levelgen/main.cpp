@@ -1,0 +1,2 @@
+// levelgen command line.
+int main() { return 0; }
