@@ -1,0 +1,34 @@
+// Path fields and loadFile: whole plain files and members of zip archives ("archive|member")
+// into byte buffers.
+#pragma once
+
+#include <cstdint>
+
+#include "io/stream.h"
+#include "level/dynarray.h"
+
+// Fields are runs between separators: runs of separators count as one, leading ones are
+// skipped, and a double quote opens a span in which the separator does not split (the quotes
+// stay part of the field).
+int32_t fieldCount(const ByteString &text, char separator);
+ByteString field(const ByteString &text, int32_t index, char separator);
+ByteString toUpper(const ByteString &text);
+void replaceChar(ByteString &text, char from, char to);
+
+// Reads the next local header of an open archive into stream.zipHeader; false when the stream
+// holds no file or memory, or the next bytes are not a local header. Names come back upper-cased
+// with '/' turned into '\'.
+bool readZipLocalHeader(Stream &stream);
+
+// Scans an open archive stream from its current position for `member` (already upper-cased)
+// and reads it into out. False when it is not found. Does not close the stream.
+bool readArchiveMember(Stream &stream, const ByteString &member, DynArray<uint8_t> &out);
+
+// Raw deflate (no zlib header) of `input` into out's full count. True on success; on failure
+// out holds what was produced.
+bool inflateRaw(const uint8_t *input, uint32_t inputSize, DynArray<uint8_t> &out);
+
+// A path of one field is a plain file read whole; "archive|member" reads the member. A file,
+// archive or member that cannot be found leaves out unchanged. The stream ends closed.
+void loadFile(Stream &stream, const ByteString &path, DynArray<uint8_t> &out);
+void loadFile(const char *path, DynArray<uint8_t> &out);

@@ -1,0 +1,148 @@
+// The one Level object: every table of the loaded level, the flags the loader and the renderer
+// meet through, and the view and edit state the shell, renderer and edit mode share.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/vec4.h"
+#include "level/dynarray.h"
+#include "level/records.h"
+
+struct Engine;
+struct TextureSlotTable;
+
+// One particle record; the pool links them into a free list and an active list.
+struct Particle {
+    Vec4 position;
+    Vec4 velocity;
+    Vec4 colour;
+    int32_t life = 0;
+    Particle *next = nullptr;
+};
+
+// 4096 records made at construction; nothing moves them between the lists, so only the two
+// counts are observable.
+struct ParticlePool {
+    static constexpr int32_t kCapacity = 4096;
+    Particle *freeList = nullptr;
+    Particle *activeList = nullptr;
+    Particle *storage = nullptr;
+
+    ParticlePool();
+    ~ParticlePool();
+    ParticlePool(const ParticlePool &) = delete;
+    ParticlePool &operator=(const ParticlePool &) = delete;
+};
+
+// Counts by walking the two lists.
+void particleCounts(const ParticlePool &pool, int32_t &active, int32_t &free);
+
+// Selection, pick point and drag state of the edit mode.
+struct EditState {
+    Vec4 selectionBoxMax, selectionBoxMin;
+    Vec4 selectedPlacement;  // w = minus the angle in degrees
+    Vec4 pickPoint;
+    Vec4 pickRayOrigin, pickRayDirection;
+    int32_t selectedItem = -1;
+    int32_t selectedStatic = -1;
+    int32_t selectedStaticRoom = 0;
+    Vec4 dragPoint, dragNormal;
+    uint8_t dragHit = 0;
+    uint8_t pickActive = 0;
+    int32_t dragRoom = 0;
+    int32_t listIndex = 0;
+    uint8_t dragDoneThisFrame = 0;
+    uint8_t pendingMovable = 0;
+    uint8_t pendingMesh = 0;
+    Vec4 gizmoPoint;  // spare ninth vector for the gizmo drawing
+    int32_t gizmoMode = 0;
+    uint8_t editKeys[256] = {};
+    uint8_t previousEditKeys[256] = {};
+};
+
+constexpr int32_t kAnimatedTextureWords = 4096;
+
+struct Level {
+    DynArray<TexturePage8> texturePages8{0, 16, 1};
+    DynArray<TexturePage16> texturePages16{0, 16, 1};
+    DynArray<Room> rooms{0, 16, 1};
+    DynArray<RoomTRC> roomsTRC{0, 16, 1};
+    DynArray<TextureRect> textureRects{0, 16, 1};
+    DynArray<Mesh> meshes{0, 16, 1};
+    DynArray<uint8_t> meshData{0, 64, 1};
+    DynArray<uint32_t> meshPointers{0, 64, 1};
+    uint8_t palette[256][3] = {};     // 6-bit red, green, blue
+    uint8_t palette16[256][4] = {};   // 8-bit red, green, blue and a spare byte
+    Vec4 paletteColours[1024];
+    Vec4 palette16Colours[1024];
+    uint32_t version = 0;
+    DynArray<MeshLink> meshLinks{0, 64, 1};
+    Engine *engine = nullptr;
+    TextureSlotTable *textureSlots = nullptr;
+    DynArray<Image> texturePages{0, 16, 1};  // 32-bit RGBA, 256x256
+    int32_t texturePageCount = 0;
+    DynArray<Movable> movables{0, 64, 1};
+    DynArray<Item> items{0, 64, 1};
+    std::atomic<uint8_t> loadInProgress{0};
+    std::atomic<uint8_t> levelReady{0};
+    DynArray<int16_t> frames{0, 64, 1};
+    DynArray<int32_t> meshTrees{0, 64, 1};
+    int32_t generation = 0;
+    DynArray<Animation> animations{0, 64, 1};
+    DynArray<uint16_t> floorData{0, 64, 1};
+    DynArray<SpriteTexture> spriteTextures{0, 64, 1};
+    DynArray<SpriteSequence> spriteSequences{0, 64, 1};
+    DynArray<StateChange> stateChanges{0, 64, 1};
+    DynArray<AnimDispatch> animDispatches{0, 64, 1};
+    DynArray<int16_t> animCommands{0, 64, 1};
+    DynArray<int32_t> keyframeOffsets{0, 64, 1};
+    int32_t animatedTextureCount = 0;  // words held, at most kAnimatedTextureWords
+    uint16_t animatedTextures[kAnimatedTextureWords] = {};
+    ParticlePool particles;
+    DynArray<uint8_t> meshScratch{0, 2048, 1};
+    uint16_t textureIndexMask = 0x3FFF;
+    uint8_t hideShelves = 0;
+    uint8_t showSectorDebug = 0;
+    uint8_t showDebugText = 0;
+    uint8_t showAlphaFaces = 1;
+    uint8_t showRoomBoxes = 0;
+    uint8_t showItemLabels = 0;
+    float scrollPosition1 = 0, scrollTarget1 = 0, scrollPosition2 = 0, scrollTarget2 = 0;
+    float walkBlend = 1.0f;
+    float walkMode = 1.0f;
+    float atlasWidth = 4096.0f, atlasHeight = 2048.0f;
+    uint8_t mipMapping = 0;
+    std::atomic<uint8_t> renderInProgress{0};
+    uint32_t atlasTexture = 0;
+    int32_t pagesUploaded = 0;
+    EditState edit;
+
+    Level() = default;
+    Level(const Level &) = delete;
+    Level &operator=(const Level &) = delete;
+};
+
+// Clears levelReady, waits (1 ms sleeps) until the renderer has let go, then empties every
+// table. Palettes, view state, atlas state and version stay.
+void resetLevel(Level &level);
+
+// The numbers of the statistics line.
+struct LevelCounts {
+    int32_t sectors;  // rooms + fifth-generation rooms
+    int32_t items;
+    int32_t meshes;
+    int32_t textureRects;
+    int32_t texturePages;
+    int32_t movables;
+    int32_t animations;
+    int32_t sprites;
+    int32_t meshLinks;
+    int32_t particlesActive;
+    int32_t particlesFree;
+};
+LevelCounts levelCounts(const Level &level);
+
+// Index of the first movable whose object id is the sky of the level's generation; 0 when
+// there is none or the generation has no sky object.
+int32_t findSkyMovable(const Level &level);
