@@ -98,6 +98,8 @@ bool rayBox(Vec4 origin, Vec4 direction, Vec4 boxMin, Vec4 boxMax, Vec4 &hitPoin
 
 bool hsvToColour(float hue, float saturation, float value, float alpha, Vec4 &colour) {
     float h6 = hue * 6;
+    // A hue far outside 0..1 (or NaN) cannot be converted to int safely; it sets no colour anyway.
+    if (!(h6 > -1.0f && h6 < 8.0f)) return false;
     int i = static_cast<int>(std::floor(h6));
     float f = h6 - i;
     float p = value * (1 - saturation);

@@ -1,0 +1,63 @@
+// The platform layer: the one place that talks to SDL. Window, GL context, entry points,
+// events, keyboard snapshots, message boxes and the performance counter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct PlatformWindow;  // an SDL window and its GL context
+
+// Video subsystem. Fails (with SDL's reason in `error`) when there is no display.
+bool platformInit(std::string &error);
+void platformQuit();
+bool platformHasDisplay();
+
+// A borderless window of the given client size, centred on the screen, with a GL 2.1
+// compatibility visual (double buffer, RGB 8-8-8, depth >= 16, stencil 1).
+PlatformWindow *createPlatformWindow(int width, int height, const char *title);
+void destroyPlatformWindow(PlatformWindow *window);
+void showPlatformWindow(PlatformWindow *window);
+
+// GL context on the window; made current on this thread.
+bool createGlContext(PlatformWindow *window);
+void releaseGlContext(PlatformWindow *window);
+void swapPlatformWindow(PlatformWindow *window);
+bool setSwapInterval(int interval);
+
+// Entry point lookup. The environment variable VX_HIDE_GL_ENTRY=name makes exactly that name
+// look missing, so the "no usable GL" path can be exercised on a machine that has everything.
+void *glEntryPoint(const char *name);
+
+void windowPosition(PlatformWindow *window, int &x, int &y);
+void setWindowPosition(PlatformWindow *window, int x, int y);
+void windowClientSize(PlatformWindow *window, int &width, int &height);
+void setWindowClientSize(PlatformWindow *window, int width, int height);
+void screenSize(PlatformWindow *window, int &width, int &height);
+void globalPointer(int &x, int &y);
+void capturePointer(bool on);
+
+uint64_t performanceCounter();
+uint64_t performanceFrequency();
+
+// Fills the 256-byte table indexed by Windows virtual-key codes: 0x80 for a key that is down,
+// 0 otherwise, as GetKeyboardState reports it (the toggle bit is not kept).
+void readKeyboard(uint8_t table[256]);
+
+// Message box: the text always goes to stderr as well, so a run without a visible screen (or
+// under test) still tells why it stopped. A hook replaces the box (tests).
+using MessageBoxHook = void (*)(const char *title, const char *text);
+void showMessageBox(const char *title, const char *text);
+void setMessageBoxHook(MessageBoxHook hook);
+
+struct PlatformEvent {
+    enum Kind { None, Close, MouseDown, MouseUp, MouseMove, Wheel, KeyDown, Resized, DropFile, Other };
+    Kind kind = None;
+    int x = 0, y = 0;    // pointer in client pixels
+    int button = 0;      // 1 left, 2 middle, 3 right
+    int buttons = 0;     // held buttons: bit 0 left, bit 1 middle, bit 2 right
+    int wheel = 0;       // wheel notches, positive away from the user
+    int key = 0;         // virtual-key code of a key press
+    std::string path;    // dropped file
+};
+// Next pending event of the window; false when the queue is empty.
+bool pollPlatformEvent(PlatformEvent &event);
