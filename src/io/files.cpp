@@ -1,2 +1,162 @@
-// Path fields and loadFile over plain files and zip archive members.
+// Path fields and loadFile over plain files and zip archive members. Archives are scanned
+// header by header from the start; the central directory is never read.
 #include "io/files.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+int32_t fieldCount(const ByteString &text, char separator) {
+    std::string_view s = text.view();
+    size_t i = 0;
+    int32_t count = 0;
+    for (;;) {
+        while (i < s.size() && s[i] == separator) ++i;
+        if (i >= s.size()) break;
+        if (s[i] == '"') {
+            size_t close = s.find('"', i + 1);
+            i = close == std::string_view::npos ? s.size() : close + 1;
+        } else {
+            while (i < s.size() && s[i] != separator) ++i;
+        }
+        ++count;
+    }
+    return count;
+}
+
+ByteString field(const ByteString &text, int32_t index, char separator) {
+    std::string_view s = text.view();
+    ByteString out;
+    size_t i = 0;
+    int32_t current = 0;
+    for (;;) {
+        while (i < s.size() && s[i] == separator) ++i;
+        if (i >= s.size()) break;
+        bool quoted = false;
+        while (i < s.size() && (quoted || s[i] != separator)) {
+            if (s[i] == '"') quoted = !quoted;
+            if (current == index) out.append(s[i]);
+            ++i;
+        }
+        if (current == index) return out;
+        ++current;
+    }
+    return out;
+}
+
+ByteString toUpper(const ByteString &text) {
+    ByteString out(text);
+    for (char &c : out)
+        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+    return out;
+}
+
+void replaceChar(ByteString &text, char from, char to) {
+    for (char &c : text)
+        if (c == from) c = to;
+}
+
+bool readZipLocalHeader(Stream &stream) {
+    if (!stream.file && !stream.memory) return false;
+    ZipLocalHeader &h = stream.zipHeader;
+    h.signature = stream.readU32();
+    if (h.signature != kZipLocalSignature) return false;
+    h.versionNeeded = stream.readU16();
+    h.flags = stream.readU16();
+    h.method = stream.readU16();
+    h.time = stream.readU16();
+    h.date = stream.readU16();
+    h.crc32 = stream.readU32();
+    h.compressedSize = stream.readU32();
+    h.uncompressedSize = stream.readU32();
+    h.nameLength = stream.readU16();
+    h.extraLength = stream.readU16();
+    // A name or extra field running past the end is cut to what is there.
+    int32_t nameLength = h.nameLength <= stream.remaining() ? h.nameLength : stream.remaining();
+    h.name.setCount(nameLength);
+    if (nameLength > 0) stream.read(h.name.data(), nameLength);
+    int32_t extraLength = h.extraLength <= stream.remaining() ? h.extraLength : stream.remaining();
+    h.extra.setCount(extraLength);
+    if (extraLength > 0) stream.read(h.extra.data(), extraLength);
+    h.name = toUpper(h.name);
+    h.extra = toUpper(h.extra);
+    replaceChar(h.name, '/', '\\');
+    return true;
+}
+
+bool inflateRaw(const uint8_t *input, uint32_t inputSize, DynArray<uint8_t> &out) {
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (inflateInit2(&zs, -15) != Z_OK) return false;
+    // zlib takes a non-const pointer but never writes through next_in.
+    zs.next_in = const_cast<Bytef *>(input);
+    zs.avail_in = inputSize;
+    zs.next_out = out.data();
+    zs.avail_out = (uInt)out.count();
+    int result = inflate(&zs, Z_FINISH);
+    int ended = inflateEnd(&zs);
+    return result == Z_STREAM_END && ended == Z_OK;
+}
+
+// Deflate cannot expand data by more than about 1032:1, so an uncompressed size beyond that
+// is a lie of a corrupt archive; the output is sized to what the input could possibly give.
+static int64_t plausibleInflatedSize(int64_t compressed) { return compressed * 1032 + 1024; }
+
+static void readMemberData(Stream &stream, DynArray<uint8_t> &out) {
+    const ZipLocalHeader &h = stream.zipHeader;
+    int32_t available = stream.remaining();
+    int32_t compressed = h.compressedSize <= (uint32_t)available ? (int32_t)h.compressedSize : available;
+    if (h.method == 0) {
+        out.setCount(compressed);
+        if (compressed > 0) stream.read(out.data(), compressed);
+    } else {
+        int64_t wanted = h.uncompressedSize;
+        int64_t limit = plausibleInflatedSize(compressed);
+        if (wanted > limit) wanted = limit;
+        if (wanted > INT32_MAX) wanted = INT32_MAX;
+        DynArray<uint8_t> packed(0, 2048, 1);
+        packed.setCount(compressed);
+        if (compressed > 0) stream.read(packed.data(), compressed);
+        out.setCount((int32_t)wanted);
+        // Success or failure is not acted on: a failed inflation leaves what was produced.
+        inflateRaw(packed.data(), (uint32_t)compressed, out);
+    }
+    if (h.flags & 1) stream.skip(12);
+}
+
+bool readArchiveMember(Stream &stream, const ByteString &member, DynArray<uint8_t> &out) {
+    for (;;) {
+        if (!readZipLocalHeader(stream)) return false;
+        const ZipLocalHeader &h = stream.zipHeader;
+        if (h.name == member) {
+            readMemberData(stream, out);
+            return true;
+        }
+        stream.skip(h.compressedSize);
+        if (h.flags & 1) stream.skip(12);
+    }
+}
+
+void loadFile(Stream &stream, const ByteString &path, DynArray<uint8_t> &out) {
+    if (fieldCount(path, '|') < 2) {
+        ByteString plain(path);
+        if (stream.open(plain)) {
+            out.setCount(stream.size);
+            if (stream.size > 0) stream.read(out.data(), stream.size);
+            stream.close();
+        }
+        return;
+    }
+    // Linux paths are case-sensitive: the archive is opened as given, only the member name
+    // is compared upper-cased.
+    ByteString archive = field(path, 0, '|');
+    ByteString member = toUpper(field(path, 1, '|'));
+    if (!stream.open(archive)) return;
+    readArchiveMember(stream, member, out);
+    stream.close();
+}
+
+void loadFile(const char *path, DynArray<uint8_t> &out) {
+    Stream stream;
+    loadFile(stream, ByteString(path), out);
+}

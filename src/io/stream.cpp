@@ -2,6 +2,8 @@
 // leaves 0..size, so offsets and counts taken from a file cannot wrap it.
 #include "io/stream.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 Stream::Stream(DynArray<uint8_t> &buffer) : size(buffer.count()), memory(&buffer) {}
@@ -13,8 +15,9 @@ bool Stream::open(const char *path) {
     if (!path) return false;
     FILE *f = std::fopen(path, "rb");
     if (!f) return false;
-    // Directories open on Linux but cannot be read as a file.
-    if (std::fseek(f, 0, SEEK_END) != 0) {
+    // Directories and devices open on Linux but have no size to read: only regular files.
+    struct stat info;
+    if (fstat(fileno(f), &info) != 0 || !S_ISREG(info.st_mode) || std::fseek(f, 0, SEEK_END) != 0) {
         std::fclose(f);
         return false;
     }

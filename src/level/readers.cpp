@@ -1,3 +1,522 @@
-// Record readers for the five generations of level files (layouts by generation) and the
-// derived fields they compute.
+// Record readers for the five generations of level files and the fields derived on reading:
+// colours, speeds, page coordinates of texture corners, room and mesh boxes.
 #include "level/readers.h"
+
+#include <cstring>
+
+namespace {
+
+// Tracks whether the data ran out while one record was read, without losing what the stream
+// already knew.
+struct RecordScope {
+    Stream &stream;
+    bool before;
+    explicit RecordScope(Stream &s) : stream(s), before(s.truncated) { s.truncated = false; }
+    bool complete() const { return !stream.truncated; }
+    ~RecordScope() { stream.truncated = stream.truncated || before; }
+};
+
+void readFace(Stream &s, Face &face, bool rectangle, bool withEffects) {
+    face = Face{};
+    int corners = rectangle ? 4 : 3;
+    for (int i = 0; i < corners; ++i) s.get(face.vertices[i]);
+    face.vertexCount = (uint16_t)corners;
+    s.get(face.texture);
+    if (withEffects) s.get(face.effects);
+}
+
+// Faces of one kind appended to `faces` after the ones already there; the table grows once.
+void appendFaces(Stream &s, DynArray<Face> &faces, uint64_t count, bool rectangle, bool withEffects) {
+    int32_t recordSize = (rectangle ? 8 : 6) + 2 + (withEffects ? 2 : 0);
+    int32_t n = fittingCount(s, count, recordSize);
+    int32_t first = faces.count();
+    faces.setCount(first + n);
+    for (int32_t i = 0; i < n; ++i) readFace(s, faces[first + i], rectangle, withEffects);
+}
+
+void widen(Vec4 &lo, Vec4 &hi, float x, float y, float z) {
+    if (x < lo.x) lo.x = x;
+    if (y < lo.y) lo.y = y;
+    if (z < lo.z) lo.z = z;
+    if (x > hi.x) hi.x = x;
+    if (y > hi.y) hi.y = y;
+    if (z > hi.z) hi.z = z;
+}
+
+}  // namespace
+
+float greyIntensity(int32_t v) { return 1.0f - (float)v * 0.00012207031f; }
+
+Vec4 colour555HighFirst(uint16_t word) {
+    return Vec4{(float)((word >> 10) & 31) / 31.0f, (float)((word >> 5) & 31) / 31.0f, (float)(word & 31) / 31.0f,
+                1.0f};
+}
+
+Vec4 colour555LowFirst(uint16_t word) {
+    return Vec4{(float)(word & 31) / 31.0f, (float)((word >> 5) & 31) / 31.0f, (float)((word >> 10) & 31) / 31.0f,
+                0.0f};
+}
+
+float cornerCoordinate(uint8_t pixel, uint8_t coordinate) {
+    const float halfTexel = 0.0019607844f;  // 0.5 / 255: keeps samples inside the page cell
+    float r = (float)pixel * 0.00392156862745098f;
+    if (pixel == 0) r = halfTexel;
+    if (pixel == 255) r = 0.998039186f;
+    if (coordinate == 1) r += halfTexel;
+    if (coordinate == 255) r -= halfTexel;
+    return r;
+}
+
+int32_t roomVertexSize(int generation) { return generation == 1 ? 8 : 12; }
+int32_t roomLightSize(int generation) { return generation == 1 ? 18 : generation >= 4 ? 46 : 24; }
+int32_t roomStaticSize(int generation) { return generation == 1 ? 18 : 20; }
+int32_t meshFaceSize(int generation, bool rectangle) { return (rectangle ? 10 : 8) + (generation >= 4 ? 2 : 0); }
+int32_t animationSize(int generation) { return generation >= 4 ? 40 : 32; }
+int32_t movableSize(int generation) { return generation == 5 ? 20 : 18; }
+int32_t textureRectSize(int generation) { return generation <= 3 ? 20 : generation == 4 ? 38 : 40; }
+int32_t itemSize(int generation) { return generation == 1 ? 22 : 24; }
+
+int32_t fittingCount(const Stream &stream, uint64_t count, int64_t recordSize) {
+    if (recordSize <= 0) return 0;
+    uint64_t fits = (uint64_t)stream.remaining() / (uint64_t)recordSize;
+    if (count <= fits) return (int32_t)count;
+    const_cast<Stream &>(stream).truncated = true;
+    return (int32_t)fits;
+}
+
+bool readRoomVertex(Stream &s, RoomVertex &v, int generation) {
+    RecordScope scope(s);
+    s.get(v.x);
+    s.get(v.y);
+    s.get(v.z);
+    s.get(v.lighting1);
+    if (generation == 1) {
+        v.colour = Vec4{greyIntensity(v.lighting1), greyIntensity(v.lighting1), greyIntensity(v.lighting1), 1.0f};
+    } else {
+        s.get(v.attributes);
+        s.get(v.lighting2);
+        if (generation == 2) {
+            float g = greyIntensity(v.lighting2);
+            v.colour = Vec4{g, g, g, 1.0f};
+        } else {
+            v.colour = colour555HighFirst((uint16_t)v.lighting2);
+        }
+    }
+    return scope.complete();
+}
+
+bool readPortal(Stream &s, Portal &portal) {
+    RecordScope scope(s);
+    s.get(portal.adjoiningRoom);
+    for (int16_t &value : portal.values) s.get(value);
+    return scope.complete();
+}
+
+bool readSector(Stream &s, Sector &sector) {
+    RecordScope scope(s);
+    s.get(sector.floorDataIndex);
+    s.get(sector.box);
+    s.get(sector.roomBelow);
+    s.get(sector.floor);
+    s.get(sector.roomAbove);
+    s.get(sector.ceiling);
+    return scope.complete();
+}
+
+bool readRoomLight(Stream &s, RoomLight &light, int generation) {
+    RecordScope scope(s);
+    s.get(light.x);
+    s.get(light.y);
+    s.get(light.z);
+    if (generation == 1) {
+        s.get(light.words[0]);
+        s.get(light.dwords[0]);
+    } else if (generation <= 3) {
+        s.get(light.words[0]);
+        s.get(light.words[1]);
+        s.get(light.dwords[0]);
+        s.get(light.dwords[1]);
+    } else {
+        for (uint8_t &b : light.bytes) s.get(b);
+        s.skip(1);
+        s.get(light.extra);
+        for (float &f : light.floats) s.get(f);
+    }
+    return scope.complete();
+}
+
+bool readRoomStatic(Stream &s, RoomStatic &st, int generation) {
+    RecordScope scope(s);
+    s.get(st.x);
+    s.get(st.y);
+    s.get(st.z);
+    s.get(st.rotation);
+    s.get(st.intensity1);
+    if (generation >= 2) s.get(st.intensity2);
+    s.get(st.meshId);
+    if (generation <= 2) {
+        float g = greyIntensity(st.intensity1);
+        st.colour = Vec4{g, g, g, 0.0f};
+    } else {
+        st.colour = colour555LowFirst(st.intensity1);
+    }
+    return scope.complete();
+}
+
+bool readRoomGeometry(Stream &s, RoomGeometry &g, int generation) {
+    RecordScope scope(s);
+    g.faces.setCount(0);
+    readRecords(s, g.vertices, s.value<uint16_t>(), roomVertexSize(generation),
+                [generation](Stream &st, RoomVertex &v) { readRoomVertex(st, v, generation); });
+    appendFaces(s, g.faces, s.value<uint16_t>(), true, false);
+    appendFaces(s, g.faces, s.value<uint16_t>(), false, false);
+    readRecords(s, g.sprites, s.value<uint16_t>(), 4, [](Stream &st, RoomSprite &sp) {
+        st.get(sp.vertex);
+        st.get(sp.texture);
+    });
+    return scope.complete();
+}
+
+bool readRoom(Stream &s, Room &room, int generation) {
+    RecordScope scope(s);
+    s.get(room.x);
+    s.get(room.z);
+    s.get(room.yBottom);
+    s.get(room.yTop);
+    s.get(room.dataWordCount);
+    readRoomGeometry(s, room.geometry, generation);
+    readRecords(s, room.portals, s.value<uint16_t>(), kPortalSize, readPortal);
+    s.get(room.numZ);
+    s.get(room.numX);
+    readRecords(s, room.sectors, (uint64_t)room.numZ * room.numX, kSectorSize, readSector);
+    s.get(room.ambient1);
+    if (generation >= 2) s.get(room.ambient2);
+    if (generation == 2) s.get(room.lightMode);
+    readRecords(s, room.lights, s.value<uint16_t>(), roomLightSize(generation),
+                [generation](Stream &st, RoomLight &l) { readRoomLight(st, l, generation); });
+    readRecords(s, room.statics, s.value<uint16_t>(), roomStaticSize(generation),
+                [generation](Stream &st, RoomStatic &r) { readRoomStatic(st, r, generation); });
+    s.get(room.alternateRoom);
+    s.get(room.flags);
+    room.trailingBytes = 0;
+    if (generation >= 3) s.read(&room.trailingBytes, 3);
+    computeRoomBounds(room);
+    return scope.complete();
+}
+
+// Offset from just after the size field to the next "XELA", or -1 when none follows. A byte
+// that breaks the match restarts it, and starts a new match when it is an X.
+static int64_t measureRoom(Stream &s) {
+    static const char kMarker[4] = {'X', 'E', 'L', 'A'};
+    int matched = 0;
+    int64_t consumed = 0;
+    uint8_t byte = 0;
+    while (s.read(&byte, 1) == 1) {
+        ++consumed;
+        if (byte == (uint8_t)kMarker[matched]) {
+            if (++matched == 4) return consumed - 4;
+        } else {
+            matched = byte == 'X' ? 1 : 0;
+        }
+    }
+    return -1;
+}
+
+bool readRoomTRC(Stream &s, RoomTRC &room, bool lastRoom, bool &sizeCorrected) {
+    RecordScope scope(s);
+    sizeCorrected = false;
+    s.read(room.marker, 4);
+    uint16_t sizeLow = s.value<uint16_t>();
+    s.value<uint16_t>();  // high half: the games ignore it, and so does the size scan
+    room.dataSize = sizeLow;
+    int32_t start = s.skip(0);
+    if (!lastRoom) {
+        bool wasTruncated = s.truncated;
+        int64_t measured = measureRoom(s);
+        s.truncated = wasTruncated;  // running into the end while scanning is not a short read
+        // Without a following marker the size field stands.
+        if (measured >= 0 && measured != room.dataSize) {
+            room.dataSize = (uint32_t)measured;
+            sizeCorrected = true;
+        }
+    }
+    s.seek(start);
+
+    s.skip(40);
+    s.get(room.numZ);
+    s.get(room.numX);
+    s.get(room.roomColour);
+    s.get(room.lightCount);
+    s.get(room.staticCount);
+    s.skip(26);
+    s.get(room.headerWord);
+    s.skip(20);
+    s.get(room.roomX);
+    s.skip(4);
+    s.get(room.roomZ);
+    s.skip(24);
+    s.get(room.triangleCount);
+    s.get(room.rectangleCount);
+    s.skip(8);
+    s.get(room.lightSlots);
+    uint32_t fogBulbs = s.value<uint32_t>();
+    s.skip(8);
+    s.get(room.layerCount);
+    s.skip(16);
+    s.get(room.headerWord2);
+    s.skip(16);
+    room.ambient = Vec4{(float)(room.roomColour & 0xFF) / 256.0f, (float)((room.roomColour >> 8) & 0xFF) / 256.0f,
+                        (float)((room.roomColour >> 16) & 0xFF) / 256.0f, 0.0f};
+
+    // The placeholders take no file bytes; the slot count is still bounded by what is left so
+    // a corrupt header cannot ask for gigabytes.
+    room.lights.setCount(fittingCount(s, room.lightSlots, 8));
+    s.skip((int64_t)room.lightCount * 88);
+    s.skip((int64_t)fogBulbs * 36);
+    readRecords(s, room.sectors, (uint64_t)room.numZ * room.numX, kSectorSize, readSector);
+    s.get(room.portalCount);
+    readRecords(s, room.portals, room.portalCount, kPortalSize, readPortal);
+    s.skip(2);
+    readRecords(s, room.statics, room.staticCount, roomStaticSize(5),
+                [](Stream &st, RoomStatic &r) { readRoomStatic(st, r, 5); });
+
+    room.layers.setCount(room.layerCount ? fittingCount(s, room.layerCount, 56) : 0);
+    for (RoomLayer &layer : room.layers) {
+        uint16_t vertexCount = s.value<uint16_t>();
+        layer.vertexCount = vertexCount;
+        s.skip(4);
+        s.get(layer.rectangleCount);
+        s.get(layer.triangleCount);
+        s.skip(46);
+    }
+
+    uint64_t polygonSize = (uint64_t)room.rectangleCount * 12 + (uint64_t)room.triangleCount * 10;
+    readWords(s, room.polygonBytes, polygonSize);
+    Stream polygons(room.polygonBytes);
+    for (RoomLayer &layer : room.layers) {
+        layer.faces.setCount(0);
+        appendFaces(polygons, layer.faces, layer.rectangleCount, true, true);
+        appendFaces(polygons, layer.faces, layer.triangleCount, false, true);
+    }
+    if (polygons.truncated) s.truncated = true;
+    if (room.triangleCount & 1) s.skip(2);
+
+    for (RoomLayer &layer : room.layers) {
+        readRecords(s, layer.vertices, layer.vertexCount, 28, [](Stream &st, LayerVertex &v) {
+            st.get(v.x);
+            st.get(v.y);
+            st.get(v.z);
+            for (float &f : v.unused) st.get(f);
+            st.get(v.colourWord);
+            v.colour = Vec4{(float)(v.colourWord & 0xFF) / 255.0f, (float)((v.colourWord >> 8) & 0xFF) / 255.0f,
+                            (float)((v.colourWord >> 16) & 0xFF) / 255.0f, 0.0f};
+        });
+    }
+    bool complete = scope.complete();
+    s.seek((int64_t)start + room.dataSize);
+    computeRoomTRCBounds(room);
+    return complete;
+}
+
+bool readMesh(Stream &s, Mesh &mesh, int generation) {
+    RecordScope scope(s);
+    for (int16_t &c : mesh.centre) s.get(c);
+    s.get(mesh.radius);
+    readRecords(s, mesh.vertices, s.value<uint16_t>(), 6, [](Stream &st, MeshVertex &v) {
+        st.get(v.x);
+        st.get(v.y);
+        st.get(v.z);
+    });
+    s.get(mesh.normalCount);
+    mesh.normals.setCount(0);
+    mesh.lights.setCount(0);
+    if (mesh.normalCount > 0) {
+        readRecords(s, mesh.normals, (uint64_t)mesh.normalCount, 6, [](Stream &st, MeshNormal &n) {
+            st.get(n.x);
+            st.get(n.y);
+            st.get(n.z);
+        });
+    } else if (mesh.normalCount < 0) {
+        readWords(s, mesh.lights, (uint64_t)(-(int32_t)mesh.normalCount));
+    }
+    bool effects = generation >= 4;
+    mesh.texturedFaces.setCount(0);
+    appendFaces(s, mesh.texturedFaces, s.value<uint16_t>(), true, effects);
+    appendFaces(s, mesh.texturedFaces, s.value<uint16_t>(), false, effects);
+    mesh.colouredFaces.setCount(0);
+    if (!effects) {
+        appendFaces(s, mesh.colouredFaces, s.value<uint16_t>(), true, false);
+        appendFaces(s, mesh.colouredFaces, s.value<uint16_t>(), false, false);
+    }
+    mesh.hasEffects = 0;
+    if (effects)
+        for (const Face &f : mesh.texturedFaces)
+            if (f.effects & 1) mesh.hasEffects = 1;
+    computeMeshBounds(mesh);
+    return scope.complete();
+}
+
+bool readAnimation(Stream &s, Animation &a, int generation) {
+    RecordScope scope(s);
+    s.get(a.frameOffset);
+    s.get(a.frameRate);
+    s.get(a.frameSize);
+    s.get(a.stateId);
+    s.get(a.speedRaw);
+    s.get(a.accelerationRaw);
+    if (generation >= 4) {
+        s.get(a.extra[0]);
+        s.get(a.extra[1]);
+    }
+    s.get(a.frameStart);
+    s.get(a.frameEnd);
+    s.get(a.nextAnimation);
+    s.get(a.nextFrame);
+    s.get(a.stateChangeCount);
+    s.get(a.stateChangeIndex);
+    s.get(a.commandCount);
+    s.get(a.commandIndex);
+    // 16.16 fixed point; whole units truncate toward zero (double keeps every i32 exact).
+    a.speed = (int32_t)((double)a.speedRaw * (1.0 / 65536.0));
+    a.acceleration = (float)a.accelerationRaw * 1.5258789e-5f;
+    return scope.complete();
+}
+
+bool readStateChange(Stream &s, StateChange &c) {
+    RecordScope scope(s);
+    s.get(c.stateId);
+    s.get(c.dispatchCount);
+    s.get(c.firstDispatch);
+    return scope.complete();
+}
+
+bool readAnimDispatch(Stream &s, AnimDispatch &d) {
+    RecordScope scope(s);
+    s.get(d.lowFrame);
+    s.get(d.highFrame);
+    s.get(d.nextAnimation);
+    s.get(d.nextFrame);
+    return scope.complete();
+}
+
+bool readMovable(Stream &s, Movable &m, int generation) {
+    RecordScope scope(s);
+    s.get(m.objectId);
+    s.get(m.meshCount);
+    s.get(m.startingMesh);
+    s.get(m.meshTreeIndex);
+    s.get(m.frameOffset);
+    s.get(m.animation);
+    if (generation == 5) s.skip(2);
+    return scope.complete();
+}
+
+bool readMeshLink(Stream &s, MeshLink &link) {
+    RecordScope scope(s);
+    s.get(link.id);
+    s.get(link.meshIndex);
+    for (int16_t &b : link.boxes) s.get(b);
+    s.get(link.flags);
+    return scope.complete();
+}
+
+bool readTextureCorner(Stream &s, TextureCorner &c) {
+    RecordScope scope(s);
+    s.get(c.xCoordinate);
+    s.get(c.xPixel);
+    s.get(c.yCoordinate);
+    s.get(c.yPixel);
+    c.u = cornerCoordinate(c.xPixel, c.xCoordinate);
+    c.v = cornerCoordinate(c.yPixel, c.yCoordinate);
+    return scope.complete();
+}
+
+bool readTextureRect(Stream &s, TextureRect &r, int generation) {
+    RecordScope scope(s);
+    s.get(r.attribute);
+    s.get(r.tile);
+    if (generation >= 4) s.get(r.newFlags);
+    for (TextureCorner &c : r.corners) readTextureCorner(s, c);
+    if (generation >= 4)
+        for (uint32_t &w : r.extra) s.get(w);
+    if (generation == 5) s.skip(2);
+    r.animated = 0;
+    return scope.complete();
+}
+
+bool readSpriteTexture(Stream &s, SpriteTexture &t) {
+    RecordScope scope(s);
+    s.get(t.tile);
+    s.get(t.x);
+    s.get(t.y);
+    s.get(t.width);
+    s.get(t.height);
+    s.get(t.left);
+    s.get(t.top);
+    s.get(t.right);
+    s.get(t.bottom);
+    return scope.complete();
+}
+
+bool readSpriteSequence(Stream &s, SpriteSequence &q) {
+    RecordScope scope(s);
+    s.get(q.objectId);
+    s.get(q.negativeLength);
+    s.get(q.firstTexture);
+    return scope.complete();
+}
+
+bool readItem(Stream &s, Item &item, int generation) {
+    RecordScope scope(s);
+    s.get(item.typeId);
+    s.get(item.room);
+    s.get(item.x);
+    s.get(item.y);
+    s.get(item.z);
+    s.get(item.angle);
+    s.get(item.intensity1);
+    item.intensity2 = 0;
+    if (generation >= 2) s.get(item.intensity2);
+    s.get(item.flags);
+    if (item.intensity1 == -1) {
+        item.colour = Vec4{1.0f, 1.0f, 1.0f, 0.0f};
+    } else {
+        float g = greyIntensity(item.intensity1);
+        item.colour = Vec4{g, g, g, 0.0f};
+    }
+    item.position = Vec4{(float)item.x, (float)item.y, (float)item.z, 0.0f};
+    item.targetPosition = item.position;
+    item.angleDegrees = (float)item.angle * (1.0f / 16384.0f) * 90.0f;
+    item.currentAnimation = 0;
+    item.currentFrame = 0;
+    return scope.complete();
+}
+
+void computeRoomBounds(Room &room) {
+    const DynArray<RoomVertex> &v = room.geometry.vertices;
+    room.boundsMin = room.boundsMax = Vec4{};
+    if (v.count() == 0) return;
+    room.boundsMin = room.boundsMax = Vec4{(float)v[0].x, (float)v[0].y, (float)v[0].z, 0.0f};
+    for (const RoomVertex &p : v) widen(room.boundsMin, room.boundsMax, p.x, p.y, p.z);
+    room.boundsMin.x += (float)room.x;
+    room.boundsMax.x += (float)room.x;
+    room.boundsMin.z += (float)room.z;
+    room.boundsMax.z += (float)room.z;
+}
+
+void computeRoomTRCBounds(RoomTRC &room) {
+    room.boundsMin = Vec4{1e9f, 1e9f, 1e9f, 0.0f};
+    room.boundsMax = Vec4{-1e10f, -1e10f, -1e10f, 0.0f};
+    for (const RoomLayer &layer : room.layers)
+        for (const LayerVertex &p : layer.vertices) widen(room.boundsMin, room.boundsMax, p.x, p.y, p.z);
+    room.boundsMin.x += room.roomX;
+    room.boundsMax.x += room.roomX;
+    room.boundsMin.z += room.roomZ;
+    room.boundsMax.z += room.roomZ;
+}
+
+void computeMeshBounds(Mesh &mesh) {
+    mesh.boundsMin = Vec4{1e6f, 1e6f, 1e6f, 0.0f};
+    mesh.boundsMax = Vec4{-1e6f, -1e6f, -1e6f, 0.0f};
+    for (const MeshVertex &p : mesh.vertices) widen(mesh.boundsMin, mesh.boundsMax, p.x, p.y, p.z);
+}
