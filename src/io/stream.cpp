@@ -72,7 +72,10 @@ int32_t Stream::seek(int64_t offset) {
         return 0;
     }
     if (offset < 0) offset = 0;
-    if (offset > size) offset = size;
+    if (offset > size) {
+        offset = size;
+        truncated = true;  // skipping past the end is as short as reading past it
+    }
     if (file && std::fseek(file, (long)offset, SEEK_SET) != 0) return position;
     position = (int32_t)offset;
     return position;

@@ -33,7 +33,7 @@ struct Stream {
     ByteString name;           // the path the stream was opened with (empty for memory)
     ZipLocalHeader zipHeader;  // last local header read while scanning an archive
     DynArray<uint8_t> *memory = nullptr;  // not owned; must outlive the stream
-    // Set when any read was cut short by the end of the data (never cleared by reads).
+    // Set when a read or a move was cut short by the end of the data (never cleared by them).
     bool truncated = false;
 
     Stream() = default;
