@@ -67,8 +67,9 @@ struct RoomVertex {
     uint16_t attributes = 0;
     int16_t lighting2 = 0;
     uint32_t rgb = 0xFFFFFF;
+    bool fromRgb = false;  // true: every generation derives its lighting from rgb (shadeVertex)
 };
-void shadeVertex(RoomVertex& v, uint8_t r, uint8_t g, uint8_t b);
+void shadeVertex(RoomVertex& v, uint8_t r, uint8_t g, uint8_t b);  // sets rgb and fromRgb
 
 struct RoomSprite {
     uint16_t vertex = 0;
@@ -105,6 +106,8 @@ struct RoomStatic {
     uint16_t intensity1 = 0x7FFF;  // gens 1-2 grey, gens 3-5 5:5:5 colour (red bits 0-4)
     uint16_t intensity2 = 0;
     uint16_t meshId = 0;           // a StaticMesh id
+    uint32_t rgb = 0;              // with fromRgb: gens 1-2 grey, gens 3-5 5:5:5 from this colour
+    bool fromRgb = false;
 };
 
 // Extra geometry layer: written as its own "XELA" layer in gen 5, merged into the room's
@@ -341,9 +344,9 @@ bool writeLevelFile(const std::string& path, const LevelDesc& level, Format form
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Ready-made levels
 
-// The demo: 5 rooms joined by portal floor data (a hall with stairs and a sloped ramp, a wooden
-// gallery with a triangulated floor, a pool with an animated water surface, a cellar below the
-// hall), procedural stone, brick, wood and water pages, a pillar and a crate static, a spinning
+// The demo: 4 rooms joined by portal floor data (a hall with stairs and a sloped ramp, a wooden
+// gallery with a triangulated mound, a pool with an animated water surface (a second layer in
+// gen 5), a cellar below the hall), procedural stone, brick, wood and water pages, a pillar and a crate static, a spinning
 // idol and a swinging blade (animated movables), room sprites and a pickup sprite item, a sky
 // movable (gens 2-5), the character: object 0 with ~15 box meshes and an idle animation, plus
 // the gen 3 skin (315) and gen 4-5 skin (8) and joints (9) movables. Item 0 is the character.
