@@ -1,29 +1,39 @@
-// Load job start and worker (the load driver itself is still empty).
+// Load job start and worker body.
 #include "level/load_job.h"
 
+#include <atomic>
+
+#include "io/files.h"
+#include "level/level.h"
 #include "level/shell_settings.h"
 
 LoadJob::~LoadJob() {
     if (worker.joinable()) worker.join();
 }
 
-void LoadJob::run() {}
+void LoadJob::run() {
+    LoadOutcome result = runFormatCheck(*level, openPath);
+    outcome = result;
+    done.store(1);
+    shell.loadingTextTargetX.store(-1.0f);
+    // walkMode is a plain float of the Level that the main loop also writes (Tab); the worker
+    // writes it as one whole value.
+    std::atomic_ref<float>(level->walkMode).store(1.0f);
+    shell.letterboxTarget.store(1.0f);
+    busy.store(0);
+}
 
-void startLoadJob(LoadJob &job, Level &level, const char *path) {
+bool startLoadJob(LoadJob &job, Level &level, const char *path) {
+    if (job.busy.load()) return false;
+    // The previous worker has cleared busy as its last act; collect its thread.
     if (job.worker.joinable()) job.worker.join();
     job.level = &level;
     job.busy.store(1);
     shell.loadingTextTargetX.store(0.0125f);
     job.done.store(0);
-    job.path = path;
-    for (char &c : job.path)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    job.openPath = path ? path : "";
+    job.path = toUpper(job.openPath);
     shell.letterboxTarget.store(1.0f);
-    job.worker = std::thread([&job] {
-        job.self->run();
-        shell.loadingTextTargetX.store(-1.0f);
-        shell.letterboxTarget.store(1.0f);
-        job.done.store(1);
-        job.busy.store(0);
-    });
+    job.worker = std::thread([&job] { job.self->run(); });
+    return true;
 }

@@ -1,25 +1,35 @@
-// The load job: one worker thread per load runs the format check and the load driver.
+// The load job: one worker thread per load runs the format check and the load driver, and
+// meets the main loop only through its done and busy flags and the Level's own flags.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <string>
 #include <thread>
+
+#include "level/dynarray.h"
+#include "level/load_driver.h"
 
 struct Level;
 
 struct LoadJob {
     LoadJob *self = this;  // handed to the worker
     std::thread worker;
-    std::string path;  // upper-cased copy of the requested path
-    std::atomic<uint8_t> done{0};
-    std::atomic<uint8_t> busy{0};
+    ByteString path;      // upper-cased copy: the extension tests
+    ByteString openPath;  // as given: Linux paths are case-sensitive, so this one is opened
+    std::atomic<uint8_t> done{0};  // set by the worker at its end, cleared by the main loop
+    std::atomic<uint8_t> busy{0};  // set when a load starts, cleared by the worker at its end
     Level *level = nullptr;
+    LoadOutcome outcome;  // of the last load; read it only once done is set
 
+    LoadJob() = default;
+    LoadJob(const LoadJob &) = delete;
+    LoadJob &operator=(const LoadJob &) = delete;
     virtual ~LoadJob();
-    virtual void run();  // the load driver
+    // The worker body: format check, load driver, then the shell flags of a finished load.
+    virtual void run();
 };
 
 // Starts a worker on `path` (the caller has already set loadingName and reset the level).
-// The caller must not start a job while `busy` is set: two loads never run at once.
-void startLoadJob(LoadJob &job, Level &level, const char *path);
+// Two loads never run at once: while `busy` is set nothing is started and false comes back;
+// the caller keeps the path and asks again once the worker has finished.
+bool startLoadJob(LoadJob &job, Level &level, const char *path);

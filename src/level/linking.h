@@ -1,0 +1,25 @@
+// Post-load linking and derived data: parsed meshes, resolved item and static links, 32-bit
+// texture pages, atlas coordinates, alternate rooms, keyframes and palette colours.
+#pragma once
+
+#include <cstdint>
+
+#include "level/level.h"
+
+// Parses one Mesh per mesh pointer out of meshData (announces "Linking Data...").
+void parseMeshes(Level &level);
+// Movable and sprite-sequence links of every item.
+void linkItems(Level &level);
+// Mesh index of every room static (both room kinds) from its MeshLink id.
+void linkStaticMeshes(Level &level);
+// Generation 1: 8-bit palettized pages to 16-bit 1:5:5:5 pages; empties texturePages8.
+void convertPages8To16(Level &level);
+// Generations 1-3: appends a 32-bit RGBA page for every 16-bit page.
+void buildPages32(Level &level);
+// TextureRect corners from page to atlas coordinates (16 x 8 pages of 256 x 256).
+void mapAtlasCoordinates(Level &level);
+void flagAlternateRooms(Level &level);
+// keyframeOffsets, the animations' frame ends and first slots, the movables' animation counts.
+void buildKeyframes(Level &level);
+void markAnimatedTextures(Level &level);
+void buildPaletteColours(Level &level);

@@ -1,0 +1,155 @@
+// Format check and load driver. The check opens the path as given (Linux paths are
+// case-sensitive); only the extension tests look at the upper-cased copy.
+#include "level/load_driver.h"
+
+#include <cstring>
+
+#include "io/files.h"
+#include "io/stream.h"
+#include "level/linking.h"
+#include "level/loaders.h"
+#include "level/shell_settings.h"
+
+const char kUnknownFileType[] = "Unknown File type - must be a non encrypted .PHD  .TUB  .TR2  .TR4  or  .TRC file!";
+
+bool pathEndsWith(const ByteString &upperPath, const char *extension) {
+    int32_t n = (int32_t)std::strlen(extension);
+    return upperPath.count() >= n && std::memcmp(upperPath.data() + upperPath.count() - n, extension, (size_t)n) == 0;
+}
+
+LevelLayout detectLayout(uint32_t version, const ByteString &upperPath) {
+    if (version == kVersionTR4 && pathEndsWith(upperPath, ".TRC")) return LevelLayout::TRC;
+    if (version == kVersionTR4 && pathEndsWith(upperPath, ".TR4")) return LevelLayout::TR4;
+    if (version == 0xFF180038 || version == 0xFF180034) return LevelLayout::TR3;
+    if (version == 45) return LevelLayout::TR2;
+    if (version == 32 && pathEndsWith(upperPath, ".TUB")) return LevelLayout::TR1AddOn;
+    if (version == 38) return LevelLayout::TR1Offset0;
+    if (version == 32) return LevelLayout::TR1;
+    return LevelLayout::None;
+}
+
+int generationOf(LevelLayout layout) {
+    switch (layout) {
+    case LevelLayout::TRC: return 5;
+    case LevelLayout::TR4: return 4;
+    case LevelLayout::TR3: return 3;
+    case LevelLayout::TR2: return 2;
+    case LevelLayout::TR1AddOn:
+    case LevelLayout::TR1Offset0:
+    case LevelLayout::TR1: return 1;
+    case LevelLayout::None: break;
+    }
+    return 0;
+}
+
+namespace {
+
+void beginLoad(Level &level) {
+    level.edit.selectedStatic = -1;
+    level.edit.selectedItem = -1;
+    level.levelReady.store(0);
+    level.loadInProgress.store(1);
+    resetLevel(level);
+}
+
+LoadOutcome loadFromBuffer(Level &level, DynArray<uint8_t> &buffer, const ByteString &upperPath) {
+    LoadOutcome outcome;
+    Stream s(buffer);
+    level.version = 0;
+    s.get(level.version);
+    LevelLayout layout = detectLayout(level.version, upperPath);
+    if (layout == LevelLayout::None) {
+        // Only reachable when the file changed after the check (or from the fuzzers): nothing
+        // was loaded, so the level is not marked ready.
+        level.loadInProgress.store(0);
+        outcome.message = kUnknownFileType;
+        return outcome;
+    }
+    outcome.recognised = true;
+    level.generation = generationOf(layout);
+    switch (layout) {
+    case LevelLayout::TRC:
+        loadTR5(level, s);
+        level.textureIndexMask = 0x3FFF;
+        break;
+    case LevelLayout::TR4:
+        if (!loadTR4(level, s, &outcome.message)) {
+            level.levelReady.store(0);
+            level.loadInProgress.store(0);
+            return outcome;
+        }
+        level.textureIndexMask = 0x7FFF;
+        break;
+    case LevelLayout::TR3:
+    case LevelLayout::TR2:
+        loadTR2(level, s, level.generation);
+        level.textureIndexMask = 0x7FFF;
+        break;
+    case LevelLayout::TR1Offset0:
+        s.seek(0);  // the 38 is read again, as the page count
+        [[fallthrough]];
+    case LevelLayout::TR1AddOn:
+    case LevelLayout::TR1:
+        loadTR1(level, s, layout == LevelLayout::TR1AddOn);
+        convertPages8To16(level);
+        level.textureIndexMask = 0x7FFF;
+        break;
+    case LevelLayout::None: break;
+    }
+    if (level.generation < 4) buildPages32(level);
+    level.texturePageCount = level.texturePages.count();
+    level.texturePages16.clear();
+    level.texturePages8.clear();
+    mapAtlasCoordinates(level);
+    flagAlternateRooms(level);
+    buildKeyframes(level);
+    markAnimatedTextures(level);
+    buildPaletteColours(level);
+    level.loadInProgress.store(0);
+    level.pagesUploaded = 0;
+    level.levelReady.store(1);
+    outcome.loaded = true;
+    return outcome;
+}
+
+}  // namespace
+
+LoadOutcome runLoadDriver(Level &level, const ByteString &path, const ByteString &upperPath) {
+    beginLoad(level);
+    DynArray<uint8_t> buffer(0, 2048, 1);
+    Stream file;
+    loadFile(file, path, buffer);
+    return loadFromBuffer(level, buffer, upperPath);
+}
+
+LoadOutcome runLoadDriverOnBuffer(Level &level, DynArray<uint8_t> &buffer, const ByteString &upperPath) {
+    beginLoad(level);
+    return loadFromBuffer(level, buffer, upperPath);
+}
+
+LoadOutcome runFormatCheck(Level &level, const ByteString &path) {
+    ByteString upperPath = toUpper(path);
+    ByteString openable(path);
+    Stream file;
+    uint32_t version = 0, following = 0;
+    bool opened = file.open(openable);
+    if (opened) {
+        file.get(version);
+        file.get(following);  // read and not used
+        file.close();
+    }
+    LevelLayout layout = LevelLayout::None;
+    if (opened) {
+        // The previous level goes here, before the version is judged.
+        resetLevel(level);
+        layout = detectLayout(version, upperPath);
+    }
+    if (layout == LevelLayout::None) {
+        showMessage(kUnknownFileType, 500);
+        LoadOutcome refused;
+        refused.message = kUnknownFileType;
+        return refused;
+    }
+    for (int unit = 0; unit < 4; ++unit) shell.textureUnitEnables[unit].store(unit == 0 ? 1 : 0);
+    return runLoadDriver(level, path, upperPath);
+}

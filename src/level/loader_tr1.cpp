@@ -1,0 +1,38 @@
+// First-generation loader (.PHD and .TUB): 8-bit palettized pages; the two layouts differ only
+// in where the palette lies.
+#include "level/linking.h"
+#include "level/loaders.h"
+#include "level/readers.h"
+#include "level/shell_settings.h"
+
+void loadTR1(Level &level, Stream &s, bool addOnLayout) {
+    showMessage(kLoadingTextures);
+    readWords(s, level.texturePages8, s.value<uint32_t>());
+    s.skip(4);
+    showMessage(kLoadingRooms);
+    readRooms(level, s, s.value<uint16_t>());
+    readWords(s, level.floorData, s.value<uint32_t>());
+    readMeshBlocks(level, s);
+    showMessage(kLoadingAnimations);
+    readAnimationBlocks(level, s);
+    readMovablesAndStatics(level, s);
+    readTextureRects(level, s);
+    readSprites(level, s);
+    if (addOnLayout) s.read(level.palette, sizeof level.palette);
+    skipRecords(s, s.value<uint32_t>(), 16);  // cameras
+    skipRecords(s, s.value<uint32_t>(), 16);  // sound sources
+    uint32_t boxes = s.value<uint32_t>();
+    skipRecords(s, boxes, 20);
+    skipRecords(s, s.value<uint32_t>(), 2);  // overlaps
+    skipRecords(s, boxes, 12);               // zones
+    readAnimatedTextures(level, s);
+    showMessage(kLoadingItems);
+    readItems(level, s);
+    s.skip(8192);  // light map
+    if (!addOnLayout) s.read(level.palette, sizeof level.palette);
+
+    parseMeshes(level);
+    linkItems(level);
+    linkStaticMeshes(level);
+    showMessage(kUploadingTextures);
+}

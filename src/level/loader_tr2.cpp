@@ -1,0 +1,45 @@
+// Second- and third-generation loader (.TR2): two palettes, 8-bit and 16-bit pages. The two
+// layouts differ in their rooms, in when meshes are parsed and where object textures lie.
+#include "level/linking.h"
+#include "level/loaders.h"
+#include "level/readers.h"
+#include "level/shell_settings.h"
+
+void loadTR2(Level &level, Stream &s, int generation) {
+    bool second = generation == 2;
+    s.read(level.palette, sizeof level.palette);
+    s.read(level.palette16, sizeof level.palette16);
+    showMessage(kLoadingTextures);
+    uint32_t pages = s.value<uint32_t>();
+    readWords(s, level.texturePages8, pages);
+    readWords(s, level.texturePages16, pages);
+    s.skip(4);
+    if (second) showMessage(kLoadingRooms);
+    readRooms(level, s, s.value<uint16_t>());
+    readWords(s, level.floorData, s.value<uint32_t>());
+    readMeshBlocks(level, s);
+    if (!second) parseMeshes(level);
+    showMessage(kLoadingAnimations);
+    readAnimationBlocks(level, s);
+    readMovablesAndStatics(level, s);
+    if (second) readTextureRects(level, s);
+    readSprites(level, s);
+    skipRecords(s, s.value<uint32_t>(), 16);  // cameras
+    skipRecords(s, s.value<uint32_t>(), 16);  // sound sources
+    uint32_t boxes = s.value<uint32_t>();
+    skipRecords(s, boxes, 8);
+    skipRecords(s, s.value<uint32_t>(), 2);  // overlaps
+    skipRecords(s, boxes, 20);               // zones
+    readAnimatedTextures(level, s);
+    if (!second) readTextureRects(level, s);
+    showMessage(kLoadingItems);
+    readItems(level, s);
+
+    if (second) {
+        parseMeshes(level);
+        showMessage(kLinkingData);
+    }
+    linkItems(level);
+    linkStaticMeshes(level);
+    showMessage(kUploadingTextures);
+}

@@ -1,0 +1,74 @@
+// Fourth-generation loader (.TR4): zlib chunks of texture pages and level data. Encrypted and
+// hub files are refused by the way their chunks fail to inflate; nothing is ever decrypted.
+#include "level/linking.h"
+#include "level/loaders.h"
+#include "level/readers.h"
+#include "level/shell_settings.h"
+
+namespace {
+
+bool refuse(Level &level, const char *reason, bool shown, const char **refusal) {
+    resetLevel(level);
+    if (shown) showMessage(reason);
+    if (refusal) *refusal = reason;
+    return false;
+}
+
+void readLevelData(Level &level, Stream &s) {
+    s.skip(4);
+    showMessage(kLoadingRooms);
+    readRooms(level, s, s.value<uint16_t>());
+    readWords(s, level.floorData, s.value<uint32_t>());
+    readMeshBlocks(level, s);
+    parseMeshes(level);
+    showMessage(kLoadingAnimations);
+    readAnimationBlocks(level, s);
+    readMovablesAndStatics(level, s);
+    s.skip(3);
+    readSprites(level, s);
+    skipRecords(s, s.value<uint32_t>(), 16);  // cameras
+    skipRecords(s, s.value<uint32_t>(), 40);  // flyby cameras
+    skipRecords(s, s.value<uint32_t>(), 16);  // sound sources
+    uint32_t boxes = s.value<uint32_t>();
+    skipRecords(s, boxes, 8);
+    skipRecords(s, s.value<uint32_t>(), 2);  // overlaps
+    skipRecords(s, boxes, 20);               // zones
+    readAnimatedTextures(level, s);
+    s.skip(4);
+    readTextureRects(level, s);
+    showMessage(kLoadingItems);
+    readItems(level, s);
+}
+
+}  // namespace
+
+bool loadTR4(Level &level, Stream &s, const char **refusal) {
+    for (int i = 0; i < 3; ++i) s.value<uint16_t>();  // room, object and bump-map page counts
+    showMessage(kLoadingTextures);
+
+    DynArray<uint8_t> pages(0, 2048, 1);
+    ChunkResult a = readChunk(s, pages);
+    if (a.inflated && a.result != 0) return refuse(level, kTr4Encrypted, true, refusal);
+    {
+        DynArray<uint8_t> scratch(0, 2048, 1);
+        ChunkResult b = readChunk(s, scratch);
+        if (b.inflated && b.result != 0) return refuse(level, kTr4PagesBroken, false, refusal);
+        uint32_t pageCount = b.declaredSize >> 17;  // 131072 bytes per 16-bit page
+        ChunkResult c = readChunk(s, scratch);
+        if (c.inflated && c.result != 0) return refuse(level, kTr4Hub, true, refusal);
+        scratch.clear();
+        buildPagesFromChunk(level, pages, pageCount);
+        pages.clear();
+    }
+
+    DynArray<uint8_t> data(0, 2048, 1);
+    ChunkResult d = readChunk(s, data);
+    if (!d.inflated || d.result != 0) return refuse(level, kTr4DataBroken, false, refusal);
+    Stream levelData(data);
+    readLevelData(level, levelData);
+
+    linkItems(level);
+    linkStaticMeshes(level);
+    showMessage(kUploadingTextures);
+    return true;
+}

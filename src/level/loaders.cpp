@@ -1,0 +1,192 @@
+// Pieces the per-generation loaders share: the progress texts, zlib chunks and their pages,
+// and the table blocks whose layout only differs by the record readers.
+#include "level/loaders.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "level/readers.h"
+
+const char kLoadingTextures[] = "Loading Textures...";
+const char kLoadingRooms[] = "Loading Rooms...";
+const char kLoadingMeshes[] = "Loading Meshes...";
+const char kLoadingAnimations[] = "Loading Animations...";
+const char kLoadingItems[] = "Loading Items...";
+const char kLinkingData[] = "Linking Data...";
+const char kUploadingTextures[] = "Uploading Textures...";
+const char kTr4Encrypted[] = "TR4 file is encrypted...";
+const char kTr4Hub[] = "TR4 is hub file - cannot load...";
+const char kTr4PagesBroken[] = "the 16-bit texture chunk does not inflate";
+const char kTr4DataBroken[] = "the level data chunk does not inflate";
+
+namespace {
+
+// One Z_FINISH step that behaves as if the whole declared output were there, while only
+// allocating what the data really produces: whenever the output fills up before the declared
+// size is reached it grows (doubling) and inflation continues where it stopped.
+int inflateGrowing(z_stream &zs, uint32_t declaredSize, DynArray<uint8_t> &out) {
+    for (;;) {
+        int result = inflate(&zs, Z_FINISH);
+        bool outputFull = zs.avail_out == 0;
+        uint32_t have = (uint32_t)out.count();
+        if ((result == Z_BUF_ERROR || result == Z_OK) && outputFull && have < declaredSize) {
+            uint32_t produced = (uint32_t)zs.total_out;
+            uint64_t grown = std::min<uint64_t>(std::max<uint64_t>((uint64_t)have * 2, 1u << 16), declaredSize);
+            out.setCount((int32_t)grown);
+            zs.next_out = out.data() + produced;
+            zs.avail_out = (uInt)(grown - produced);
+            continue;
+        }
+        return result;
+    }
+}
+
+}  // namespace
+
+int inflateChunk(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize, DynArray<uint8_t> &out) {
+    // Our buffers are indexed by i32.
+    if (declaredSize > (uint32_t)INT32_MAX - 4096) declaredSize = (uint32_t)INT32_MAX - 4096;
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    zs.next_in = const_cast<Bytef *>(input);  // zlib never writes through next_in
+    zs.avail_in = inputSize;
+    out.setCount(0);
+    int result = inflateInit(&zs);
+    if (result != Z_OK) return result;
+    // Start with a guess from the input size; most chunks fit at once.
+    uint64_t first = std::min<uint64_t>(declaredSize, std::max<uint64_t>((uint64_t)inputSize * 4, 1u << 20));
+    out.setCount((int32_t)first);
+    zs.next_out = out.data();
+    zs.avail_out = (uInt)first;
+
+    result = inflateGrowing(zs, declaredSize, out);
+    // A Z_FINISH call never answers Z_OK, so this also runs after a clean end; it is then a
+    // no-op (nothing left to search) and the second call reports the end again.
+    if (result != Z_OK) {
+        inflateSync(&zs);
+        result = inflateGrowing(zs, declaredSize, out);
+    }
+    bool noInputLeft = zs.avail_in == 0;
+    uint32_t produced = (uint32_t)zs.total_out;
+    out.setCount((int32_t)std::min<uint64_t>(produced, (uint64_t)out.count()));
+    if (result == Z_STREAM_END) return inflateEnd(&zs);
+    inflateEnd(&zs);
+    if (result == Z_NEED_DICT || (result == Z_BUF_ERROR && noInputLeft)) return Z_DATA_ERROR;
+    return result == Z_OK ? Z_BUF_ERROR : result;
+}
+
+ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out) {
+    ChunkResult chunk;
+    stream.get(chunk.declaredSize);
+    stream.get(chunk.compressedSize);
+    out.setCount(0);
+    // A truncated file gives the inflater what is there; it then fails for want of input.
+    int32_t available = chunk.compressedSize <= (uint32_t)stream.remaining() ? (int32_t)chunk.compressedSize
+                                                                            : stream.remaining();
+    if (chunk.compressedSize != 0) {
+        chunk.inflated = true;
+        if (stream.memory) {
+            chunk.result = inflateChunk(stream.memory->data() + stream.position, (uint32_t)available,
+                                        chunk.declaredSize, out);
+        } else {
+            DynArray<uint8_t> packed(0, 2048, 1);
+            packed.setCount(available);
+            int32_t got = stream.read(packed.data(), available);
+            chunk.result = inflateChunk(packed.data(), (uint32_t)got, chunk.declaredSize, out);
+            stream.skip(-(int64_t)got);
+        }
+    }
+    stream.skip(chunk.compressedSize);
+    return chunk;
+}
+
+void buildPagesFromChunk(Level &level, const DynArray<uint8_t> &chunkA, uint32_t pageCount) {
+    constexpr int32_t kPageBytes = 256 * 256 * 4;
+    // The page count comes from chunk B; chunk A may hold fewer pages. Only whole pages that
+    // chunk A holds are built.
+    uint32_t held = (uint32_t)(chunkA.count() / kPageBytes);
+    int32_t n = (int32_t)std::min(pageCount, held);
+    int32_t first = level.texturePages.count();
+    level.texturePages.setCount(first + n);
+    for (int32_t p = 0; p < n; ++p) {
+        Image &image = level.texturePages[first + p];
+        image.width = 256;
+        image.height = 256;
+        image.format = 32;
+        image.mipCount = 1;
+        image.pageIndex = (uint32_t)p;
+        image.pixels.setCount(kPageBytes);
+        const uint8_t *in = chunkA.data() + (size_t)p * kPageBytes;
+        uint8_t *out = image.pixels.data();
+        // Blue, green, red, alpha in the file; red, green, blue, alpha for the atlas.
+        for (int32_t t = 0; t < kPageBytes; t += 4) {
+            out[t] = in[t + 2];
+            out[t + 1] = in[t + 1];
+            out[t + 2] = in[t];
+            out[t + 3] = in[t + 3];
+        }
+    }
+}
+
+void readAnimatedTextures(Level &level, Stream &stream) {
+    uint32_t count = stream.value<uint32_t>();
+    uint32_t held = std::min<uint32_t>(count, kAnimatedTextureWords);
+    int32_t got = stream.read(level.animatedTextures, (int64_t)held * 2);
+    level.animatedTextureCount = got / 2;
+    // Words beyond the area are skipped so that the tables after them are read in place.
+    stream.skip((int64_t)(count - held) * 2);
+}
+
+void skipRecords(Stream &stream, uint64_t count, int64_t size) {
+    // Anything past the end just reaches the end.
+    uint64_t bytes = count * (uint64_t)size;
+    stream.skip(bytes > (uint64_t)INT32_MAX ? (int64_t)INT32_MAX : (int64_t)bytes);
+}
+
+void readRooms(Level &level, Stream &stream, uint32_t count) {
+    int generation = level.generation;
+    // Every room starts with 20 fixed bytes, so a count that cannot fit is cut before allocating.
+    readRecords(stream, level.rooms, count, 20, [generation](Stream &s, Room &room) { readRoom(s, room, generation); });
+}
+
+void readMeshBlocks(Level &level, Stream &stream) {
+    readWords(stream, level.meshData, (uint64_t)stream.value<uint32_t>() * 2);
+    readWords(stream, level.meshPointers, stream.value<uint32_t>());
+}
+
+void readAnimationBlocks(Level &level, Stream &stream) {
+    int generation = level.generation;
+    readRecords(stream, level.animations, stream.value<uint32_t>(), animationSize(generation),
+                [generation](Stream &s, Animation &a) { readAnimation(s, a, generation); });
+    readRecords(stream, level.stateChanges, stream.value<uint32_t>(), kStateChangeSize, readStateChange);
+    readRecords(stream, level.animDispatches, stream.value<uint32_t>(), kAnimDispatchSize, readAnimDispatch);
+    readWords(stream, level.animCommands, stream.value<uint32_t>());
+    readWords(stream, level.meshTrees, stream.value<uint32_t>());
+    readWords(stream, level.frames, stream.value<uint32_t>());
+}
+
+void readMovablesAndStatics(Level &level, Stream &stream) {
+    int generation = level.generation;
+    readRecords(stream, level.movables, stream.value<uint32_t>(), movableSize(generation),
+                [generation](Stream &s, Movable &m) { readMovable(s, m, generation); });
+    readRecords(stream, level.meshLinks, stream.value<uint32_t>(), kMeshLinkSize, readMeshLink);
+}
+
+void readTextureRects(Level &level, Stream &stream) {
+    int generation = level.generation;
+    readRecords(stream, level.textureRects, stream.value<uint32_t>(), textureRectSize(generation),
+                [generation](Stream &s, TextureRect &r) { readTextureRect(s, r, generation); });
+}
+
+void readSprites(Level &level, Stream &stream) {
+    readRecords(stream, level.spriteTextures, stream.value<uint32_t>(), kSpriteTextureSize, readSpriteTexture);
+    readRecords(stream, level.spriteSequences, stream.value<uint32_t>(), kSpriteSequenceSize, readSpriteSequence);
+}
+
+void readItems(Level &level, Stream &stream) {
+    int generation = level.generation;
+    readRecords(stream, level.items, stream.value<uint32_t>(), itemSize(generation),
+                [generation](Stream &s, Item &item) { readItem(s, item, generation); });
+}

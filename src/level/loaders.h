@@ -1,0 +1,70 @@
+// The per-generation loaders and the chunk inflation they share. Each loader reads one level
+// layout from a memory Stream over the whole file (positioned after the version word).
+#pragma once
+
+#include <cstdint>
+
+#include "io/stream.h"
+#include "level/level.h"
+
+// The progress and refusal texts of the loaders (static storage: the status line keeps the
+// pointer).
+extern const char kLoadingTextures[];
+extern const char kLoadingRooms[];
+extern const char kLoadingMeshes[];
+extern const char kLoadingAnimations[];
+extern const char kLoadingItems[];
+extern const char kLinkingData[];
+extern const char kUploadingTextures[];
+extern const char kTr4Encrypted[];
+extern const char kTr4Hub[];
+// Reasons of the silent refusals, for the command line only.
+extern const char kTr4PagesBroken[];
+extern const char kTr4DataBroken[];
+
+// Inflates one zlib-wrapped chunk. `out` grows with what the data really gives, up to
+// `declaredSize` (the chunk header's uncompressed size), so a lying header cannot make us
+// allocate memory the data never fills. Returns 0 on success, a zlib error otherwise; on
+// failure `out` holds what was produced.
+int inflateChunk(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize, DynArray<uint8_t> &out);
+
+// A chunk of a fourth/fifth-generation file as it lies in the stream: the two sizes, then the
+// compressed bytes. Inflated only when its compressed size is not 0.
+struct ChunkResult {
+    uint32_t declaredSize = 0;    // uncompressed size from the header
+    uint32_t compressedSize = 0;  // compressed size from the header
+    bool inflated = false;        // inflation ran
+    int result = 0;               // inflateChunk's result when it ran
+};
+ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out);
+
+// Fills `texturePages` from a chunk of 32-bit BGRA pages with red and blue exchanged. At most
+// `pageCount` pages, and never more than the chunk holds.
+void buildPagesFromChunk(Level &level, const DynArray<uint8_t> &chunkA, uint32_t pageCount);
+
+// Layouts: the standard first-generation layout (palette at the end) or the add-on one
+// (palette after the sprite sequences).
+void loadTR1(Level &level, Stream &stream, bool addOnLayout);
+// generation 2 or 3.
+void loadTR2(Level &level, Stream &stream, int generation);
+// False when the file is refused (encrypted, hub, a chunk that does not inflate); the Level is
+// then empty and `refusal` names the reason (the user sees only the first two as messages).
+bool loadTR4(Level &level, Stream &stream, const char **refusal = nullptr);
+void loadTR5(Level &level, Stream &stream);
+
+// Helpers shared by the loaders.
+// Reads a u32 count and that many 16-bit words into the animated-texture block; words beyond
+// its 4096 are skipped so the following tables stay in place.
+void readAnimatedTextures(Level &level, Stream &stream);
+// Skips `count` records of `size` bytes (a count that runs past the end just reaches the end).
+void skipRecords(Stream &stream, uint64_t count, int64_t size);
+
+// Table blocks read the same way by every generation (the record layout follows
+// level.generation). Each reads its own u32 count first, except readRooms.
+void readRooms(Level &level, Stream &stream, uint32_t count);
+void readMeshBlocks(Level &level, Stream &stream);       // mesh data words, mesh pointers
+void readAnimationBlocks(Level &level, Stream &stream);  // animations .. frames
+void readMovablesAndStatics(Level &level, Stream &stream);
+void readTextureRects(Level &level, Stream &stream);
+void readSprites(Level &level, Stream &stream);          // sprite textures, sprite sequences
+void readItems(Level &level, Stream &stream);
