@@ -88,7 +88,7 @@ std::vector<uint16_t> keyframeWords(const Keyframe& k, int gen) {
     for (const Rotation& r : k.rotations) {
         uint16_t x = clamp10(r.x), y = clamp10(r.y), z = clamp10(r.z);
         int nonZero = (x != 0) + (y != 0) + (z != 0);
-        if (nonZero == 1) {
+        if (nonZero <= 1) {  // one axis (or none): the short form
             uint16_t axis = x ? 1 : (y ? 2 : 3);
             uint16_t a = x ? x : (y ? y : z);
             if (gen >= 4) a = uint16_t((a * 4) & 0xFFF);  // 4096 steps per turn there
