@@ -1,0 +1,100 @@
+// The texture atlas: 16 x 8 cells of 256 x 256 texels, page p at (256 (p mod 16), 256 (p div 16)),
+// filled a few pages per frame, with the white block untextured faces sample.
+#include "render/atlas.h"
+
+#include "engine/gl.h"
+#include "level/level.h"
+#include "level/shell_settings.h"
+#include "render/render_buffers.h"
+
+#include <chrono>
+
+namespace {
+constexpr int32_t kPageSize = 256;
+constexpr int32_t kPageBytes = kPageSize * kPageSize * 4;
+constexpr int32_t kCells = 128;  // 16 columns x 8 rows
+constexpr double kUploadBudget = 0.004;  // seconds per frame
+
+void writeWhiteBlock(GLint x, GLint y) {
+    static const uint8_t white[2 * 2 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                             255, 255, 255, 255, 255, 255, 255, 255};
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, white);
+}
+}  // namespace
+
+void createAtlas(Level &level, int32_t width, int32_t height) {
+    if (level.atlasTexture != 0) return;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    // Clamp to the edge texels rather than to a border colour: faces on a missing page (128 or
+    // more) then show the atlas edge instead of a fade to black.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    level.atlasTexture = name;
+    level.atlasWidth = static_cast<float>(width);
+    level.atlasHeight = static_cast<float>(height);
+    writeWhiteBlock(width - 2, height - 2);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+bool uploadTexturePages(Level &level) {
+    const int32_t pages = level.texturePages.count();
+    if (pages < level.pagesUploaded) return true;
+    const auto start = std::chrono::steady_clock::now();
+    createAtlas(level, 4096, 2048);
+    setMipMapping(level, false);  // no mip chain is rebuilt while pages arrive
+    glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
+    while (level.pagesUploaded < pages) {
+        const int32_t n = level.pagesUploaded;
+        const Image &page = level.texturePages[n];
+        // A page of 128 or more has no cell, and a page without its full 256 x 256 texels cannot
+        // be copied: both are left out (GL would refuse the first anyway).
+        if (n < kCells && page.pixels.count() >= kPageBytes)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, kPageSize * (n % 16), kPageSize * (n / 16), kPageSize, kPageSize,
+                            GL_RGBA, GL_UNSIGNED_BYTE, page.pixels.data());
+        if (glGetError() == GL_OUT_OF_MEMORY) {
+            glBindTexture(GL_TEXTURE_2D, 0);
+            level.pagesUploaded = pages;
+            return true;
+        }
+        level.pagesUploaded = n + 1;
+        std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (elapsed.count() > kUploadBudget) {
+            glBindTexture(GL_TEXTURE_2D, 0);
+            return false;
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    setMipMapping(level, false);
+    return true;
+}
+
+void setMipMapping(Level &level, bool on) {
+    showMessage(on ? "Mip Mapping on" : "Mip Mapping off", 120);
+    // Before the first upload there is no atlas: binding name 0 would write into the default
+    // texture, which has no storage, and raise a GL error on the status line.
+    if (level.atlasTexture != 0) {
+        glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, on ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, on ? GL_TRUE : GL_FALSE);
+        // Replacing texels of level 0 makes the driver rebuild the chain while generation is on.
+        writeWhiteBlock(static_cast<GLint>(level.atlasWidth) - 2, static_cast<GLint>(level.atlasHeight) - 2);
+        writeWhiteBlock(0, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    level.mipMapping = on ? 1 : 0;
+}
+
+void deleteLevelTextures(Level &level) {
+    releaseLevelBuffers();
+    if (level.atlasTexture != 0) {
+        GLuint name = level.atlasTexture;
+        glDeleteTextures(1, &name);
+        level.atlasTexture = 0;
+    }
+}

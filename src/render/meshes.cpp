@@ -1,0 +1,290 @@
+// Meshes, movables, statics and items. Mesh, movable, animation, keyframe and mesh-tree
+// positions all come from the file and are checked before use; a bad one ends the drawing of
+// that object quietly.
+#include "render/meshes.h"
+
+#include "engine/gl.h"
+#include "engine/render_state.h"
+#include "level/level.h"
+#include "render/render_buffers.h"
+#include "render/render_level.h"
+#include "render/room_geometry.h"
+#include "sim/animation.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr float k1024th = 0.3515625f;  // 360 / 1024 degrees
+constexpr float k4096th = 0.087890625f;  // 360 / 4096 degrees
+
+struct MeshRecords {
+    std::vector<uint8_t> bytes;
+    void put(const Vec4 &colour, float u, float v, const MeshVertex &p) {
+        size_t at = bytes.size();
+        bytes.resize(at + kRecordSize16);
+        const float head[6] = {colour.x, colour.y, colour.z, colour.w, u, v};
+        const int16_t position[3] = {p.x, p.y, p.z};
+        std::memcpy(&bytes[at], head, sizeof head);
+        std::memcpy(&bytes[at + 24], position, sizeof position);
+    }
+    void moveInto(DynArray<uint8_t> &out) const {
+        out.clear();
+        out.setCount(static_cast<int32_t>(bytes.size()));
+        if (!bytes.empty()) std::memcpy(out.data(), bytes.data(), bytes.size());
+    }
+};
+
+Vec4 lightColour(uint16_t word) {
+    return make((word >> 10 & 31) / 31.0f, (word >> 5 & 31) / 31.0f, (word & 31) / 31.0f, 0);
+}
+
+bool meshFaceInRange(const Face &face, const Mesh &mesh) {
+    if (face.vertexCount < 3) return false;
+    int corners = face.vertexCount == 4 ? 4 : 3;
+    for (int i = 0; i < corners; ++i)
+        if (!mesh.vertices.inRange(face.vertices[i])) return false;
+    return true;
+}
+
+// Corners A, B, C and, for a rectangle, C, D, A.
+template <typename Put>
+void putTriangles(const Face &face, Put put) {
+    for (int c : {0, 1, 2}) put(c);
+    if (face.vertexCount == 4)
+        for (int c : {2, 3, 0}) put(c);
+}
+
+void buildMeshBatches(Level &level, Mesh &mesh, Vec4 colour, int32_t lightingWord) {
+    const bool vertexLights = mesh.lights.count() == mesh.vertices.count() && lightingWord == -1;
+    MeshRecords opaque, additive;
+    for (const Face &face : mesh.texturedFaces) {
+        const TextureRect *rect = faceTexture(level, face);
+        if (!rect || rect->animated != 0 || !meshFaceInRange(face, mesh)) continue;
+        MeshRecords &out = rect->attribute == 2 || (face.effects & 1) ? additive : opaque;
+        putTriangles(face, [&](int c) {
+            uint16_t v = face.vertices[c];
+            out.put(vertexLights ? lightColour(mesh.lights[v]) : colour, rect->corners[c].u, rect->corners[c].v,
+                    mesh.vertices[v]);
+        });
+    }
+    // Coloured faces sample the centre of the white texel block.
+    const float u = (level.atlasWidth - 1.5f) / level.atlasWidth, v = (level.atlasHeight - 1.5f) / level.atlasHeight;
+    for (const Face &face : mesh.colouredFaces) {
+        if (!meshFaceInRange(face, mesh)) continue;
+        putTriangles(face, [&](int c) {
+            uint16_t i = face.vertices[c];
+            Vec4 base = vertexLights ? lightColour(mesh.lights[i]) : level.paletteColours[face.texture & 0xFF];
+            Vec4 tinted = make(base.x * colour.x, base.y * colour.y, base.z * colour.z, base.w * colour.w);
+            opaque.put(tinted, u, v, mesh.vertices[i]);
+        });
+    }
+    if (!additive.bytes.empty()) {
+        additive.moveInto(mesh.additiveBatch.bytes);
+        mesh.additiveBufferName = uploadLevelBuffer(mesh.additiveBufferName, mesh.additiveBatch.bytes);
+    }
+    opaque.moveInto(mesh.opaqueBatch.bytes);
+    mesh.opaqueBufferName = uploadLevelBuffer(mesh.opaqueBufferName, mesh.opaqueBatch.bytes);
+}
+
+bool frameWord(const Level &level, int64_t index, int16_t &out) {
+    if (!level.frames.inRange(index)) return false;
+    out = level.frames[static_cast<int32_t>(index)];
+    return true;
+}
+
+int32_t treeWord(const Level &level, uint64_t index) {
+    return level.meshTrees[static_cast<int32_t>(index % static_cast<uint64_t>(level.meshTrees.count()))];
+}
+
+void drawItemMovable(Level &level, int32_t movableIndex, const Item &item, uint32_t mask) {
+    drawMovable(level, movableIndex, item.currentAnimation, item.currentFrame, mask, item.colour, item.intensity1);
+}
+
+void placeItem(const Item &item) {
+    glTranslatef(item.position.x, item.position.y, item.position.z);
+    glRotatef(item.angleDegrees, 0, 1, 0);
+}
+}  // namespace
+
+void drawMesh(Level &level, int32_t meshIndex, Vec4 colour, int32_t lightingWord) {
+    if (!level.meshes.inRange(meshIndex)) return;
+    Mesh &mesh = level.meshes[meshIndex];
+    if (mesh.vertices.count() == 5) return;  // such meshes are never drawn
+    if (mesh.opaqueBufferName != 0) {
+        setRenderState(0x2004);
+        drawLevelBuffer(mesh.opaqueBufferName, mesh.opaqueBatch.bytes, kRecordSize16);
+    }
+    if (mesh.additiveBufferName != 0) {
+        setRenderState(0x4001);
+        glDepthMask(GL_FALSE);
+        drawLevelBuffer(mesh.additiveBufferName, mesh.additiveBatch.bytes, kRecordSize16);
+        setRenderState(0x1004);
+        glDepthMask(GL_TRUE);
+        return;
+    }
+    if (mesh.opaqueBufferName == 0) buildMeshBatches(level, mesh, colour, lightingWord);
+}
+
+bool readMeshRotation(const Level &level, int64_t &cursor, MeshRotation &out) {
+    out = MeshRotation{};
+    int16_t w0, w1;
+    if (!frameWord(level, cursor, w0)) return false;
+    if (level.generation == 1) {
+        if (!frameWord(level, cursor + 1, w1)) return false;
+        cursor += 2;
+        uint32_t r = static_cast<uint32_t>(static_cast<uint16_t>(w1)) << 16 | static_cast<uint16_t>(w0);
+        out.y = (r >> 10 & 0x3FF) * k1024th, out.x = (r >> 20 & 0x3FF) * k1024th, out.z = (r & 0x3FF) * k1024th;
+        out.useY = out.useX = out.useZ = true;
+        return true;
+    }
+    uint16_t w = static_cast<uint16_t>(w0);
+    if (w >> 14 == 0) {
+        if (!frameWord(level, cursor + 1, w1)) return false;
+        cursor += 2;
+        uint16_t w2 = static_cast<uint16_t>(w1);
+        out.y = ((w & 0xF) * 64 + (w2 >> 10)) * k1024th;
+        out.x = (w >> 4 & 0x3FF) * k1024th;
+        out.z = (w2 & 0x3FF) * k1024th;
+        out.useY = out.useX = out.useZ = true;
+        return true;
+    }
+    cursor += 1;
+    float angle = level.generation >= 4 ? (w & 0xFFF) * k4096th : (w & 0x3FF) * k1024th;
+    switch (w >> 14) {
+    case 1: out.x = angle, out.useX = true; break;
+    case 2: out.y = angle, out.useY = true; break;
+    default: out.z = angle, out.useZ = true; break;
+    }
+    return true;
+}
+
+void drawMovable(Level &level, int32_t movableIndex, int32_t animation, int32_t frame, uint32_t mask, Vec4 colour,
+                 int32_t lightingWord) {
+    setObjectLight(colour);
+    if (!level.movables.inRange(movableIndex)) return;
+    if (movableIndex == 0 && level.generation >= 3) return;  // a placeholder: the skin is drawn instead
+    setRenderState(mask);
+    Movable &m = level.movables[movableIndex];
+    int64_t f = m.frameOffset / 2;
+    if (level.frames.inRange(f) && level.frames.inRange(f + 5)) {
+        const DynArray<int16_t> &w = level.frames;
+        m.boundsMin = make(w[f], w[f + 2], w[f + 4], 0);
+        m.boundsMax = make(w[f + 1], w[f + 3], w[f + 5], 0);
+    }
+    if (animation != -1 && level.animations.inRange(animation)) {
+        const Animation &a = level.animations[animation];
+        int64_t size = level.generation == 1 ? m.meshCount * 2 + 10 : a.frameSize;
+        f = a.frameOffset / 2 + (static_cast<int64_t>(frame) - a.frameStart) * size;
+    }
+    // The keyframe header (box, root offset and, in generation 1, the rotation count).
+    const int64_t rotationStart = f + (level.generation == 1 ? 10 : 9);
+    if (f < 0 || rotationStart > level.frames.count()) return;
+    float ox = level.frames[f + 6], oy = level.frames[f + 7], oz = level.frames[f + 8];
+    int64_t cursor = rotationStart;
+
+    int32_t n = m.meshCount;
+    if (m.startingMesh + n >= level.meshes.count()) n = level.meshes.count() - m.startingMesh;
+
+    // The mesh tree pushes and pops the matrix stack. A bad tree may ask for more of either than
+    // it can have: pops are only made for the tree's own pushes and pushes stop at the stack's
+    // limit, so the caller's matrices are never touched.
+    GLint stackDepth = 0, stackLimit = 32;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stackDepth);
+    glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &stackLimit);
+    int32_t flags = 0, pushes = 0;
+    uint64_t k = m.meshTreeIndex;
+    for (int32_t i = 0; i < n; ++i) {
+        if ((flags & 1) && pushes > 0) glPopMatrix(), --pushes;
+        if ((flags & 2) && stackDepth + pushes < stackLimit) glPushMatrix(), ++pushes;
+        glTranslatef(ox, oy, oz);
+        MeshRotation r;
+        if (!readMeshRotation(level, cursor, r)) break;
+        if (r.useY) glRotatef(r.y, 0, 1, 0);
+        if (r.useX) glRotatef(r.x, 1, 0, 0);
+        if (r.useZ) glRotatef(r.z, 0, 0, 1);
+        drawMesh(level, m.startingMesh + i, colour, lightingWord);
+        if (level.meshTrees.count() == 0) {
+            flags = 0, ox = oy = oz = 0;
+            continue;
+        }
+        flags = treeWord(level, k);
+        ox = static_cast<int16_t>(treeWord(level, k + 1));
+        oy = static_cast<int16_t>(treeWord(level, k + 2));
+        oz = static_cast<int16_t>(treeWord(level, k + 3));
+        k += 4;
+    }
+    while (pushes > 0) glPopMatrix(), --pushes;
+}
+
+void drawRoomStatics(Level &level, int32_t roomIndex, uint32_t mask) {
+    if (!level.rooms.inRange(roomIndex)) return;
+    setRenderState(mask);
+    const Room &room = level.rooms[roomIndex];
+    for (const RoomStatic &s : room.statics) {
+        if (s.meshIndex == 0xFFFFFFFFu) continue;
+        glPushMatrix();
+        glTranslatef(static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.z));
+        float angle = s.rotation / 16383.0f * 90;  // 16383, so 16383 is exactly a quarter turn
+        if (angle != 0) glRotatef(angle, 0, 1, 0);
+        setObjectLight(s.colour);
+        drawMesh(level, static_cast<int32_t>(s.meshIndex), s.colour, 0);
+        glPopMatrix();
+    }
+}
+
+void drawRoomStaticsTRC(Level &level, int32_t roomIndex, uint32_t mask) {
+    if (!level.roomsTRC.inRange(roomIndex)) return;
+    setRenderState(mask);
+    const RoomTRC &room = level.roomsTRC[roomIndex];
+    for (const RoomStatic &s : room.statics) {
+        if (s.meshIndex == 0xFFFFFFFFu) continue;
+        glPushMatrix();
+        glTranslatef(static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.z));
+        glRotatef(s.rotation / 16383.0f * 90, 0, 1, 0);
+        drawMesh(level, static_cast<int32_t>(s.meshIndex), s.colour, 0);
+        glPopMatrix();
+    }
+}
+
+int32_t skinMovable(const Level &level, bool joints) {
+    uint32_t id;
+    if (level.generation >= 4) id = joints ? 9 : 8;
+    else if (level.generation == 3) id = 315;
+    else return 0;
+    int32_t found = 0;
+    for (int32_t i = 0; i < level.movables.count(); ++i)
+        if (level.movables[i].objectId == id) found = i;
+    return found;
+}
+
+void drawCharacterItem(Level &level, uint32_t mask) {
+    int32_t index = itemIndexByType(level, 0);
+    if (!level.items.inRange(index)) return;
+    const Item &item = level.items[index];
+    glPushMatrix();
+    placeItem(item);
+    if (item.movableIndex == 0) {
+        glPushMatrix();
+        drawItemMovable(level, skinMovable(level, false), item, mask);
+        glPopMatrix();
+        if (level.generation >= 4) drawItemMovable(level, skinMovable(level, true), item, mask);
+    } else {
+        drawItemMovable(level, item.movableIndex, item, mask);
+    }
+    glPopMatrix();
+}
+
+void drawItems(Level &level, uint32_t mask) {
+    if (level.items.count() == 0) return;
+    setRenderState(mask);
+    for (int32_t i = 0; i < level.items.count(); ++i) {
+        const Item &item = level.items[i];
+        if (item.movableIndex == -1 || item.movableIndex == 0) continue;
+        glPushMatrix();
+        placeItem(item);
+        drawItemMovable(level, item.movableIndex, item, mask);
+        glPopMatrix();
+        advanceItemAnimation(level, i);
+    }
+}

@@ -1,0 +1,204 @@
+// The level render driver: pass order and masks, the sky, lighting, animated textures, room
+// boxes and the hand-over to edit-mode drawing and the character update.
+#include "render/render_level.h"
+
+#include "app/camera.h"
+#include "app/profiler.h"
+#include "engine/engine.h"
+#include "engine/gl.h"
+#include "engine/render_state.h"
+#include "level/level.h"
+#include "render/edit_drawing.h"
+#include "render/meshes.h"
+#include "render/render_buffers.h"
+#include "render/room_geometry.h"
+#include "render/sprites.h"
+#include "sim/animation.h"
+#include "sim/collision.h"
+#include "sim/inspector.h"
+
+#include <cstring>
+
+int32_t animatedTextureTimer = 0;
+
+namespace {
+const Vec4 kNeutralLight = make(1, 1, 1, 0);
+
+// Copies the four corners (bytes as read, u and v) of one TextureRect onto another.
+void copyCorners(TextureRect &to, const TextureRect &from) { std::memcpy(to.corners, from.corners, sizeof to.corners); }
+}  // namespace
+
+void setSkyView(Camera &camera) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(camera.fieldOfView, 1.0, 1.0, 1000000.0);
+    camera.aspect = 1.0f;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(180, 0, 0, 1);
+    glRotatef(-camera.pitch, 1, 0, 0);
+    glRotatef(-camera.yaw, 0, 1, 0);
+}
+
+void setupSceneLighting() {
+    // The alpha that lighting gives a vertex is the diffuse material's. Colour material tracks
+    // the current colour while it switches modes, so make that colour white first: otherwise
+    // whatever colour the last frame left behind (a faint overlay colour) would decide the
+    // alpha test of every lit face.
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    const GLfloat zero[4] = {0, 0, 0, 0};
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, zero);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, zero);
+    glLightfv(GL_LIGHT0, GL_POSITION, zero);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT);
+    glEnable(GL_COLOR_MATERIAL);
+}
+
+void setObjectLight(Vec4 colour) {
+    const GLfloat ambient[4] = {colour.x, colour.y, colour.z, colour.w};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+}
+
+void stepAnimatedTextures(Level &level) {
+    if (animatedTextureTimer != 0) {
+        --animatedTextureTimer;
+        return;
+    }
+    const int32_t words = level.animatedTextureCount < kAnimatedTextureWords ? level.animatedTextureCount
+                                                                                : kAnimatedTextureWords;
+    if (words < 1) return;
+    const uint16_t *w = level.animatedTextures;
+    DynArray<TextureRect> &rects = level.textureRects;
+    int32_t at = 1;
+    for (int32_t range = 0; range < w[0]; ++range) {
+        if (at >= words) break;
+        const int32_t n = w[at];
+        // The walk never reads past the words the file gave.
+        if (at + 1 + n >= words) break;
+        const uint16_t *t = &w[at + 1];
+        const bool firstOk = rects.inRange(t[0]);
+        TextureCorner saved[4];
+        if (firstOk) std::memcpy(saved, rects[t[0]].corners, sizeof saved);
+        for (int32_t k = 1; k <= n; ++k)
+            if (rects.inRange(t[k]) && rects.inRange(t[k - 1])) copyCorners(rects[t[k - 1]], rects[t[k]]);
+        if (n > 0 && firstOk && rects.inRange(t[n])) std::memcpy(rects[t[n]].corners, saved, sizeof saved);
+        at += n + 2;
+    }
+    animatedTextureTimer = 10;
+}
+
+void drawWireBox(Vec4 min, Vec4 max) {
+    glLineWidth(5);
+    glBegin(GL_LINES);
+    for (float y : {min.y, max.y}) {
+        glVertex3f(min.x, y, min.z), glVertex3f(max.x, y, min.z);
+        glVertex3f(min.x, y, max.z), glVertex3f(max.x, y, max.z);
+        glVertex3f(min.x, y, min.z), glVertex3f(min.x, y, max.z);
+        glVertex3f(max.x, y, min.z), glVertex3f(max.x, y, max.z);
+    }
+    glVertex3f(min.x, min.y, min.z), glVertex3f(min.x, max.y, min.z);
+    glVertex3f(max.x, min.y, min.z), glVertex3f(max.x, max.y, min.z);
+    glVertex3f(max.x, min.y, max.z), glVertex3f(max.x, max.y, max.z);
+    glVertex3f(min.x, min.y, max.z), glVertex3f(min.x, max.y, max.z);
+    glEnd();
+}
+
+void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t drawSwitch3, uint8_t drawSwitch4,
+                 uint8_t textureUnit0) {
+    VX_PROFILE_SCOPE("RenderLevel");  // 1
+    level.edit.dragDoneThisFrame = 0;
+    if (level.levelReady.load() == 0) {  // 2
+        // The tables are being emptied or refilled by a load: the buffers made for them are
+        // never drawn again.
+        releaseLevelBuffers();
+        return;
+    }
+    level.renderInProgress.store(1);  // 3
+
+    setupSceneLighting();  // 4
+    const uint32_t B = textureUnit0 ? 0x10 : 0x08;
+
+    glMatrixMode(GL_MODELVIEW);  // 5
+    glPushMatrix();
+    glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
+    setClientArrays(7);
+
+    glPushMatrix();  // 6
+    setSkyView(engine.camera);
+    int32_t sky = findSkyMovable(level);
+    if (level.generation != 1 && sky != 0) drawMovable(level, sky, -1, 0, B | 0x24, kNeutralLight, -1);
+    glPopMatrix();
+
+    {
+        VX_PROFILE_SCOPE("Render_Sectors");  // 7
+        setClientArrays(7);
+        setObjectLight(kNeutralLight);
+        for (int32_t i = 0; i < level.roomsTRC.count(); ++i) drawRoomTRC(level, i, B | 0x2044);
+        for (int32_t i = 0; i < level.rooms.count(); ++i) drawRoom(level, i, B | 0x2044);
+    }
+    setClientArrays(7);  // 8
+    {
+        VX_PROFILE_SCOPE("Render_StaticMeshes");
+        if (drawSwitch4) {
+            for (int32_t i = 0; i < level.rooms.count(); ++i) drawRoomStatics(level, i, B | 0x2044);
+            for (int32_t i = 0; i < level.roomsTRC.count(); ++i) drawRoomStaticsTRC(level, i, B | 0x2044);
+        }
+    }
+    {
+        VX_PROFILE_SCOPE("Render_Items");  // 9
+        drawCharacterItem(level, 0x854);
+        if (drawSwitch3) drawItems(level, B | 0x2044);
+    }
+    {
+        VX_PROFILE_SCOPE("Render_Sprites");  // 10
+        drawSprites(level, engine, 0x1051);
+    }
+    {
+        VX_PROFILE_SCOPE("Render_SectorAlphas");  // 11
+        setClientArrays(0);
+        setObjectLight(kNeutralLight);
+        if (level.showAlphaFaces)
+            for (int32_t i = 0; i < level.rooms.count(); ++i) drawRoomAlphaFaces(level, i, B | 0x1044);
+        for (int32_t i = 0; i < level.roomsTRC.count(); ++i) drawRoomAlphaFacesTRC(level, i, B | 0x1044);
+    }
+    setClientArrays(0);  // 12
+    setRenderState(0x4049);
+    glColor4f(1.0f, 0.2f, 0.0f, 1.0f);
+    { VX_PROFILE_SCOPE("Render_Particles"); }
+
+    glPopMatrix();  // 13
+    stepAnimatedTextures(level);  // 14
+
+    glColor4f(0.5f, 0.5f, 0.5f, 1.0f);  // 15
+    setRenderState(0);
+    setRenderState(0x404C);
+    glLineWidth(5);
+
+    if (level.walkBlend < 0.95f) {  // 16
+        EditState &e = level.edit;
+        updateEditSelection(level);
+        setRenderState(0x4029);
+        drawWireBox(subtract(e.pickPoint, make(8, 8, 8)), add(e.pickPoint, make(8, 8, 8)));
+        drawSelectionBox(e.selectionBoxMin, e.selectionBoxMax, e.selectedPlacement);
+        setRenderState(0x4049);
+    }
+
+    setRenderState(0);  // 17
+    setRenderState(0x4049);
+    glColor4f(0.15f, 0.15f, 0.15f, 2.0f / 255);
+    if (level.showRoomBoxes) {
+        for (const Room &room : level.rooms) drawWireBox(room.boundsMin, room.boundsMax);
+        for (const RoomTRC &room : level.roomsTRC) drawWireBox(room.boundsMin, room.boundsMax);
+    }
+
+    if (level.walkBlend > 0.1f) updateCharacter(level);  // 18
+
+    const int32_t character = itemIndexByType(level, 0);  // 19
+    drawCharacterAnimationReadout(level, character);
+    advanceItemAnimation(level, character);
+
+    level.renderInProgress.store(0);  // 20
+}

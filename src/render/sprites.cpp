@@ -1,0 +1,4 @@
+// Sprites and particles.
+#include "render/sprites.h"
+
+void drawSprites(Level &, Engine &, uint32_t) {}

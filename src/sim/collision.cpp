@@ -1,0 +1,4 @@
+// Collision and floor heights.
+#include "sim/collision.h"
+
+void updateCharacter(Level &) {}
