@@ -75,7 +75,9 @@ struct GeometryWriter {
     void quad(V3 tl, V3 tr, V3 br, V3 bl, uint16_t rect, V3 toViewer, uint16_t flags = 0) {
         V3 p[4] = {tl, tr, br, bl};
         int corner[4] = {0, 1, 2, 3};
-        if (!facesViewer(p[0], p[1], p[2], toViewer)) {  // mirror: keep each point's texture corner
+        // the diagonals give the quad's normal even when two corners coincide (a riser under a slope)
+        V3 n = cross(sub(p[2], p[0]), sub(p[3], p[1]));
+        if (dot(n, toViewer) >= 0) {  // mirror: keep each point's texture corner
             std::swap(p[1], p[3]);
             std::swap(corner[1], corner[3]);
         }
