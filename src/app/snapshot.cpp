@@ -1,0 +1,187 @@
+// --snapshot: options, camera placement, and the per-frame step that saves the picture.
+#include "app/snapshot.h"
+
+#include "app/camera.h"
+#include "app/globals.h"
+#include "capture/bmp.h"
+#include "engine/engine.h"
+#include "engine/gl.h"
+#include "level/level.h"
+#include "level/load_job.h"
+#include "level/shell_settings.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+SnapshotRequest gSnapshot;
+
+namespace {
+constexpr int32_t kMaxFrames = 1000000;
+constexpr int32_t kMaxSide = 16384;
+
+bool parseInt(const char *text, int32_t low, int32_t high, int32_t &out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char *end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+bool parseSize(const char *text, int32_t &width, int32_t &height) {
+    const char *x = std::strchr(text, 'x');
+    if (!x) return false;
+    std::string w(text, x);
+    return parseInt(w.c_str(), 1, kMaxSide, width) && parseInt(x + 1, 1, kMaxSide, height);
+}
+
+bool parseCamera(const char *text, float values[5]) {
+    const char *p = text;
+    for (int i = 0; i < 5; ++i) {
+        errno = 0;
+        char *end = nullptr;
+        float v = std::strtof(p, &end);
+        if (end == p || errno != 0 || !std::isfinite(v)) return false;
+        values[i] = v;
+        if (i < 4) {
+            if (*end != ',') return false;
+            p = end + 1;
+        } else if (*end != '\0') {
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+bool parseSnapshotArguments(int argc, char **argv, int first, SnapshotRequest &out, std::string &error) {
+    out = SnapshotRequest{};
+    int i = first + 1;
+    if (i >= argc || argv[i][0] == '\0') {
+        error = "missing OUT.bmp after --snapshot";
+        return false;
+    }
+    out.outPath = argv[i++];
+    bool optionsEnded = false;
+    for (; i < argc; ++i) {
+        const char *a = argv[i];
+        auto value = [&](const char *option) -> const char * {
+            if (i + 1 >= argc) {
+                error = std::string("missing value after ") + option;
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (!optionsEnded && std::strcmp(a, "--") == 0) {
+            optionsEnded = true;
+        } else if (!optionsEnded && std::strcmp(a, "--frames") == 0) {
+            const char *v = value(a);
+            if (!v) return false;
+            if (!parseInt(v, 1, kMaxFrames, out.frames)) {
+                error = std::string("--frames wants a whole number from 1 to 1000000, not ") + v;
+                return false;
+            }
+        } else if (!optionsEnded && std::strcmp(a, "--size") == 0) {
+            const char *v = value(a);
+            if (!v) return false;
+            if (!parseSize(v, out.width, out.height)) {
+                error = std::string("--size wants WIDTHxHEIGHT (1 to 16384 each), not ") + v;
+                return false;
+            }
+        } else if (!optionsEnded && std::strcmp(a, "--camera") == 0) {
+            const char *v = value(a);
+            if (!v) return false;
+            float c[5];
+            if (!parseCamera(v, c)) {
+                error = std::string("--camera wants X,Y,Z,YAW,PITCH (five numbers), not ") + v;
+                return false;
+            }
+            out.hasCamera = true;
+            out.cameraX = c[0], out.cameraY = c[1], out.cameraZ = c[2], out.cameraYaw = c[3], out.cameraPitch = c[4];
+        } else if (!optionsEnded && a[0] == '-' && a[1] != '\0') {
+            error = std::string("unknown option ") + a;
+            return false;
+        } else {
+            if (!out.level.empty()) {
+                error = "more than one LEVEL given";
+                return false;
+            }
+            out.level = a;
+        }
+    }
+    if (out.level.empty()) {
+        error = "missing LEVEL after --snapshot OUT.bmp";
+        return false;
+    }
+    out.active = true;
+    return true;
+}
+
+void applySnapshotCamera(const SnapshotRequest &request, Camera &camera, Level &level) {
+    // The loader puts the view back into walk mode after every load; a preview wants the
+    // free camera, and the help panel (shown while the camera flies free) out of the picture.
+    level.walkMode = 0.0f;
+    level.walkBlend = 0.0f;
+    shell.helpFade = 1.0f;
+    shell.helpFadeTarget = 1.0f;
+    if (!request.hasCamera) return;
+    camera.position = make(request.cameraX, request.cameraY, request.cameraZ);
+    camera.targetPosition = camera.position;
+    camera.previousTargetPosition = camera.position;
+    camera.yaw = camera.targetYaw = request.cameraYaw;
+    camera.pitch = camera.targetPitch = request.cameraPitch;
+}
+
+SnapshotStep advanceSnapshot(SnapshotRequest &request, const SnapshotObservation &seen) {
+    if (!request.levelIn) {
+        if (!seen.loadFinished) return SnapshotStep::Wait;
+        if (!seen.levelReady) return SnapshotStep::Refused;
+        // The frame just drawn may predate the camera: count from the next one.
+        request.levelIn = true;
+        request.framesCounted = 0;
+        return SnapshotStep::Render;
+    }
+    ++request.framesCounted;
+    return request.framesCounted >= request.frames ? SnapshotStep::Save : SnapshotStep::Render;
+}
+
+bool snapshotFrame(SnapshotRequest &request, Engine &engine, int &exitCode) {
+    SnapshotObservation seen;
+    // Finished: a load was started (the loading name is set and no path waits), the worker is
+    // through, and the main loop's poll has put every page into the atlas (it clears done then).
+    seen.loadFinished = shell.loadingName != nullptr && levelPath.length() == 0 && gLoadJob.busy.load() == 0 &&
+                        gLoadJob.done.load() == 0;
+    seen.levelReady = gLevel.levelReady.load() != 0;
+    seen.message = gLoadJob.outcome.message;
+
+    SnapshotStep step = advanceSnapshot(request, seen);
+    if (step == SnapshotStep::Wait) return false;
+    if (step == SnapshotStep::Refused) {
+        const char *message = seen.message ? seen.message : shell.messageText.load();
+        std::fprintf(stderr, "vantolex: %s: %s\n", request.level.c_str(),
+                     message && *message ? message : "the level could not be loaded");
+        exitCode = 1;
+        return true;
+    }
+    applySnapshotCamera(request, engine.camera, gLevel);
+    if (step == SnapshotStep::Render) return false;
+
+    const int32_t w = static_cast<int32_t>(engine.width), h = static_cast<int32_t>(engine.height);
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::string error;
+    if (!writeBmp32(request.outPath, w, h, pixels.data(), &error)) {
+        std::fprintf(stderr, "vantolex: cannot write the snapshot %s\n", error.c_str());
+        exitCode = 1;
+        return true;
+    }
+    exitCode = 0;
+    return true;
+}
