@@ -1,2 +1,81 @@
 // Program entry: parses the command line and runs the window or one of the batch commands.
-int main() { return 0; }
+#include "app/form.h"
+#include "app/globals.h"
+#include "app/info_command.h"
+#include "app/main_loop.h"
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+const char *const kUsage =
+    "Usage: vantolex [LEVEL]\n"
+    "       vantolex --info LEVEL\n"
+    "       vantolex --dump LEVEL\n"
+    "       vantolex --help | --version\n"
+    "\n"
+    "Opens the viewer window on LEVEL (.phd, .tub, .tr2, .tr4 or .trc; a member of a zip\n"
+    "archive is written ARCHIVE|MEMBER). Without LEVEL it opens \"Tomb Raider Levels/lair.tr4\".\n"
+    "\n"
+    "  --info LEVEL   load LEVEL without a window and print a JSON summary\n"
+    "  --dump LEVEL   load LEVEL without a window and print the whole model as JSON\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n";
+
+int usageError(const char *message, const char *argument) {
+    std::fprintf(stderr, "vantolex: %s%s%s\n%s", message, argument ? " " : "", argument ? argument : "", kUsage);
+    return 2;
+}
+
+int runWindow(const char *level) {
+    std::string error;
+    if (!platformInit(error)) {
+        std::fprintf(stderr, "vantolex: cannot open a display (%s); the viewer needs an X11 or Wayland display\n",
+                     error.c_str());
+        return 1;
+    }
+    Form1 = createForm(gEngine, gLevel);
+    if (!Form1) {
+        platformQuit();
+        return 1;
+    }
+    int result = Timer1Timer(*Form1, level);
+    destroyForm(Form1);
+    Form1 = nullptr;
+    platformQuit();
+    return result;
+}
+}  // namespace
+
+int main(int argc, char **argv) {
+    const char *level = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const char *a = argv[i];
+        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(a, "--version") == 0) {
+            std::printf("vantolex %s\n", VANTOLEX_VERSION);
+            return 0;
+        }
+        if (std::strcmp(a, "--info") == 0 || std::strcmp(a, "--dump") == 0) {
+            if (i + 1 >= argc) return usageError("missing LEVEL after", a);
+            if (i + 2 < argc) return usageError("unexpected argument", argv[i + 2]);
+            return runInfoCommand(argv[i + 1], std::strcmp(a, "--dump") == 0);
+        }
+        if (std::strcmp(a, "--") == 0) {
+            if (i + 1 < argc) {
+                if (level || i + 2 < argc) return usageError("more than one LEVEL given", nullptr);
+                level = argv[i + 1];
+            }
+            break;
+        }
+        if (a[0] == '-' && a[1] != '\0') return usageError("unknown option", a);
+        if (level) return usageError("more than one LEVEL given", nullptr);
+        level = a;
+    }
+    return runWindow(level);
+}

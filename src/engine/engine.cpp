@@ -65,7 +65,7 @@ void setTextureUnits(Engine &, bool unit0, bool unit1, bool unit2, bool unit3) {
     }
 }
 
-void takeKeySnapshot(Engine &engine) { readKeyboard(engine.keys); }
+void takeKeySnapshot(Engine &engine) { readKeyboard(engine.keys, kEngineKeys); }
 
 bool engineKeyDown(const Engine &engine, int code) {
     return code >= 0 && code < 256 && engine.keys[code] > 5;

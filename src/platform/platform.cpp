@@ -15,22 +15,44 @@ struct PlatformWindow {
 };
 
 static bool g_videoUp = false;
+static uint8_t g_latchedKeys[kKeyboardReaders][256];
+
+static int SDLCALL latchKeyPresses(void *, SDL_Event *event);
 static MessageBoxHook g_messageBoxHook = nullptr;
 
 bool platformInit(std::string &error) {
     if (g_videoUp) return true;
+    auto unset = [](const char *name) {
+        const char *v = std::getenv(name);
+        return v == nullptr || *v == '\0';
+    };
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+        error = "no display found: DISPLAY and WAYLAND_DISPLAY are not set";
+        return false;
+    }
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
     }
+    // SDL falls back to an invisible off-screen driver when there is no display at all; a
+    // viewer nobody can see is no use unless that driver was asked for by name.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        SDL_Quit();
+        error = "no display found: DISPLAY and WAYLAND_DISPLAY are not set";
+        return false;
+    }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_AddEventWatch(latchKeyPresses, nullptr);
     g_videoUp = true;
     return true;
 }
 
 void platformQuit() {
     if (!g_videoUp) return;
+    SDL_DelEventWatch(latchKeyPresses, nullptr);
     SDL_Quit();
     g_videoUp = false;
 }
@@ -179,7 +201,16 @@ static int virtualKeyOf(SDL_Scancode sc) {
     }
 }
 
-void readKeyboard(uint8_t table[256]) {
+static int SDLCALL latchKeyPresses(void *, SDL_Event *event) {
+    if (event->type == SDL_KEYDOWN) {
+        int vk = virtualKeyOf(event->key.keysym.scancode);
+        if (vk > 0 && vk < 256)
+            for (auto &latch : g_latchedKeys) latch[vk] = 0x80;
+    }
+    return 0;
+}
+
+void readKeyboard(uint8_t table[256], int reader) {
     SDL_PumpEvents();
     int count = 0;
     const Uint8 *state = SDL_GetKeyboardState(&count);
@@ -188,6 +219,10 @@ void readKeyboard(uint8_t table[256]) {
         if (!state[sc]) continue;
         int vk = virtualKeyOf(static_cast<SDL_Scancode>(sc));
         if (vk > 0 && vk < 256) table[vk] = 0x80;
+    }
+    if (reader >= 0 && reader < kKeyboardReaders) {
+        for (int k = 0; k < 256; ++k) table[k] |= g_latchedKeys[reader][k];
+        std::memset(g_latchedKeys[reader], 0, 256);
     }
     // Windows reports the side-neutral modifier codes too.
     if (table[VK_LSHIFT] | table[VK_RSHIFT]) table[VK_SHIFT] = 0x80;

@@ -40,8 +40,11 @@ uint64_t performanceCounter();
 uint64_t performanceFrequency();
 
 // Fills the 256-byte table indexed by Windows virtual-key codes: 0x80 for a key that is down,
-// 0 otherwise, as GetKeyboardState reports it (the toggle bit is not kept).
-void readKeyboard(uint8_t table[256]);
+// 0 otherwise, as GetKeyboardState reports it (the toggle bit is not kept). Keys are polled once
+// per frame, so a press that was already released again (a quick tap, or a synthetic key from
+// xdotool) is latched and reported as down in the next snapshot of each reader.
+enum KeyboardReader { kEngineKeys = 0, kShellKeys = 1, kKeyboardReaders = 4 };
+void readKeyboard(uint8_t table[256], int reader = kShellKeys);
 
 // Message box: the text always goes to stderr as well, so a run without a visible screen (or
 // under test) still tells why it stopped. A hook replaces the box (tests).

@@ -1,0 +1,43 @@
+// Frame start and end of the engine.
+#include "app/frame_timing.h"
+
+#include "app/profiler.h"
+#include "engine/engine.h"
+#include "platform/platform.h"
+#include "platform/vk_codes.h"
+
+#include <chrono>
+#include <thread>
+
+void engineBeginFrame(Engine &engine) {
+    profilerFrameStart(profiler);
+    engine.frameStartCount = static_cast<int64_t>(performanceCounter());
+    engine.time = static_cast<float>(static_cast<double>(performanceCounter()) /
+                                     static_cast<double>(performanceFrequency()));
+    takeKeySnapshot(engine);
+    if (engineKeyPressed(engine, vkF(2))) engine.profilerOverlay ^= 1;
+    if (engineKeyPressed(engine, vkF(9)) && engineCaptureHooks.toggleVideo) engineCaptureHooks.toggleVideo(engine, 30);
+    if (engineKeyPressed(engine, vkF(10)) && engineCaptureHooks.toggleVideo) engineCaptureHooks.toggleVideo(engine, 60);
+    if (engineKeyPressed(engine, vkF(11)) && engineCaptureHooks.screenshot) engineCaptureHooks.screenshot(engine);
+}
+
+void drawProfilerOverlay(Engine &) {}
+
+void engineEndFrame(Engine &engine, int framesPerSecond) {
+    profilerFrameEnd(profiler);
+    if (engine.profilerOverlay) drawProfilerOverlay(engine);
+    if (engineCaptureHooks.videoFrame) engineCaptureHooks.videoFrame(engine);
+    const double frequency = static_cast<double>(performanceFrequency());
+    const double target = (1.0 / (framesPerSecond > 0 ? framesPerSecond : 60)) * frequency;
+    swapEngine(engine);
+    auto elapsed = [&] { return static_cast<double>(static_cast<int64_t>(performanceCounter()) - engine.frameStartCount); };
+    if (engine.frameLimiter) {
+        // Sleep through 90 % of the slot; the rest is left to the next frame's work.
+        while (elapsed() < target - 0.1 * target) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    float frameTime = static_cast<float>(elapsed() / frequency);
+    if (frameTime == 0) frameTime = 1.0f;
+    engine.frameTime = frameTime;
+    engine.framesPerSecond = 1.0f / frameTime;
+    copyKeySnapshot(engine);
+}

@@ -1,0 +1,19 @@
+// The first tick of Timer1: engine set-up, the frame loop with its 31 steps, and tear-down.
+#pragma once
+
+struct TForm1;
+
+// The render resolutions of the period and comma keys.
+struct RenderResolution {
+    float width, height;
+};
+extern const RenderResolution kRenderResolutions[8];
+// The next index of the list for a step of +1 or -1, wrapping at both ends.
+int stepResolutionIndex(int index, int step);
+
+// Runs the whole program life on `form`: returns 0 after a normal close, 1 when the GL set-up
+// failed (the message box has been shown). `startLevel` (may be null) replaces the default.
+int Timer1Timer(TForm1 &form, const char *startLevel);
+
+// Frames drawn by the loop so far (tests and the start-up benchmark look at it).
+extern long long framesSwapped;
