@@ -15,6 +15,8 @@ constexpr double kPi = 3.14159265358979;
 // Object ids of the demo's own movables and sprite sequence (no meaning to the viewer).
 constexpr uint32_t kIdolId = 120, kBladeId = 121, kPickupId = 130;
 constexpr uint16_t kPillarId = 10, kCrateId = 11;
+// Large level movables: above every sky and skin id and the fourth-generation name table.
+constexpr uint32_t kLargeFirstId = 1000;
 
 uint16_t swatch(TexCache& tex, int s) { return tex.quad(2, (s % 4) * 64, (s / 4) * 64, 64, 64); }
 
@@ -416,7 +418,7 @@ LevelDesc largeLevel(int pages, int rooms, int meshes, int items) {
         L.animations.push_back(a);
         uint32_t tree = addTree(L, {{0, 0, -100, 0}, {2, 60, 0, 0}, {0, 0, -80, 0}, {1, -60, 0, 0}});
         uint16_t first = uint16_t(std::min(m * 5, std::max(0, meshes - 5)));
-        L.movables.push_back(movable(uint32_t(m == 0 ? 0 : 200 + m), uint16_t(std::min(5, meshes)), first, tree,
+        L.movables.push_back(movable(uint32_t(m == 0 ? 0 : kLargeFirstId + m), uint16_t(std::min(5, meshes)), first, tree,
                                      int(L.animations.size() - 1)));
     }
     L.staticMeshes.push_back(StaticMesh{1, 0});
@@ -425,7 +427,7 @@ LevelDesc largeLevel(int pages, int rooms, int meshes, int items) {
     for (int i = 0; i < items; ++i) {
         int r = rooms ? i % rooms : 0;
         int gx = rooms ? g[r].x : 0, gz = rooms ? g[r].z : 0;
-        int type = i == 0 ? 0 : int(200 + (i % movables));
+        int type = i == 0 ? 0 : int(kLargeFirstId + (i % movables));
         if (movables == 1 && i) type = 0;
         L.items.push_back(item(type, r, gx + 1024 + (i * 131) % 3072, 0, gz + 1024 + (i * 257) % 3072, (i * 37) % 360));
     }
