@@ -364,9 +364,10 @@ TEST(LevelgenLayout, TrcRoomBlocks) {
         Reader cnt(b, at + 144);
         EXPECT_EQ(cnt.u32(), uint32_t(c.triangles));
         EXPECT_EQ(cnt.u32(), 1u);
-        // body: no lights, sectors, portals, 2 bytes, statics, one layer header, faces, padding
+        // body: lights, sectors, portals, 2 bytes, statics, one layer header, faces, padding
+        ASSERT_TRUE(r.portals.empty() && r.statics.empty());
         size_t sectors = size_t(r.numX) * r.numZ * 8;
-        size_t faces = at + 216 + sectors + 2 + 2 + 56;
+        size_t faces = at + 216 + 88 * r.lights.size() + sectors + 2 + 2 + 56;
         Reader e(b, faces + 8);  // the rectangle's effects word
         EXPECT_EQ(e.u16(), 0u);
         if (c.triangles) {

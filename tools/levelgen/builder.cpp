@@ -120,6 +120,32 @@ void wall(GeometryWriter& w, int px, int pz, int qx, int qz, int topP, int topQ,
     }
 }
 
+// The opening between a door sector on the ring and the room's interior, in room coordinates
+// (x, z relative), normal pointing into the room.
+Portal portalRecord(const Grid& g, int cx, int cz, const Cell& c) {
+    Portal p;
+    p.adjoiningRoom = uint16_t(c.portalRoom);
+    int nx = cx == 0 ? 1 : (cx == g.numX - 1 ? -1 : 0);
+    int nz = nx ? 0 : (cz == 0 ? 1 : -1);
+    p.normal[0] = int16_t(nx);
+    p.normal[2] = int16_t(nz);
+    int x0 = cx * 1024, z0 = cz * 1024;
+    int px = nx > 0 ? x0 + 1024 : x0, pz = nz > 0 ? z0 + 1024 : z0;
+    int corners[4][3];
+    for (int k = 0; k < 4; ++k) {
+        bool top = k < 2, far = k == 1 || k == 2;
+        int y = top ? c.ceiling : c.floor;
+        if (nx)
+            corners[k][0] = px, corners[k][2] = z0 + (far ? 1024 : 0);
+        else
+            corners[k][0] = x0 + (far ? 1024 : 0), corners[k][2] = pz;
+        corners[k][1] = y;
+    }
+    for (int k = 0; k < 4; ++k)
+        for (int a = 0; a < 3; ++a) p.vertices[k * 3 + a] = int16_t(corners[k][a]);
+    return p;
+}
+
 }  // namespace
 
 void Grid::open(int floor, int ceiling) {
@@ -240,6 +266,7 @@ void buildRoom(LevelDesc& level, Room& room, const Grid& g, TexCache& tex) {
             floorCorners(c, f);
             V3 c0{x0, f[0], z0}, c1{x0, f[1], z1}, c2{x1, f[2], z0}, c3{x1, f[3], z1};
             if (c.portalRoom >= 0) {
+                room.portals.push_back(portalRecord(g, cx, cz, c));
                 // The door sector belongs to the other room's floor; its corners only widen this
                 // room's box so that a walker crossing the door is not pushed back.
                 w.vertex(c0), w.vertex(c1), w.vertex(c2), w.vertex(c3);
@@ -296,6 +323,12 @@ void buildRoom(LevelDesc& level, Room& room, const Grid& g, TexCache& tex) {
                     wall(w, sd.px, sd.pz, sd.qx, sd.qz, c.ceiling, c.ceiling, n.ceiling, n.ceiling, wallRect, toViewer);
             }
         }
+    RoomLight light;
+    light.x = g.light.x, light.y = g.light.y, light.z = g.light.z;
+    light.r = g.tint[0], light.g = g.tint[1], light.b = g.tint[2];
+    light.fade1 = light.fade2 = uint32_t(g.lightRadius);
+    light.f[2] = float(g.lightRadius);  // out radius
+    room.lights.push_back(light);
     room.vertices = std::move(main.vertices);
     room.rectangles = std::move(main.rectangles);
     room.triangles = std::move(main.triangles);

@@ -348,6 +348,7 @@ LevelDesc demoLevel() {
     L.items.push_back(item(int(kPickupId), 2, 5 * 1024 + 512, 0, 7 * 1024 + 512, 0));
     L.items.push_back(item(int(kPickupId), 3, 3 * 1024 + 512, 2048, 3 * 1024 + 512, 0));
     L.skipped.cameras = 1;
+    L.skipped.flybyCameras = 1;
     L.skipped.soundSources = 1;
     L.skipped.boxes = 2;
     L.skipped.overlaps = 2;
