@@ -14,7 +14,9 @@ namespace levelgen {
 // [SECTION] Formats
 
 // The eight layouts. PHD38 is the first-generation variant whose first word is the page count
-// (so the writer always puts 38 pages in it, padding with blank pages).
+// (so the writer always puts exactly 38 pages in it: blank pages added, or pages beyond 38 cut).
+// PHD and TUB (version 32) pad every animation's keyframes to 40 words each at the end of the
+// animation's block, because those loaders count keyframes with a fixed stride of 40 words.
 enum class Format { PHD, TUB, PHD38, TR2, TR3_38, TR3_34, TR4, TRC };
 
 int generationOf(Format f);               // 1..5
@@ -322,7 +324,8 @@ struct Breakage {
     // "dispatches", "commands", "meshtrees", "frames", "movables", "staticmeshes",
     // "objecttextures", "spritetextures", "spritesequences", "animatedtextures", "items",
     // "vertices", "rectangles", "triangles", "sectors", "portals", "lights", "statics",
-    // "layers" (the last ones: the first room's).
+    // "layers" (these: the first room's; "sectors" writes numZ = numX = 0xFFFF),
+    // "meshvertices" (the first mesh's). Gens 4-5 "pages": chunk B holds 4 more pages than A.
     std::string hugeCount;
     uint32_t hugeCountValue = 0xFFFFFFF0u;  // u16 counts take the low 16 bits (0xFFF0)
     uint32_t badIndices = 0;                // bad:: bits
@@ -349,7 +352,9 @@ bool writeLevelFile(const std::string& path, const LevelDesc& level, Format form
 // gen 5), a cellar below the hall), procedural stone, brick, wood and water pages, a pillar and a crate static, a spinning
 // idol and a swinging blade (animated movables), room sprites and a pickup sprite item, a sky
 // movable (gens 2-5), the character: object 0 with ~15 box meshes and an idle animation, plus
-// the gen 3 skin (315) and gen 4-5 skin (8) and joints (9) movables. Item 0 is the character.
+// the gen 3 skin (315) and gen 4-5 skin (8) and joints (9) movables. Each room has one light
+// and portal records at its doors. Items: 0 the character, the idol, the blade, two pickups
+// (sprite sequence 130). Some zero-filled cameras, flyby cameras, sound sources and boxes.
 LevelDesc demoLevel();
 // The smallest useful level: one 2 x 2-sector room, one flat-coloured page, one texture rect,
 // one box mesh, one movable (object 0, one mesh) with one animation of two keyframes, one item
