@@ -52,14 +52,14 @@ ProfileScope::ProfileScope(Profiler &owner, const int32_t &sectionIndex)
     : index(&sectionIndex), profiler(&owner) {
     depth = static_cast<uint8_t>(owner.depth);
     owner.depth++;
-    startTime = static_cast<float>(clockNow());
+    startTime = clockNow();
 }
 
 void ProfileScope::close() {
     if (!open) return;
     open = 0;
     profiler->depth--;
-    elapsed = static_cast<float>(clockNow()) - startTime;
+    elapsed = static_cast<float>(clockNow() - startTime);
     int32_t i = *index;
     if (i != -1 && i >= 0 && static_cast<size_t>(i) < profiler->sections.size()) {
         ProfileSection &s = profiler->sections[i];
@@ -67,4 +67,9 @@ void ProfileScope::close() {
         s.time += elapsed;
         s.calls += 1;
     }
+}
+
+float frameTimeFromTicks(int64_t ticks, double frequency) {
+    float seconds = frequency > 0 ? static_cast<float>(static_cast<double>(ticks) / frequency) : 0.0f;
+    return seconds == 0 ? 1.0f : seconds;
 }

@@ -29,13 +29,21 @@ void startGlobalClock();
 
 // Index of the section named by this pointer, claiming a free one on first use; -1 when full.
 int32_t registerSection(Profiler &profiler, const char *name);
+// Clears every section's time and calls (the engine's begin-frame).
 void profilerFrameStart(Profiler &profiler);
+// Stores every section's time in its history and moves the write index on, wrapping.
 void profilerFrameEnd(Profiler &profiler);
+
+// Seconds of a frame that took `ticks` of a counter running at `frequency`; a frame measured as
+// exactly 0 ticks counts as 1 second, so frames per second never divides by zero.
+float frameTimeFromTicks(int64_t ticks, double frequency);
 
 struct ProfileScope {
     uint8_t open = 1;
     float elapsed = 0;
-    float startTime = 0;
+    // Kept in double: a single-precision clock reading would round a short scope to zero (or to
+    // whole milliseconds) once the program has run for a few hours.
+    double startTime = 0;
     const int32_t *index = nullptr;
     uint8_t depth = 0;
     Profiler *profiler = nullptr;

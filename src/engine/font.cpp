@@ -1,17 +1,233 @@
-// Font atlas and text drawing (placeholders until the glyph renderer lands).
+// The glyph atlas (fontconfig picks the face, FreeType rasterises it) and the flat and in-scene
+// text drawn from it.
 #include "engine/font.h"
 
+#include "app/camera.h"
 #include "engine/engine.h"
+#include "engine/gl.h"
+#include "engine/render_state.h"
 
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
-int32_t createFont(Engine &engine, const char *, int32_t) {
+const char *const kGlyphSet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi jklmnopqrstuvwxyz .0123456789=-+/\\:()[]{}_";
+
+namespace {
+
+struct FaceMatch {
+    std::string file;
+    int index = 0;
+    std::string name;  // "Family Style"
+};
+
+FaceMatch matchFace(const char *face) {
+    FaceMatch m;
+    if (!FcInit()) return m;
+    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(face ? face : ""));
+    if (!pattern) return m;
+    // Normal weight, upright: the atlas never uses a bold or italic face.
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    if (match) {
+        FcChar8 *file = nullptr, *family = nullptr, *style = nullptr;
+        int index = 0;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+            m.file = reinterpret_cast<const char *>(file);
+            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) m.index = index;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family)
+                m.name = reinterpret_cast<const char *>(family);
+            if (FcPatternGetString(match, FC_STYLE, 0, &style) == FcResultMatch && style)
+                m.name += std::string(m.name.empty() ? "" : " ") + reinterpret_cast<const char *>(style);
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return m;
+}
+
+int pixelsOf(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }  // 26.6 fixed point, rounded
+
+// Coverage of the loaded glyph drawn with its origin on (penX, baseline); keeps the brighter
+// value where a glyph's overhang meets its neighbour.
+void blitGlyph(std::vector<uint8_t> &coverage, const FT_GlyphSlot g, int penX, int baseline) {
+    const FT_Bitmap &b = g->bitmap;
+    if (b.pixel_mode != FT_PIXEL_MODE_GRAY || !b.buffer) return;
+    for (unsigned row = 0; row < b.rows; ++row) {
+        int y = baseline - g->bitmap_top + static_cast<int>(row);
+        if (y < 0 || y >= kAtlasSize) continue;
+        const uint8_t *src = b.buffer + static_cast<ptrdiff_t>(row) * b.pitch;
+        for (unsigned col = 0; col < b.width; ++col) {
+            int x = penX + g->bitmap_left + static_cast<int>(col);
+            if (x < 0 || x >= kAtlasSize) continue;
+            uint8_t &dst = coverage[static_cast<size_t>(y) * kAtlasSize + x];
+            dst = std::max(dst, src[col]);
+        }
+    }
+}
+
+const FontAtlas *fontAt(const Engine &engine, int32_t font) {
+    if (font < 0 || static_cast<size_t>(font) >= engine.fonts.size()) return nullptr;
+    return &engine.fonts[static_cast<size_t>(font)];
+}
+
+// Per-size scale of flat text: "A" is 2 / size of the viewport wide and 2 aspect / size high.
+struct FlatScale {
+    float sx = 0, sy = 0;
+    bool usable = false;
+};
+
+FlatScale flatScale(const Engine &engine, const FontAtlas &f, float size) {
+    const GlyphRect &a = f.glyphs['A'];
+    FlatScale s;
+    float w = (a.right - a.left) * size, h = (a.bottom - a.top) * size;
+    // Without an "A" (no font was found) nothing can be measured: draw nothing.
+    if (w == 0 || h == 0) return s;
+    s.sx = 1 / w;
+    s.sy = engine.aspect / h;
+    s.usable = true;
+    return s;
+}
+
+// The quad of one glyph with its top-left corner at (x, y), emitted inside glBegin(GL_QUADS)
+// with the model-view at identity; returns the advance.
+float emitGlyph(const GlyphRect &g, const FlatScale &s, float x, float y) {
+    float hw = (g.right - g.left) * s.sx, hh = (g.bottom - g.top) * s.sy;
+    float cx = hw + x, cy = hh + y;
+    glTexCoord2f(g.left, g.top), glVertex3f(cx - hw, cy - hh, -10);
+    glTexCoord2f(g.right, g.top), glVertex3f(cx + hw, cy - hh, -10);
+    glTexCoord2f(g.right, g.bottom), glVertex3f(cx + hw, cy + hh, -10);
+    glTexCoord2f(g.left, g.bottom), glVertex3f(cx - hw, cy + hh, -10);
+    return 2 * hw;
+}
+
+void bindAtlas(const FontAtlas &f) {
+    if (ext::glActiveTextureARB) ext::glActiveTextureARB(GL_TEXTURE0_ARB);
+    glBindTexture(GL_TEXTURE_2D, f.texture);
+}
+
+}  // namespace
+
+std::string fontFaceFor(const char *face) { return matchFace(face).name; }
+
+std::string defaultFontFace() { return fontFaceFor("Verdana"); }
+
+void renderGlyphs(GlyphBitmap &out, const char *face, int points, const char *glyphSet) {
+    out.coverage.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+    for (GlyphRect &g : out.glyphs) g = GlyphRect{};
+    out.lineHeight = 0;
+    out.rendered = false;
+    FaceMatch m = matchFace(face);
+    out.face = m.name;
+    if (m.file.empty() || !glyphSet) return;
+
+    FT_Library library = nullptr;
+    FT_Face ft = nullptr;
+    if (FT_Init_FreeType(&library)) return;
+    if (FT_New_Face(library, m.file.c_str(), m.index, &ft) == 0) {
+        // A size in points on a 96 dots-per-inch screen: 24 points are 32 pixels.
+        int pixels = std::max(1, (points * 96 + 36) / 72);
+        FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(pixels));
+        const int ascender = pixelsOf(ft->size->metrics.ascender);
+        // The height of a line of text: ascent plus descent, without the gap between lines.
+        const int lineHeight = std::max(1, ascender - pixelsOf(ft->size->metrics.descender));
+        out.lineHeight = static_cast<float>(lineHeight);
+        const float size = static_cast<float>(kAtlasSize);
+        int penX = 0, penY = 0;
+        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(glyphSet); *p; ++p) {
+            if (FT_Load_Char(ft, *p, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL)) continue;
+            int w = pixelsOf(ft->glyph->advance.x);
+            if (penX + w > kAtlasSize) penX = 0, penY += lineHeight;
+            GlyphRect &r = out.glyphs[*p];
+            r.left = penX / size;
+            r.top = 1 - penY / size;
+            r.right = (penX + w) / size;
+            r.bottom = 1 - (penY + lineHeight) / size;
+            blitGlyph(out.coverage, ft->glyph, penX, penY + ascender);
+            penX += w;
+        }
+        out.rendered = true;
+        FT_Done_Face(ft);
+    }
+    FT_Done_FreeType(library);
+}
+
+int32_t createFont(Engine &engine, const char *face, int32_t size) {
     engine.fonts.emplace_back();
+    FontAtlas &font = engine.fonts.back();
+    glEnable(GL_TEXTURE_2D);
+    glGenTextures(1, &font.texture);
+    if (font.texture < sizeof engine.ownTextures) engine.ownTextures[font.texture] = 1;
+
+    GlyphBitmap bitmap;
+    renderGlyphs(bitmap, face, size, kGlyphSet);
+    std::copy(std::begin(bitmap.glyphs), std::end(bitmap.glyphs), std::begin(font.glyphs));
+    font.lineHeight = bitmap.lineHeight;
+    font.face = bitmap.face;
+
+    // White glyphs on black with alpha = coverage. Rows go bottom-up, GL's texture origin, which
+    // is why v is measured from the bottom.
+    std::vector<uint8_t> rgba(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4);
+    for (int y = 0; y < kAtlasSize; ++y) {
+        const uint8_t *src = &bitmap.coverage[static_cast<size_t>(kAtlasSize - 1 - y) * kAtlasSize];
+        uint8_t *dst = &rgba[static_cast<size_t>(y) * kAtlasSize * 4];
+        for (int x = 0; x < kAtlasSize; ++x) std::memset(dst + x * 4, src[x], 4);
+    }
+    glBindTexture(GL_TEXTURE_2D, font.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return static_cast<int32_t>(engine.fonts.size()) - 1;
 }
 
-float drawText(Engine &, int32_t, const char *, float x, float, float) { return x; }
+float drawText(Engine &engine, int32_t font, const char *text, float x, float y, float size) {
+    const FontAtlas *f = fontAt(engine, font);
+    if (!f || !text) return x;
+    setRenderState(0x1031);
+    bindAtlas(*f);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, 1, 1, 0, -10, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    // Every glyph goes into one batch: the same corners as a translated and scaled unit quad
+    // per glyph, without a matrix change (and a flush) between them.
+    const FlatScale s = flatScale(engine, *f, size);
+    const float startX = x, advance = lineAdvance(engine, font, size);
+    if (s.usable) glBegin(GL_QUADS);
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
+        if (*p == 10) {
+            x = startX;
+            y += advance;
+        } else if (s.usable) {
+            x += emitGlyph(f->glyphs[*p], s, x, y);
+        }
+    }
+    if (s.usable) glEnd();
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    return x;
+}
 
 float drawTextF(Engine &engine, float x, float y, float size, const char *format, ...) {
     char buffer[1024];
@@ -22,6 +238,51 @@ float drawTextF(Engine &engine, float x, float y, float size, const char *format
     return drawText(engine, engine.defaultFont, buffer, x, y, size);
 }
 
-float lineAdvance(Engine &, int32_t, float) { return 0; }
-float drawGlyph(Engine &, int32_t, uint8_t, float, float, float) { return 0; }
-void drawLabel(Engine &, int32_t, const char *, Vec4, float) {}
+float lineAdvance(Engine &engine, int32_t, float size) { return 2 * engine.aspect / size; }
+
+float drawGlyph(Engine &engine, int32_t font, uint8_t character, float x, float y, float size) {
+    const FontAtlas *f = fontAt(engine, font);
+    if (!f) return 0;
+    const FlatScale s = flatScale(engine, *f, size);
+    if (!s.usable) return 0;
+    glPushMatrix();
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    float advance = emitGlyph(f->glyphs[character], s, x, y);
+    glEnd();
+    glPopMatrix();
+    return advance;
+}
+
+void drawLabel(Engine &engine, int32_t font, const char *text, Vec4 position, float size) {
+    const FontAtlas *f = fontAt(engine, font);
+    if (!f || !text) return;
+    bindAtlas(*f);
+    setRenderState(0x1021);
+    const GlyphRect &wide = f->glyphs['W'];
+    if (wide.right - wide.left == 0) {
+        setRenderState(0xa04);
+        return;
+    }
+    const Vec4 side = cameraSide(engine.camera), up = cameraUp(engine.camera);
+    const float s = size / (wide.right - wide.left);
+    const unsigned char *begin = reinterpret_cast<const unsigned char *>(text);
+    float total = 0;
+    for (const unsigned char *p = begin; *p; ++p) total += (f->glyphs[*p].right - f->glyphs[*p].left) * s;
+    Vec4 p = add(position, scale(side, total * 0.5f));
+    glBegin(GL_QUADS);
+    for (const unsigned char *c = begin; *c; ++c) {
+        const GlyphRect &g = f->glyphs[*c];
+        float w = (g.right - g.left) * s, h = (g.bottom - g.top) * s;
+        Vec4 across = subtract(p, scale(side, w)), rise = scale(up, h);
+        Vec4 corners[4] = {p, across, add(across, rise), add(p, rise)};
+        float u[4] = {g.left, g.right, g.right, g.left}, v[4] = {g.bottom, g.bottom, g.top, g.top};
+        for (int k = 0; k < 4; ++k) {
+            glTexCoord2f(u[k], v[k]);
+            glVertex3f(corners[k].x, corners[k].y, corners[k].z);
+        }
+        p = across;
+    }
+    glEnd();
+    setRenderState(0xa04);
+}

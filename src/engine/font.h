@@ -1,30 +1,63 @@
-// Bitmap font atlases and flat and 3D text drawing. (Glyph rendering and drawing are not built
-// yet: creating a font records it and drawing returns the start position.)
+// Bitmap font atlases (glyphs rasterised by FreeType into one 512 x 512 texture) and text drawn
+// from them: flat on the screen or as camera-facing labels in the scene.
 #pragma once
 
 #include "engine/vec4.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct Engine;
 
+// A glyph's cell in texture coordinates; v grows upwards, so bottom < top. All zero for a
+// character outside the glyph set: it draws as nothing and does not advance.
 struct GlyphRect {
     float left = 0, top = 0, right = 0, bottom = 0;
 };
 
 struct FontAtlas {
-    uint32_t texture = 0;  // GL name, marked as the engine's own
-    float lineHeight = 0;
     GlyphRect glyphs[256];
+    uint32_t texture = 0;  // GL name, marked as the engine's own
+    float lineHeight = 0;  // pixels of one atlas row
+    std::string face;      // the face fontconfig actually gave (empty: no font file found)
 };
 
-// Appends a font atlas and returns its index.
+constexpr int kAtlasSize = 512;
+// The characters every font holds (one backslash; the blanks are glyphs too).
+extern const char *const kGlyphSet;
+
+// The atlas before upload: coverage per pixel, rows top-down, kAtlasSize x kAtlasSize.
+struct GlyphBitmap {
+    std::vector<uint8_t> coverage;
+    GlyphRect glyphs[256];
+    float lineHeight = 0;
+    std::string face;
+    bool rendered = false;  // false when no usable font file was found
+};
+
+// The installed face fontconfig picks for `face` ("Verdana" falls back to a sans face), as
+// "Family Style"; empty when fontconfig has nothing.
+std::string fontFaceFor(const char *face);
+// The face of the engine's default font, for --version: works without a window or GL.
+std::string defaultFontFace();
+// Rasterises `glyphSet` with the face asked for at `points` (96 dots per inch) into the atlas,
+// row by row, wrapping before a glyph would cross the right edge. No GL.
+void renderGlyphs(GlyphBitmap &out, const char *face, int points, const char *glyphSet);
+
+// Appends a font atlas made from the face at `size` points and returns its index. The atlas
+// texture is marked as the engine's own, so the texture viewer shows it.
 int32_t createFont(Engine &engine, const char *face, int32_t size);
-// Flat text in the space x 0..1 left to right, y 0..1 top to bottom; returns the x after it.
+// Flat text in the space x 0..1 left to right, y 0..1 top to bottom of the viewport; a line feed
+// returns to `x` one line lower. Returns the x after the last character.
 float drawText(Engine &engine, int32_t font, const char *text, float x, float y, float size);
 // printf-style convenience over drawText with the engine's default font.
 float drawTextF(Engine &engine, float x, float y, float size, const char *format, ...)
     __attribute__((format(printf, 5, 6)));
+// The y step of a line feed.
 float lineAdvance(Engine &engine, int32_t font, float size);
+// One flat character with its top-left corner at (x, y) (projection set by the caller); returns
+// its advance.
 float drawGlyph(Engine &engine, int32_t font, uint8_t character, float x, float y, float size);
+// Text in the scene, centred on `position`, facing the camera; `size` is the world width of "W".
 void drawLabel(Engine &engine, int32_t font, const char *text, Vec4 position, float size);
