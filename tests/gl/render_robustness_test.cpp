@@ -1,0 +1,95 @@
+// The renderer on levels that name things outside their tables, on mesh trees that push or pop
+// without end, and on the demo level of every generation.
+#include "render_fixture.h"
+
+namespace {
+using namespace rendertest;
+using levelgen::Format;
+
+const Format kFormats[] = {Format::PHD, Format::TUB, Format::TR2, Format::TR3_38, Format::TR4, Format::TRC};
+const View kInHall{4096, -1024, 4096, -146, -12};
+
+int litPixels(const Frame &f) {
+    int n = 0;
+    for (size_t i = 0; i < f.pixels.size(); i += 4) n += (f.pixels[i] | f.pixels[i + 1] | f.pixels[i + 2]) > 8;
+    return n;
+}
+
+// Every pass and every switch, including the room boxes and the edit-mode drawing.
+void drawEverything(Level &level, const View &view, int frames) {
+    level.showRoomBoxes = 1;
+    for (int i = 0; i < frames; ++i) {
+        level.walkBlend = i % 2 ? 0.5f : 1.0f;
+        drawFrame(level, view);
+    }
+}
+
+GLint stackDepth() {
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    return depth;
+}
+
+TEST(RenderRobustness, DemoLevelOfEveryGenerationFillsTheView) {
+    for (Format format : kFormats) {
+        SCOPED_TRACE(levelgen::formatName(format));
+        LevelPtr level = loadLevel(levelgen::demoLevel(), format);
+        drawFrame(*level, kInHall);
+        drawFrame(*level, kInHall);
+        Frame f = drawFrame(*level, kInHall);
+        EXPECT_GT(litPixels(f), kSize * kSize / 2);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+TEST(RenderRobustness, IndicesOutsideTheirTablesAreSkippedQuietly) {
+    for (Format format : kFormats) {
+        SCOPED_TRACE(levelgen::formatName(format));
+        levelgen::Breakage breakage;
+        breakage.badIndices = levelgen::bad::All;
+        auto level = std::make_unique<Level>();
+        LevelPtr loaded(level.release());
+        std::string path = tempPath("bad" + levelgen::extensionFor(format));
+        levelgen::writeLevelFile(path, levelgen::demoLevel(), format, breakage);
+        runFormatCheck(*loaded, ByteString(path.c_str()));
+        uploadAll(*loaded);
+        GLint before = stackDepth();
+        drawEverything(*loaded, kInHall, 4);
+        EXPECT_EQ(stackDepth(), before);
+    }
+}
+
+TEST(RenderRobustness, MeshTreeThatOnlyPushesOrOnlyPopsLeavesTheStackAsItWas) {
+    for (int32_t flags : {1, 2, 3}) {
+        SCOPED_TRACE(flags);
+        levelgen::LevelDesc d;
+        d.pages = {flatPage(255, 0, 0)};
+        d.textureRects = {inner(0)};
+        d.rooms.resize(1);
+        const int meshes = 80;  // more than the matrix stack holds
+        levelgen::Mesh cube;
+        cube.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+        levelgen::Face face;
+        face.v[0] = 0, face.v[1] = 1, face.v[2] = 2, face.v[3] = 3;
+        cube.texturedRects = {face};
+        d.meshes.assign(meshes, cube);
+        for (int i = 0; i < meshes; ++i) d.meshTrees.insert(d.meshTrees.end(), {flags, 10, 0, 0});
+        levelgen::Movable m;
+        m.objectId = 100;
+        m.meshCount = meshes;
+        m.pose.rotations.resize(meshes);
+        levelgen::Movable character;
+        d.movables = {character, m};
+        levelgen::Item item;
+        item.typeId = 100;
+        item.z = -2000;
+        d.items = {item};
+        LevelPtr level = loadLevel(d, Format::TR4);
+        GLint before = stackDepth();
+        drawEverything(*level, View{}, 3);
+        EXPECT_EQ(stackDepth(), before);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+}  // namespace
