@@ -259,7 +259,7 @@ int Timer1Timer(TForm1 &form, const char *startLevel) {
     showPlatformWindow(form.window);
 
     if (!initialiseEngine(engine, form.window, 1280, 720)) {  // 2
-        showMessageBox("Error", kIncompatible);
+        showMessageBox("Vantolex", kIncompatible);
         FormClose(form);
         shutDownEngine(engine);
         return 1;
