@@ -670,6 +670,7 @@ std::vector<uint8_t> writeLevel(const LevelDesc& L, Format format, const Breakag
     Out o;
     std::vector<Page> pages = L.pages;
     if (format == Format::PHD38) pages.resize(38);  // the first word is the page count
+    for (Page& p : pages) p.rgba.resize(256 * 256 * 4, 0);  // a short page reads as transparent
     uint32_t pageCount = c.count32("pages", pages.size());
 
     if (c.gen <= 3) {
