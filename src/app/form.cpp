@@ -109,20 +109,17 @@ bool onTitleBar(TForm1 &form, int y) { return form.panel1Visible && y >= 0 && y 
 void titleBarMouseDown(TForm1 &form, int x, int y) {
     form.dragOriginX = -x;
     form.dragOriginY = -y;
-    // The window moves by the pointer's travel since the press. Screen coordinates keep that
-    // steady while the window itself moves under the pointer.
-    globalPointer(form.dragPointerX, form.dragPointerY);
-    windowPosition(form.window, form.dragWindowX, form.dragWindowY);
     form.dragging = true;
     capturePointer(true);
 }
 
-void titleBarMouseMove(TForm1 &form) {
-    int px = 0, py = 0;
-    globalPointer(px, py);
-    setWindowPosition(form.window, form.dragWindowX + px - form.dragPointerX,
-                      form.dragWindowY + py - form.dragPointerY);
+// The pointer stays on the same spot of the bar: the window follows its travel since the press.
+void titleBarMouseMove(TForm1 &form, int x, int y) {
+    int left = 0, top = 0;
+    windowPosition(form.window, left, top);
+    setWindowPosition(form.window, form.dragOriginX + x + left, form.dragOriginY + y + top);
 }
+
 }  // namespace
 
 void processMessages(TForm1 &form) {
@@ -144,7 +141,7 @@ void processMessages(TForm1 &form) {
             break;
         case PlatformEvent::MouseMove:
             if (form.dragging) {
-                if (e.buttons & 1) titleBarMouseMove(form);
+                if (e.buttons & 1) titleBarMouseMove(form, e.x, e.y);
                 else form.dragging = false, capturePointer(false);
             } else {
                 FormMouseMove(form, e.buttons, e.x, e.y);

@@ -16,8 +16,6 @@ struct TForm1 {
     bool panel2Visible = false;          // the ambient-occlusion controls
     int dragOriginX = 0, dragOriginY = 0;  // negated pointer position at the title-bar press
     bool dragging = false;
-    int dragPointerX = 0, dragPointerY = 0;  // screen position of the press
-    int dragWindowX = 0, dragWindowY = 0;
     int rememberedLeft = 0, rememberedTop = 0;
     int timer1Tag = 0;                   // the frame loop runs while this is not 0
     TitleBar *titleBar = nullptr;
