@@ -20,7 +20,8 @@ template <typename T>
 struct DynArray {
     // Construct(initial capacity, growth step, owns elements). A step of 0 marks an array that
     // is never resized. Every instance here owns its elements.
-    explicit DynArray(int32_t initialCapacity = 0, int32_t growthStep = 16, uint8_t ownsElements = 1)
+    DynArray() = default;  // step 16
+    explicit DynArray(int32_t initialCapacity, int32_t growthStep = 16, uint8_t ownsElements = 1)
         : step_(growthStep), owns_(ownsElements) {
         if (initialCapacity != 0) setCount(initialCapacity);
     }

@@ -384,7 +384,9 @@ TEST(Readers, MeshNormalsLightsAndFaces) {
         EXPECT_EQ(mesh.vertices.count(), 2);
         EXPECT_EQ(mesh.normals.count(), r.normals);
         EXPECT_EQ(mesh.lights.count(), r.lights);
-        if (r.lights) EXPECT_EQ(mesh.lights[1], 1001);
+        if (r.lights) {
+            EXPECT_EQ(mesh.lights[1], 1001);
+        }
         ASSERT_EQ(mesh.texturedFaces.count(), 2);
         EXPECT_EQ(mesh.texturedFaces[0].vertexCount, 4);
         EXPECT_EQ(mesh.texturedFaces[0].effects, effects ? r.effects : 0);
