@@ -96,6 +96,10 @@ void linkStaticMeshes(Level &level) {
 
 void convertPages8To16(Level &level) {
     int32_t n = level.texturePages8.count();
+    if (n == 0) {
+        level.texturePages8.clear();
+        return;
+    }
     level.texturePages16.setCount(n);
     for (int32_t p = 0; p < n; ++p) {
         const uint8_t *in = level.texturePages8[p].texels;
@@ -112,6 +116,7 @@ void convertPages8To16(Level &level) {
 
 void buildPages32(Level &level) {
     int32_t n = level.texturePages16.count();
+    if (n == 0) return;
     int32_t first = level.texturePages.count();
     level.texturePages.setCount(first + n);
     for (int32_t p = 0; p < n; ++p) {

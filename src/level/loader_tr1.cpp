@@ -7,7 +7,7 @@
 
 void loadTR1(Level &level, Stream &s, bool addOnLayout) {
     showMessage(kLoadingTextures);
-    readWords(s, level.texturePages8, s.value<uint32_t>());
+    readPageBlock(s, level.texturePages8, s.value<uint32_t>());
     s.skip(4);
     showMessage(kLoadingRooms);
     readRooms(level, s, s.value<uint16_t>());

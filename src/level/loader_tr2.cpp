@@ -11,8 +11,8 @@ void loadTR2(Level &level, Stream &s, int generation) {
     s.read(level.palette16, sizeof level.palette16);
     showMessage(kLoadingTextures);
     uint32_t pages = s.value<uint32_t>();
-    readWords(s, level.texturePages8, pages);
-    readWords(s, level.texturePages16, pages);
+    readPageBlock(s, level.texturePages8, pages);
+    readPageBlock(s, level.texturePages16, pages);
     s.skip(4);
     if (second) showMessage(kLoadingRooms);
     readRooms(level, s, s.value<uint16_t>());

@@ -56,7 +56,7 @@ int inflateChunk(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize
     int result = inflateInit(&zs);
     if (result != Z_OK) return result;
     // Start with a guess from the input size; most chunks fit at once.
-    uint64_t first = std::min<uint64_t>(declaredSize, std::max<uint64_t>((uint64_t)inputSize * 4, 1u << 20));
+    uint64_t first = std::min<uint64_t>(declaredSize, std::max<uint64_t>((uint64_t)inputSize * 4, 1u << 16));
     out.setCount((int32_t)first);
     zs.next_out = out.data();
     zs.avail_out = (uInt)first;

@@ -6,6 +6,7 @@
 
 #include "io/stream.h"
 #include "level/level.h"
+#include "level/readers.h"
 
 // The progress and refusal texts of the loaders (static storage: the status line keeps the
 // pointer).
@@ -56,6 +57,14 @@ void loadTR5(Level &level, Stream &stream);
 // Reads a u32 count and that many 16-bit words into the animated-texture block; words beyond
 // its 4096 are skipped so the following tables stay in place.
 void readAnimatedTextures(Level &level, Stream &stream);
+// Texture pages of 64 or 128 KiB each, as a block. An empty table is left unallocated: sizing
+// it to 0 would still reserve a whole growth step of pages.
+template <typename Page>
+void readPageBlock(Stream &stream, DynArray<Page> &pages, uint64_t count) {
+    if (fittingCount(stream, count, (int64_t)sizeof(Page)) == 0) return;
+    readWords(stream, pages, count);
+}
+
 // Skips `count` records of `size` bytes (a count that runs past the end just reaches the end).
 void skipRecords(Stream &stream, uint64_t count, int64_t size);
 
