@@ -26,6 +26,7 @@
 const RenderResolution kRenderResolutions[8] = {{40, 30},   {80, 60},   {160, 120},  {320, 240},
                                                 {640, 480}, {800, 600}, {1024, 768}, {1280, 720}};
 long long framesSwapped = 0;
+void (*afterSwapHook)(TForm1 &form) = nullptr;
 
 int stepResolutionIndex(int index, int step) { return ((index + step) % 8 + 8) % 8; }
 
@@ -233,6 +234,7 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
     shell.frameRateCap = 60;  // 27
     engineEndFrame(engine, shell.frameRateCap);
     ++framesSwapped;
+    if (afterSwapHook) afterSwapHook(form);
 
     if (pressed('M')) setMipMapping(gLevel, !gLevel.mipMapping);  // 28
 

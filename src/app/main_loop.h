@@ -17,3 +17,5 @@ int Timer1Timer(TForm1 &form, const char *startLevel);
 
 // Frames drawn by the loop so far (tests and the start-up benchmark look at it).
 extern long long framesSwapped;
+// Called after every buffer swap when set (the start-up benchmark watches the frames with it).
+extern void (*afterSwapHook)(TForm1 &form);

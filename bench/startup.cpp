@@ -1,0 +1,145 @@
+// Start-up and idle cost of the window: wall time from process start to the first swapped
+// frame, and the CPU share of an idle window held at the 60 fps cap. The parent starts itself
+// as a child (so the time includes exec, dynamic linking and static initialisation) and reads
+// the child's figures from a pipe. Without a display it re-runs itself under xvfb-run.
+#include "app/form.h"
+#include "app/globals.h"
+#include "app/main_loop.h"
+#include "platform/platform.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWarmUpFrames = 60;
+constexpr int kIdleFrames = 300;  // five seconds at 60 fps
+
+int g_reportFd = -1;
+double g_idleCpuStart = 0;
+Clock::time_point g_idleWallStart;
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void afterSwap(TForm1 &form) {
+    if (framesSwapped == 1) {
+        // First frame: tell the parent at once, its clock is the one that counts.
+        (void)!write(g_reportFd, "F\n", 2);
+    } else if (framesSwapped == kWarmUpFrames) {
+        g_idleCpuStart = cpuSeconds();
+        g_idleWallStart = Clock::now();
+    } else if (framesSwapped == kWarmUpFrames + kIdleFrames) {
+        double wall = std::chrono::duration<double>(Clock::now() - g_idleWallStart).count();
+        double cpu = cpuSeconds() - g_idleCpuStart;
+        char line[128];
+        int n = std::snprintf(line, sizeof line, "I %.4f %.4f %d\n", cpu, wall, kIdleFrames);
+        (void)!write(g_reportFd, line, static_cast<size_t>(n));
+        FormClose(form);
+    }
+}
+
+int child(int fd) {
+    g_reportFd = fd;
+    std::string error;
+    if (!platformInit(error)) {
+        std::fprintf(stderr, "bench_startup: no display: %s\n", error.c_str());
+        return 1;
+    }
+    afterSwapHook = afterSwap;
+    Form1 = createForm(gEngine, gLevel);
+    if (!Form1) return 1;
+    // An idle window: the level does not exist, so nothing loads after the first frames.
+    int result = Timer1Timer(*Form1, "bench-no-level.tr4");
+    destroyForm(Form1);
+    platformQuit();
+    return result;
+}
+
+struct Run {
+    double firstFrameMs = -1;
+    double idleCpu = -1, idleWall = -1;
+};
+
+Run runOnce(const char *self) {
+    int fds[2];
+    if (pipe(fds) != 0) std::exit(1);
+    Run run;
+    auto start = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        char fd[16];
+        std::snprintf(fd, sizeof fd, "%d", fds[1]);
+        execl(self, self, "--child", fd, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    FILE *in = fdopen(fds[0], "r");
+    char line[128];
+    while (in && std::fgets(line, sizeof line, in)) {
+        if (line[0] == 'F') {
+            run.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        } else if (line[0] == 'I') {
+            int frames = 0;
+            std::sscanf(line + 1, "%lf %lf %d", &run.idleCpu, &run.idleWall, &frames);
+        }
+    }
+    if (in) std::fclose(in);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return run;
+}
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return child(std::atoi(argv[2]));
+    const char *display = std::getenv("DISPLAY");
+    if ((!display || !*display) && !std::getenv("VX_BENCH_NO_XVFB")) {
+        setenv("VX_BENCH_NO_XVFB", "1", 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1920x1200x24 -nolisten tcp", argv[0],
+               static_cast<char *>(nullptr));
+        std::fprintf(stderr, "bench_startup: no display and no xvfb-run\n");
+        return 1;
+    }
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return 1;
+    self[n] = '\0';
+
+    const int runs = 5;
+    std::vector<double> firstFrame;
+    std::vector<double> cpuShare;
+    for (int i = 0; i < runs; ++i) {
+        Run r = runOnce(self);
+        if (r.firstFrameMs < 0 || r.idleWall <= 0) {
+            std::fprintf(stderr, "bench_startup: run %d gave no figures\n", i + 1);
+            return 1;
+        }
+        firstFrame.push_back(r.firstFrameMs);
+        cpuShare.push_back(100.0 * r.idleCpu / r.idleWall);
+        std::printf("run %d: first frame %.1f ms, idle CPU %.1f %% of one core (%.2f s of frames at %.1f fps)\n",
+                    i + 1, r.firstFrameMs, cpuShare.back(), r.idleWall, kIdleFrames / r.idleWall);
+    }
+    std::sort(firstFrame.begin(), firstFrame.end());
+    std::sort(cpuShare.begin(), cpuShare.end());
+    std::printf("startup: median time to first swapped frame %.1f ms (min %.1f, max %.1f)\n", firstFrame[runs / 2],
+                firstFrame.front(), firstFrame.back());
+    std::printf("idle: median CPU use at the 60 fps cap %.1f %% of one core (goal: under 10 %%)\n",
+                cpuShare[runs / 2]);
+    return cpuShare[runs / 2] < 10.0 ? 0 : 1;
+}
