@@ -12,10 +12,10 @@ using namespace levelgen;
 namespace {
 
 struct Reader {
-    const std::vector<uint8_t>& b;
+    const std::vector<uint8_t> &b;
     size_t p = 0;
     bool ok = true;
-    explicit Reader(const std::vector<uint8_t>& bytes, size_t at = 0) : b(bytes), p(at) {}
+    explicit Reader(const std::vector<uint8_t> &bytes, size_t at = 0) : b(bytes), p(at) {}
     bool need(size_t n) {
         if (!ok || n > b.size() - p) ok = false;
         return ok;
@@ -73,8 +73,8 @@ struct Parsed {
     bool ok = false;
 };
 
-void room1to4(Reader& r, int gen) {
-    const Sizes& s = kSizes[gen];
+void room1to4(Reader &r, int gen) {
+    const Sizes &s = kSizes[gen];
     r.skip(16 + 4);
     r.skip(size_t(r.u16()) * s.vertex);
     r.skip(size_t(r.u16()) * 10);
@@ -91,7 +91,7 @@ void room1to4(Reader& r, int gen) {
 }
 
 // Generation 5 room; returns false when the marker or the data size is off.
-bool roomTRC(Reader& r, bool last, const std::vector<uint8_t>& b) {
+bool roomTRC(Reader &r, bool last, const std::vector<uint8_t> &b) {
     size_t start = r.p;
     if (!r.need(8) || std::memcmp(&b[start], "XELA", 4) != 0) return false;
     r.skip(4);
@@ -130,7 +130,7 @@ bool roomTRC(Reader& r, bool last, const std::vector<uint8_t>& b) {
     return true;
 }
 
-std::vector<uint8_t> inflateAll(const uint8_t* z, size_t n, size_t rawSize, int* result = nullptr) {
+std::vector<uint8_t> inflateAll(const uint8_t *z, size_t n, size_t rawSize, int *result = nullptr) {
     std::vector<uint8_t> out(rawSize);
     uLongf len = uLongf(rawSize);
     int rc = uncompress(out.data(), &len, z, uLong(n));
@@ -140,8 +140,8 @@ std::vector<uint8_t> inflateAll(const uint8_t* z, size_t n, size_t rawSize, int*
 }
 
 // Rooms .. items of any generation, starting at the room count.
-void levelData(Reader& r, int gen, Format format, Parsed& out, const std::vector<uint8_t>& b) {
-    const Sizes& s = kSizes[gen];
+void levelData(Reader &r, int gen, Format format, Parsed &out, const std::vector<uint8_t> &b) {
+    const Sizes &s = kSizes[gen];
     out.rooms = gen == 5 ? r.u32() : r.u16();
     for (uint32_t i = 0; i < out.rooms && r.ok; ++i) {
         out.roomAt.push_back(r.p);
@@ -190,7 +190,7 @@ void levelData(Reader& r, int gen, Format format, Parsed& out, const std::vector
 }
 
 // Walks a whole file; for gen 4 the level data is walked inside the inflated chunk D.
-Parsed parse(const std::vector<uint8_t>& b, Format format, std::vector<uint8_t>* chunkD = nullptr) {
+Parsed parse(const std::vector<uint8_t> &b, Format format, std::vector<uint8_t> *chunkD = nullptr) {
     Parsed out;
     int gen = generationOf(format);
     Reader r(b);
@@ -224,7 +224,7 @@ Parsed parse(const std::vector<uint8_t>& b, Format format, std::vector<uint8_t>*
         dr.skip(4);
         levelData(dr, gen, format, out, d);
         out.ok = out.ok && out.end == d.size();
-        out.end = r.p;  // the sound data follows chunk D in the file
+        out.end = r.p; // the sound data follows chunk D in the file
         return out;
     }
     r.skip(44);
@@ -232,16 +232,16 @@ Parsed parse(const std::vector<uint8_t>& b, Format format, std::vector<uint8_t>*
     return out;
 }
 
-const LevelDesc& demo() {
+const LevelDesc &demo() {
     static const LevelDesc d = demoLevel();
     return d;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LevelgenLayout, EveryFormatWalksToTheEnd) {
     const LevelDesc tiny = tinyLevel();
-    for (const LevelDesc* level : {&demo(), &tiny}) {
+    for (const LevelDesc *level : {&demo(), &tiny}) {
         for (Format f : allFormats()) {
             SCOPED_TRACE(formatName(f));
             std::vector<uint8_t> bytes = writeLevel(*level, f);
@@ -272,14 +272,15 @@ TEST(LevelgenLayout, MeshRecordsFillTheMeshBlock) {
         std::vector<uint8_t> d;
         std::vector<uint8_t> bytes = writeLevel(demo(), f);
         Parsed p = parse(bytes, f, &d);
-        const std::vector<uint8_t>& src = gen == 4 ? d : bytes;
+        const std::vector<uint8_t> &src = gen == 4 ? d : bytes;
         Reader r(src, p.meshDataAt);
         uint32_t words = r.u32();
         size_t block = r.p, blockEnd = block + size_t(words) * 2;
         Reader pr(src, p.meshPointersAt);
         uint32_t n = pr.u32();
         std::vector<uint32_t> ptr(n);
-        for (auto& v : ptr) v = pr.u32();
+        for (auto &v : ptr)
+            v = pr.u32();
         for (uint32_t i = 0; i < n; ++i) {
             Reader m(src, block + ptr[i]);
             m.skip(10);
@@ -294,8 +295,7 @@ TEST(LevelgenLayout, MeshRecordsFillTheMeshBlock) {
             }
             ASSERT_TRUE(m.ok);
             size_t next = i + 1 < n ? block + ptr[i + 1] : blockEnd;
-            EXPECT_EQ(block + ((m.p - block + 3) & ~size_t(3)), next)
-                << "mesh " << i;
+            EXPECT_EQ(block + ((m.p - block + 3) & ~size_t(3)), next) << "mesh " << i;
         }
     }
 }
@@ -306,15 +306,18 @@ TEST(LevelgenLayout, AnimationAndItemRecords) {
     const struct {
         Format f;
         int animSize, itemSize;
-    } cases[] = {{Format::PHD, 32, 22}, {Format::TR2, 32, 24}, {Format::TR3_38, 32, 24},
-                 {Format::TR4, 40, 24}, {Format::TRC, 40, 24}};
-    for (const auto& c : cases) {
+    } cases[] = {{Format::PHD, 32, 22},
+                 {Format::TR2, 32, 24},
+                 {Format::TR3_38, 32, 24},
+                 {Format::TR4, 40, 24},
+                 {Format::TRC, 40, 24}};
+    for (const auto &c : cases) {
         SCOPED_TRACE(formatName(c.f));
         std::vector<uint8_t> d;
         std::vector<uint8_t> bytes = writeLevel(demo(), c.f);
         Parsed p = parse(bytes, c.f, &d);
-        const std::vector<uint8_t>& src = c.f == Format::TR4 ? d : bytes;
-        const Animation& a1 = demo().animations[1];
+        const std::vector<uint8_t> &src = c.f == Format::TR4 ? d : bytes;
+        const Animation &a1 = demo().animations[1];
         Reader r(src, p.animationsAt + 4 + size_t(c.animSize) * 1);
         r.skip(4);
         r.u8();
@@ -325,7 +328,7 @@ TEST(LevelgenLayout, AnimationAndItemRecords) {
         EXPECT_EQ(r.u16(), a1.frameStart + a1.keyframes.size() - 1);
         EXPECT_EQ(r.u16(), a1.nextAnimation);
 
-        const Item& it = demo().items[2];
+        const Item &it = demo().items[2];
         Reader ir(src, p.itemsAt + 4 + size_t(c.itemSize) * 2);
         EXPECT_EQ(int16_t(ir.u16()), it.typeId);
         EXPECT_EQ(int16_t(ir.u16()), it.room);
@@ -342,14 +345,15 @@ TEST(LevelgenLayout, TrcRoomBlocks) {
         int triangles;
         uint32_t trailing;
     } cases[] = {{3, 0}, {2, 0}, {1, 70000}, {0, 0}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.triangles);
         LevelDesc L = tinyLevel();
-        L.rooms.push_back(L.rooms[0]);  // a second room, so the first is followed by a marker
-        Room& r = L.rooms[0];
+        L.rooms.push_back(L.rooms[0]); // a second room, so the first is followed by a marker
+        Room &r = L.rooms[0];
         r.triangles.clear();
         r.rectangles.resize(1);
-        for (int i = 0; i < c.triangles; ++i) r.triangles.push_back(Face{{0, 1, 2, 0}, 0, uint16_t(i + 1)});
+        for (int i = 0; i < c.triangles; ++i)
+            r.triangles.push_back(Face{{0, 1, 2, 0}, 0, uint16_t(i + 1)});
         r.trcTrailingBytes = c.trailing;
         Layout layout;
         std::vector<uint8_t> b = writeLevel(L, Format::TRC, {}, &layout);
@@ -368,11 +372,11 @@ TEST(LevelgenLayout, TrcRoomBlocks) {
         ASSERT_TRUE(r.portals.empty() && r.statics.empty());
         size_t sectors = size_t(r.numX) * r.numZ * 8;
         size_t faces = at + 216 + 88 * r.lights.size() + sectors + 2 + 2 + 56;
-        Reader e(b, faces + 8);  // the rectangle's effects word
+        Reader e(b, faces + 8); // the rectangle's effects word
         EXPECT_EQ(e.u16(), 0u);
         if (c.triangles) {
             Reader t(b, faces + 12 + 8);
-            EXPECT_EQ(t.u16(), 1u);  // first triangle keeps its effects word
+            EXPECT_EQ(t.u16(), 1u); // first triangle keeps its effects word
         }
         size_t vertices = faces + 12 + 10 * c.triangles + (c.triangles % 2 ? 2 : 0);
         Reader v(b, vertices);
@@ -386,8 +390,8 @@ TEST(LevelgenLayout, TrcRoomBlocks) {
 // Fourth generation: three page counts, chunks A (BGRA), B (16-bit), C, D, then the sound bytes.
 TEST(LevelgenLayout, Tr4ChunksAndPageBytes) {
     LevelDesc L = tinyLevel();
-    uint8_t* t = L.pages[0].rgba.data();
-    t[0] = 10, t[1] = 20, t[2] = 30, t[3] = 40;  // a transparent texel
+    uint8_t *t = L.pages[0].rgba.data();
+    t[0] = 10, t[1] = 20, t[2] = 30, t[3] = 40; // a transparent texel
     std::vector<uint8_t> b = writeLevel(L, Format::TR4);
     Reader r(b, 4);
     EXPECT_EQ(r.u16(), 1u);
@@ -402,12 +406,12 @@ TEST(LevelgenLayout, Tr4ChunksAndPageBytes) {
     }
     EXPECT_EQ(chunks[0].size(), 65536u * 4);
     EXPECT_EQ(chunks[1].size(), 131072u);
-    EXPECT_EQ(chunks[0][0], 30);  // blue, green, red, alpha
+    EXPECT_EQ(chunks[0][0], 30); // blue, green, red, alpha
     EXPECT_EQ(chunks[0][1], 20);
     EXPECT_EQ(chunks[0][2], 10);
     EXPECT_EQ(chunks[0][3], 40);
-    EXPECT_EQ(chunks[1][1] & 0x80, 0);   // 16-bit texel 0: alpha bit clear
-    EXPECT_EQ(chunks[1][3] & 0x80, 0x80);  // texel 1 opaque
+    EXPECT_EQ(chunks[1][1] & 0x80, 0);    // 16-bit texel 0: alpha bit clear
+    EXPECT_EQ(chunks[1][3] & 0x80, 0x80); // texel 1 opaque
     EXPECT_EQ(b.size() - r.p, L.soundData.size());
 }
 
@@ -415,7 +419,7 @@ TEST(LevelgenLayout, Tr4ChunksAndPageBytes) {
 // add-on layout is the standard one with the palette moved after the sprite sequences.
 TEST(LevelgenLayout, FirstGenerationPaletteAndLayouts) {
     LevelDesc L = tinyLevel();
-    L.pages[0].rgba[3] = 0;  // texel 0 transparent
+    L.pages[0].rgba[3] = 0; // texel 0 transparent
     Layout tubLayout;
     std::vector<uint8_t> phd = writeLevel(L, Format::PHD);
     std::vector<uint8_t> tub = writeLevel(L, Format::TUB, {}, &tubLayout);
@@ -425,8 +429,9 @@ TEST(LevelgenLayout, FirstGenerationPaletteAndLayouts) {
     moved.insert(moved.end(), tub.begin() + pal + 768, tub.end());
     moved.insert(moved.end(), tub.begin() + pal, tub.begin() + pal + 768);
     EXPECT_EQ(moved, phd);
-    for (size_t i = 0; i < 768; ++i) EXPECT_LT(phd[phd.size() - 768 + i], 64) << i;
-    EXPECT_EQ(phd[8], 0);  // page 0 texel 0
+    for (size_t i = 0; i < 768; ++i)
+        EXPECT_LT(phd[phd.size() - 768 + i], 64) << i;
+    EXPECT_EQ(phd[8], 0); // page 0 texel 0
     EXPECT_NE(phd[9], 0);
     // 38: the first word is the page count, 38 pages follow
     std::vector<uint8_t> p38 = writeLevel(L, Format::PHD38);
@@ -439,26 +444,28 @@ TEST(LevelgenLayout, FirstGenerationPaletteAndLayouts) {
 // word with 12 bits for single-axis turns.
 TEST(LevelgenLayout, RotationWords) {
     LevelDesc L = tinyLevel();
-    L.animations[0].keyframes[1].rotations[0] = Rotation{0, 256, 0};  // 90 degrees about y
+    L.animations[0].keyframes[1].rotations[0] = Rotation{0, 256, 0}; // 90 degrees about y
     const struct {
         Format f;
         std::vector<uint16_t> words;
     } cases[] = {{Format::PHD, {0, 4}}, {Format::TR2, {0x8100}}, {Format::TR4, {0x8400}}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(formatName(c.f));
         Layout layout;
         std::vector<uint8_t> d;
         std::vector<uint8_t> b = writeLevel(L, c.f, {}, &layout);
         parse(b, c.f, &d);
-        const std::vector<uint8_t>& src = c.f == Format::TR4 ? d : b;
+        const std::vector<uint8_t> &src = c.f == Format::TR4 ? d : b;
         Reader r(src, layout["frames"]);
         uint32_t n = r.u32();
         std::vector<uint16_t> w(n);
-        for (auto& x : w) x = uint16_t(r.u16());
+        for (auto &x : w)
+            x = uint16_t(r.u16());
         // one mesh: 12 words per gen-1 keyframe, 10 otherwise; rotations after 10 or 9 words
         size_t rot = c.f == Format::PHD ? 12 + 10 : 10 + 9;
         ASSERT_GE(w.size(), rot + c.words.size());
-        for (size_t i = 0; i < c.words.size(); ++i) EXPECT_EQ(w[rot + i], c.words[i]);
+        for (size_t i = 0; i < c.words.size(); ++i)
+            EXPECT_EQ(w[rot + i], c.words[i]);
     }
 }
 

@@ -19,11 +19,12 @@ bool facesViewer(V3 p0, V3 p1, V3 p2, V3 toViewer) {
     return dot(cross(sub(p1, p0), sub(p2, p0)), toViewer) < 0;
 }
 
-bool inside(const Grid& g, int cx, int cz) { return cx >= 0 && cz >= 0 && cx < g.numX && cz < g.numZ; }
+bool inside(const Grid &g, int cx, int cz) { return cx >= 0 && cz >= 0 && cx < g.numX && cz < g.numZ; }
 
 // Floor corner heights c0 (x min, z min), c1 (x min, z max), c2 (x max, z min), c3 (x max, z max).
-void floorCorners(const Cell& c, int out[4]) {
-    for (int k = 0; k < 4; ++k) out[k] = c.floor;
+void floorCorners(const Cell &c, int out[4]) {
+    for (int k = 0; k < 4; ++k)
+        out[k] = c.floor;
     if (c.slopeX >= 0) {
         out[0] += 256 * c.slopeX;
         out[1] += 256 * c.slopeX;
@@ -40,7 +41,8 @@ void floorCorners(const Cell& c, int out[4]) {
     }
     if (c.cornerCode) {
         int t[4];
-        for (int k = 0; k < 4; ++k) t[k] = (c.cornerWord >> (4 * k)) & 15;
+        for (int k = 0; k < 4; ++k)
+            t[k] = (c.cornerWord >> (4 * k)) & 15;
         int m = std::max(std::max(t[0], t[1]), std::max(t[2], t[3]));
         out[0] += 256 * (m - t[1]);
         out[1] += 256 * (m - t[2]);
@@ -50,9 +52,9 @@ void floorCorners(const Cell& c, int out[4]) {
 }
 
 struct GeometryWriter {
-    const Grid& g;
-    TexCache& tex;
-    RoomLayer& layer;
+    const Grid &g;
+    TexCache &tex;
+    RoomLayer &layer;
     std::map<std::tuple<int, int, int>, uint16_t> index;
 
     uint16_t vertex(V3 p) {
@@ -77,12 +79,13 @@ struct GeometryWriter {
         int corner[4] = {0, 1, 2, 3};
         // the diagonals give the quad's normal even when two corners coincide (a riser under a slope)
         V3 n = cross(sub(p[2], p[0]), sub(p[3], p[1]));
-        if (dot(n, toViewer) >= 0) {  // mirror: keep each point's texture corner
+        if (dot(n, toViewer) >= 0) { // mirror: keep each point's texture corner
             std::swap(p[1], p[3]);
             std::swap(corner[1], corner[3]);
         }
         Face f;
-        for (int k = 0; k < 4; ++k) f.v[k] = vertex(p[k]);
+        for (int k = 0; k < 4; ++k)
+            f.v[k] = vertex(p[k]);
         f.texture = uint16_t(tex.mapped(rect, corner[0], corner[1], corner[2], corner[3]) | flags);
         layer.rectangles.push_back(f);
     }
@@ -104,8 +107,8 @@ int texOr(int cellTex, int gridTex) { return cellTex >= 0 ? cellTex : gridTex; }
 
 // Vertical face between heights top..bottom along the edge p -> q, split at every 1024 units
 // when the edge is level so that textures keep their scale.
-void wall(GeometryWriter& w, int px, int pz, int qx, int qz, int topP, int topQ, int botP, int botQ, uint16_t rect,
-          V3 toViewer) {
+void wall(GeometryWriter &w, int px, int pz, int qx, int qz, int topP, int topQ, int botP, int botQ,
+          uint16_t rect, V3 toViewer) {
     if (topP >= botP && topQ >= botQ) return;
     if (topP != topQ || botP != botQ) {
         w.quad({px, topP, pz}, {qx, topQ, qz}, {qx, botQ, qz}, {px, botP, pz}, rect, toViewer);
@@ -122,7 +125,7 @@ void wall(GeometryWriter& w, int px, int pz, int qx, int qz, int topP, int topQ,
 
 // The opening between a door sector on the ring and the room's interior, in room coordinates
 // (x, z relative), normal pointing into the room.
-Portal portalRecord(const Grid& g, int cx, int cz, const Cell& c) {
+Portal portalRecord(const Grid &g, int cx, int cz, const Cell &c) {
     Portal p;
     p.adjoiningRoom = uint16_t(c.portalRoom);
     int nx = cx == 0 ? 1 : (cx == g.numX - 1 ? -1 : 0);
@@ -142,16 +145,17 @@ Portal portalRecord(const Grid& g, int cx, int cz, const Cell& c) {
         corners[k][1] = y;
     }
     for (int k = 0; k < 4; ++k)
-        for (int a = 0; a < 3; ++a) p.vertices[k * 3 + a] = int16_t(corners[k][a]);
+        for (int a = 0; a < 3; ++a)
+            p.vertices[k * 3 + a] = int16_t(corners[k][a]);
     return p;
 }
 
-}  // namespace
+} // namespace
 
 void Grid::open(int floor, int ceiling) {
     for (int cx = 1; cx + 1 < numX; ++cx)
         for (int cz = 1; cz + 1 < numZ; ++cz) {
-            Cell& c = at(cx, cz);
+            Cell &c = at(cx, cz);
             c.wall = false;
             c.floor = floor;
             c.ceiling = ceiling;
@@ -174,14 +178,15 @@ uint16_t TexCache::mapped(uint16_t rect, int c0, int c1, int c2, int c3) {
     auto r = regions.find(rect);
     if (r == regions.end()) return rect;
     int code = c0 | c1 << 2 | c2 << 4 | ((c3 < 0 ? 0 : c3) << 6) | (c3 < 0 ? 256 : 0);
-    const Region& g = r->second;
+    const Region &g = r->second;
     auto key = std::make_tuple(g.page, g.x, g.y, g.w, g.h, int(g.attribute), code);
     auto it = map.find(key);
     if (it != map.end()) return it->second;
     TextureRect full = textureRegion(g.page, g.x, g.y, g.w, g.h, g.attribute);
     TextureRect t = full;
     int src[4] = {c0, c1, c2, c3};
-    for (int k = 0; k < 4; ++k) t.corners[k] = src[k] < 0 ? Corner{} : full.corners[src[k]];
+    for (int k = 0; k < 4; ++k)
+        t.corners[k] = src[k] < 0 ? Corner{} : full.corners[src[k]];
     uint16_t i = uint16_t(level.textureRects.size());
     level.textureRects.push_back(t);
     map[key] = i;
@@ -196,24 +201,24 @@ uint16_t TexCache::slice(uint16_t rect, int from, int to) {
     return quad(g.page, g.x, y0, g.w, std::max(1, y1 - y0), g.attribute);
 }
 
-void door(std::vector<Grid>& grids, int a, int ax, int az, int b) {
-    Grid& A = grids[a];
-    Grid& B = grids[b];
+void door(std::vector<Grid> &grids, int a, int ax, int az, int b) {
+    Grid &A = grids[a];
+    Grid &B = grids[b];
     int ix = ax == 0 ? 1 : (ax == A.numX - 1 ? ax - 1 : ax);
     int iz = az == 0 ? 1 : (az == A.numZ - 1 ? az - 1 : az);
-    auto bCell = [&](int cx, int cz) -> Cell& {
+    auto bCell = [&](int cx, int cz) -> Cell & {
         int wx = A.x + cx * 1024 + 512, wz = A.z + cz * 1024 + 512;
         return B.at((wx - B.x) / 1024, (wz - B.z) / 1024);
     };
-    Cell& outer = A.at(ax, az);
-    const Cell& beyond = bCell(ax, az);
+    Cell &outer = A.at(ax, az);
+    const Cell &beyond = bCell(ax, az);
     outer.wall = false;
     outer.portalRoom = b;
     outer.floor = beyond.floor;
     outer.ceiling = beyond.ceiling;
     outer.drawFloor = outer.drawCeiling = false;
-    Cell& back = bCell(ix, iz);
-    const Cell& inner = A.at(ix, iz);
+    Cell &back = bCell(ix, iz);
+    const Cell &inner = A.at(ix, iz);
     back.wall = false;
     back.portalRoom = a;
     back.floor = inner.floor;
@@ -221,19 +226,19 @@ void door(std::vector<Grid>& grids, int a, int ax, int az, int b) {
     back.drawFloor = back.drawCeiling = false;
 }
 
-void hole(std::vector<Grid>& grids, int a, int ax, int az, int b) {
-    Grid& A = grids[a];
-    Grid& B = grids[b];
+void hole(std::vector<Grid> &grids, int a, int ax, int az, int b) {
+    Grid &A = grids[a];
+    Grid &B = grids[b];
     int wx = A.x + ax * 1024 + 512, wz = A.z + az * 1024 + 512;
-    Cell& up = A.at(ax, az);
+    Cell &up = A.at(ax, az);
     up.roomBelow = uint8_t(b);
     up.drawFloor = false;
-    Cell& down = B.at((wx - B.x) / 1024, (wz - B.z) / 1024);
+    Cell &down = B.at((wx - B.x) / 1024, (wz - B.z) / 1024);
     down.roomAbove = uint8_t(a);
     down.drawCeiling = false;
 }
 
-void buildRoom(LevelDesc& level, Room& room, const Grid& g, TexCache& tex) {
+void buildRoom(LevelDesc &level, Room &room, const Grid &g, TexCache &tex) {
     room.x = g.x;
     room.z = g.z;
     room.numX = uint16_t(g.numX);
@@ -245,8 +250,8 @@ void buildRoom(LevelDesc& level, Room& room, const Grid& g, TexCache& tex) {
     bool any = false;
     for (int cx = 0; cx < g.numX; ++cx)
         for (int cz = 0; cz < g.numZ; ++cz) {
-            const Cell& c = g.at(cx, cz);
-            Sector& s = room.sectors[size_t(cx) * g.numZ + cz];
+            const Cell &c = g.at(cx, cz);
+            Sector &s = room.sectors[size_t(cx) * g.numZ + cz];
             if (c.wall) continue;
             s.floor = int8_t(c.floor / 256);
             s.ceiling = int8_t(c.ceiling / 256);
@@ -289,15 +294,15 @@ void buildRoom(LevelDesc& level, Room& room, const Grid& g, TexCache& tex) {
                 }
             }
             if (c.drawCeiling) {
-                w.quad({x0, c.ceiling, z0}, {x0, c.ceiling, z1}, {x1, c.ceiling, z1}, {x1, c.ceiling, z0}, ceilRect,
-                       down);
+                w.quad({x0, c.ceiling, z0}, {x0, c.ceiling, z1}, {x1, c.ceiling, z1}, {x1, c.ceiling, z0},
+                       ceilRect, down);
             }
             // Four sides: edge points (p, q) with their floor corners, neighbour and its corners.
             struct Side {
                 int dx, dz;
                 int px, pz, qx, qz;
-                int fp, fq;      // my floor corner indices at p and q
-                int np, nq;      // the neighbour's corner indices at p and q
+                int fp, fq; // my floor corner indices at p and q
+                int np, nq; // the neighbour's corner indices at p and q
             };
             const Side sides[4] = {
                 {-1, 0, x0, z0, x0, z1, 0, 1, 2, 3},
@@ -305,29 +310,31 @@ void buildRoom(LevelDesc& level, Room& room, const Grid& g, TexCache& tex) {
                 {0, -1, x0, z0, x1, z0, 0, 2, 1, 3},
                 {0, 1, x0, z1, x1, z1, 1, 3, 0, 2},
             };
-            for (const Side& sd : sides) {
+            for (const Side &sd : sides) {
                 V3 toViewer{-sd.dx, 0, -sd.dz};
                 int nx = cx + sd.dx, nz = cz + sd.dz;
                 bool solid = !inside(g, nx, nz) || g.at(nx, nz).wall;
                 if (solid) {
-                    wall(w, sd.px, sd.pz, sd.qx, sd.qz, c.ceiling, c.ceiling, f[sd.fp], f[sd.fq], wallRect, toViewer);
+                    wall(w, sd.px, sd.pz, sd.qx, sd.qz, c.ceiling, c.ceiling, f[sd.fp], f[sd.fq], wallRect,
+                         toViewer);
                     continue;
                 }
-                const Cell& n = g.at(nx, nz);
+                const Cell &n = g.at(nx, nz);
                 int nf[4];
                 floorCorners(n, nf);
                 // a higher floor next door shows a riser; a lower ceiling shows a lintel
                 int tp = std::min(nf[sd.np], f[sd.fp]), tq = std::min(nf[sd.nq], f[sd.fq]);
                 wall(w, sd.px, sd.pz, sd.qx, sd.qz, tp, tq, f[sd.fp], f[sd.fq], wallRect, toViewer);
                 if (n.ceiling > c.ceiling)
-                    wall(w, sd.px, sd.pz, sd.qx, sd.qz, c.ceiling, c.ceiling, n.ceiling, n.ceiling, wallRect, toViewer);
+                    wall(w, sd.px, sd.pz, sd.qx, sd.qz, c.ceiling, c.ceiling, n.ceiling, n.ceiling, wallRect,
+                         toViewer);
             }
         }
     RoomLight light;
     light.x = g.light.x, light.y = g.light.y, light.z = g.light.z;
     light.r = g.tint[0], light.g = g.tint[1], light.b = g.tint[2];
     light.fade1 = light.fade2 = uint32_t(g.lightRadius);
-    light.f[2] = float(g.lightRadius);  // out radius
+    light.f[2] = float(g.lightRadius); // out radius
     room.lights.push_back(light);
     room.vertices = std::move(main.vertices);
     room.rectangles = std::move(main.rectangles);
@@ -343,7 +350,7 @@ Mesh boxMesh(V3 mn, V3 mx, uint16_t texture, bool insideOut, uint16_t topLight, 
     for (int i = 0; i < 8; ++i) {
         p[i] = {(i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z};
         m.vertices.push_back({int16_t(p[i].x), int16_t(p[i].y), int16_t(p[i].z)});
-        m.lights.push_back(int16_t((i & 2) ? bottomLight : topLight));  // y grows downwards
+        m.lights.push_back(int16_t((i & 2) ? bottomLight : topLight)); // y grows downwards
     }
     m.centre = {int16_t((mn.x + mx.x) / 2), int16_t((mn.y + mx.y) / 2), int16_t((mn.z + mx.z) / 2)};
     double dx = mx.x - mn.x, dy = mx.y - mn.y, dz = mx.z - mn.z;
@@ -357,16 +364,17 @@ Mesh boxMesh(V3 mn, V3 mx, uint16_t texture, bool insideOut, uint16_t topLight, 
         {0, 1, 3, 2, {0, 0, -1}}, {5, 4, 6, 7, {0, 0, 1}},  {4, 0, 2, 6, {-1, 0, 0}},
         {1, 5, 7, 3, {1, 0, 0}},  {4, 5, 1, 0, {0, -1, 0}}, {2, 3, 7, 6, {0, 1, 0}},
     };
-    for (const F& f : faces) {
+    for (const F &f : faces) {
         V3 toViewer = insideOut ? V3{-f.out.x, -f.out.y, -f.out.z} : f.out;
         int v[4] = {f.a, f.b, f.c, f.d};
         Face face;
         face.texture = texture;
         if (!facesViewer(p[v[0]], p[v[1]], p[v[2]], toViewer)) std::swap(v[1], v[3]);
-        for (int k = 0; k < 4; ++k) face.v[k] = uint16_t(v[k]);
+        for (int k = 0; k < 4; ++k)
+            face.v[k] = uint16_t(v[k]);
         m.texturedRects.push_back(face);
     }
     return m;
 }
 
-}  // namespace levelgen
+} // namespace levelgen

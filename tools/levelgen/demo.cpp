@@ -18,26 +18,29 @@ constexpr uint16_t kPillarId = 10, kCrateId = 11;
 // Large level movables: above every sky and skin id and the fourth-generation name table.
 constexpr uint32_t kLargeFirstId = 1000;
 
-uint16_t swatch(TexCache& tex, int s) { return tex.quad(2, (s % 4) * 64, (s / 4) * 64, 64, 64); }
+uint16_t swatch(TexCache &tex, int s) { return tex.quad(2, (s % 4) * 64, (s / 4) * 64, 64, 64); }
 
 // Appends mesh tree nodes (flags, x, y, z) and returns the word index of the first.
-uint32_t addTree(LevelDesc& L, const std::vector<std::array<int, 4>>& nodes) {
+uint32_t addTree(LevelDesc &L, const std::vector<std::array<int, 4>> &nodes) {
     uint32_t at = uint32_t(L.meshTrees.size());
-    for (const auto& n : nodes)
-        for (int v : n) L.meshTrees.push_back(v);
+    for (const auto &n : nodes)
+        for (int v : n)
+            L.meshTrees.push_back(v);
     return at;
 }
 
 // Level-wide frame numbers: each animation starts after the frames of the previous ones.
-uint16_t nextFrameStart(const LevelDesc& L) {
+uint16_t nextFrameStart(const LevelDesc &L) {
     uint16_t f = 0;
-    for (const Animation& a : L.animations) f = uint16_t(a.frameStart + a.keyframes.size());
+    for (const Animation &a : L.animations)
+        f = uint16_t(a.frameStart + a.keyframes.size());
     return f;
 }
 
 Keyframe pose(int meshes, Vec3s offset, std::array<int16_t, 6> box) {
     Keyframe k;
-    for (int i = 0; i < 6; ++i) k.bbox[i] = box[i];
+    for (int i = 0; i < 6; ++i)
+        k.bbox[i] = box[i];
     k.offset = offset;
     k.rotations.assign(size_t(meshes), Rotation{});
     return k;
@@ -52,7 +55,7 @@ struct Body {
     uint32_t tree;
 };
 
-Body addCharacterMeshes(LevelDesc& L, TexCache& tex, bool joints) {
+Body addCharacterMeshes(LevelDesc &L, TexCache &tex, bool joints) {
     uint16_t first = uint16_t(L.meshes.size());
     auto box = [&](V3 a, V3 b, int sw) {
         if (joints) {
@@ -61,19 +64,19 @@ Body addCharacterMeshes(LevelDesc& L, TexCache& tex, bool joints) {
         }
         L.meshes.push_back(boxMesh(a, b, swatch(tex, sw), false, 0x7BDE, 0x5294));
     };
-    box({-80, -40, -50}, {80, 40, 50}, SwTrousers);  // hips
+    box({-80, -40, -50}, {80, 40, 50}, SwTrousers); // hips
     for (int side = 0; side < 2; ++side) {
-        box({-32, 0, -32}, {32, 200, 32}, SwTrousers);  // thigh
-        box({-26, 0, -26}, {26, 200, 26}, SwSkin);      // shin
-        box({-28, 0, -30}, {28, 20, 70}, SwBoots);      // foot
+        box({-32, 0, -32}, {32, 200, 32}, SwTrousers); // thigh
+        box({-26, 0, -26}, {26, 200, 26}, SwSkin);     // shin
+        box({-28, 0, -30}, {28, 20, 70}, SwBoots);     // foot
     }
-    box({-90, -250, -50}, {90, 0, 50}, SwShirt);  // torso
+    box({-90, -250, -50}, {90, 0, 50}, SwShirt); // torso
     for (int side = 0; side < 2; ++side) {
-        box({-25, 0, -25}, {25, 170, 25}, SwSkin);  // upper arm
-        box({-22, 0, -22}, {22, 150, 22}, SwSkin);  // forearm
-        box({-20, 0, -15}, {20, 60, 15}, SwSkin);   // hand
+        box({-25, 0, -25}, {25, 170, 25}, SwSkin); // upper arm
+        box({-22, 0, -22}, {22, 150, 22}, SwSkin); // forearm
+        box({-20, 0, -15}, {20, 60, 15}, SwSkin);  // hand
     }
-    box({-55, -130, -60}, {55, 0, 60}, SwHair);  // head
+    box({-55, -130, -60}, {55, 0, 60}, SwHair); // head
     uint32_t tree = addTree(L, {
                                    {2, 50, 30, 0},     // left thigh (push)
                                    {0, 0, 200, 0},     // shin
@@ -94,7 +97,7 @@ Body addCharacterMeshes(LevelDesc& L, TexCache& tex, bool joints) {
 }
 
 // Idle: slow breathing, arms swaying, head looking around.
-Animation idleAnimation(const LevelDesc& L) {
+Animation idleAnimation(const LevelDesc &L) {
     Animation a;
     a.frameRate = 4;
     a.stateId = 2;
@@ -104,21 +107,22 @@ Animation idleAnimation(const LevelDesc& L) {
     const int n = 24;
     for (int i = 0; i < n; ++i) {
         double t = 2 * kPi * i / n;
-        Keyframe k = pose(15, {0, int16_t(-440 + std::lround(4 * std::sin(t))), 0}, {-120, 120, -860, 20, -80, 100});
-        k.rotations[7].x = turn(2 * std::sin(t));                    // torso
-        k.rotations[8].z = turn(6 + 3 * std::sin(t));                // right arm out a little
-        k.rotations[11].z = turn(-6 - 3 * std::sin(t));              // left arm
-        k.rotations[9].x = turn(-8);                                 // forearms bent
+        Keyframe k =
+            pose(15, {0, int16_t(-440 + std::lround(4 * std::sin(t))), 0}, {-120, 120, -860, 20, -80, 100});
+        k.rotations[7].x = turn(2 * std::sin(t));       // torso
+        k.rotations[8].z = turn(6 + 3 * std::sin(t));   // right arm out a little
+        k.rotations[11].z = turn(-6 - 3 * std::sin(t)); // left arm
+        k.rotations[9].x = turn(-8);                    // forearms bent
         k.rotations[12].x = turn(-8);
-        k.rotations[14].y = turn(20 * std::sin(t));                  // head
+        k.rotations[14].y = turn(20 * std::sin(t)); // head
         k.rotations[14].x = turn(2);
         a.keyframes.push_back(k);
     }
     return a;
 }
 
-Animation loopAnimation(const LevelDesc& L, int meshes, int frames, uint8_t rate, std::array<int16_t, 6> box,
-                        void (*rotate)(Keyframe&, double)) {
+Animation loopAnimation(const LevelDesc &L, int meshes, int frames, uint8_t rate, std::array<int16_t, 6> box,
+                        void (*rotate)(Keyframe &, double)) {
     Animation a;
     a.frameRate = rate;
     a.frameStart = nextFrameStart(L);
@@ -168,7 +172,7 @@ RoomStatic placeStatic(int x, int y, int z, uint16_t id, uint8_t grey, int rotat
     return s;
 }
 
-}  // namespace
+} // namespace
 
 LevelDesc demoLevel() {
     LevelDesc L;
@@ -177,7 +181,8 @@ LevelDesc demoLevel() {
     const uint16_t stone = tex.quad(0, 0, 0, 128, 128), brick = tex.quad(0, 128, 0, 128, 128);
     const uint16_t woodT = tex.quad(0, 0, 128, 128, 128), tiles = tex.quad(0, 128, 128, 128, 128);
     uint16_t water[4];
-    for (int f = 0; f < 4; ++f) water[f] = tex.quad(1, (f % 2) * 128, (f / 2) * 128, 128, 128, 1);
+    for (int f = 0; f < 4; ++f)
+        water[f] = tex.quad(1, (f % 2) * 128, (f / 2) * 128, 128, 128, 1);
     L.animatedRanges.push_back({water[0], water[1], water[2], water[3]});
 
     // Rooms: 0 hall, 1 gallery (east), 2 pool (south), 3 cellar (below the hall).
@@ -186,20 +191,23 @@ LevelDesc demoLevel() {
     g.emplace_back(6 * 1024, 0, 7, 7);
     g.emplace_back(4 * 1024, 6 * 1024, 5, 6);
     g.emplace_back(2 * 1024, 1 * 1024, 5, 4);
-    Grid& hall = g[0];
+    Grid &hall = g[0];
     hall.open(0, -3072);
     hall.floorTex = tiles, hall.wallTex = brick, hall.ceilingTex = stone;
     hall.light = {4096, -2048, 4096};
     hall.tint[0] = 255, hall.tint[1] = 236, hall.tint[2] = 200;
-    for (int i = 0; i < 4; ++i) hall.at(1, 1 + i).floor = -256 * (i + 1);  // stairs up to the platform
+    for (int i = 0; i < 4; ++i)
+        hall.at(1, 1 + i).floor = -256 * (i + 1); // stairs up to the platform
     for (int cx = 1; cx <= 2; ++cx)
-        for (int cz = 5; cz <= 6; ++cz) hall.at(cx, cz).floor = -1024;
-    hall.at(4, 6).floor = -512, hall.at(4, 6).slopeX = -2;  // ramp rising towards the platform
+        for (int cz = 5; cz <= 6; ++cz)
+            hall.at(cx, cz).floor = -1024;
+    hall.at(4, 6).floor = -512, hall.at(4, 6).slopeX = -2; // ramp rising towards the platform
     hall.at(3, 6).floor = -1024, hall.at(3, 6).slopeX = -2;
-    for (int cz = 1; cz <= 4; ++cz) hall.at(1, cz).floorTex = stone;
+    for (int cz = 1; cz <= 4; ++cz)
+        hall.at(1, cz).floorTex = stone;
     hall.at(3, 6).floorTex = hall.at(4, 6).floorTex = stone;
 
-    Grid& gallery = g[1];
+    Grid &gallery = g[1];
     gallery.open(0, -2560);
     gallery.floorTex = woodT, gallery.wallTex = woodT, gallery.ceilingTex = woodT;
     gallery.light = {9 * 1024, -1800, 3 * 1024};
@@ -209,23 +217,24 @@ LevelDesc demoLevel() {
         int cx, cz, code;
         uint16_t word;
     } mound[4] = {{2, 2, 8, 0x2000}, {3, 2, 7, 0x0200}, {2, 3, 7, 0x0002}, {3, 3, 8, 0x0020}};
-    for (const auto& m : mound) {
-        Cell& c = gallery.at(m.cx, m.cz);
+    for (const auto &m : mound) {
+        Cell &c = gallery.at(m.cx, m.cz);
         c.floor = -512;
         c.cornerCode = m.code;
         c.cornerWord = m.word;
         c.floorTex = stone;
     }
 
-    Grid& pool = g[2];
+    Grid &pool = g[2];
     pool.open(0, -2048);
     pool.floorTex = stone, pool.wallTex = stone, pool.ceilingTex = brick;
     pool.light = {6 * 1024, -1500, 8 * 1024};
     pool.tint[0] = 190, pool.tint[1] = 225, pool.tint[2] = 255;
     for (int cx = 1; cx <= 3; ++cx)
-        for (int cz = 2; cz <= 3; ++cz) pool.at(cx, cz).floor = 512;
+        for (int cz = 2; cz <= 3; ++cz)
+            pool.at(cx, cz).floor = 512;
 
-    Grid& cellar = g[3];
+    Grid &cellar = g[3];
     cellar.open(2048, 0);
     cellar.floorTex = stone, cellar.wallTex = stone, cellar.ceilingTex = stone;
     cellar.light = {3584, 1024, 2560};
@@ -238,26 +247,28 @@ LevelDesc demoLevel() {
     hole(g, 0, 4, 2, 3);
 
     L.rooms.resize(g.size());
-    for (size_t i = 0; i < g.size(); ++i) buildRoom(L, L.rooms[i], g[i], tex);
+    for (size_t i = 0; i < g.size(); ++i)
+        buildRoom(L, L.rooms[i], g[i], tex);
 
     // Water surface: its own layer (a second layer in the fifth generation), double-sided.
     {
         RoomLayer surface;
-        Room& r = L.rooms[2];
+        Room &r = L.rooms[2];
         const int y = 64;
         int x0 = pool.x + 1024, x1 = pool.x + 4 * 1024, z0 = pool.z + 2 * 1024, z1 = pool.z + 4 * 1024;
         for (int x = x0; x < x1; x += 1024)
             for (int z = z0; z < z1; z += 1024) {
                 uint16_t base = uint16_t(surface.vertices.size());
                 const int pts[4][2] = {{x, z}, {x, z + 1024}, {x + 1024, z + 1024}, {x + 1024, z}};
-                for (const auto& p : pts) {
+                for (const auto &p : pts) {
                     RoomVertex v;
                     v.x = int16_t(p[0] - r.x), v.y = int16_t(y), v.z = int16_t(p[1] - r.z);
                     shadeVertex(v, 200, 225, 255);
                     surface.vertices.push_back(v);
                 }
                 Face f;
-                for (int k = 0; k < 4; ++k) f.v[k] = uint16_t(base + k);
+                for (int k = 0; k < 4; ++k)
+                    f.v[k] = uint16_t(base + k);
                 f.texture = uint16_t(water[0] | 0x8000);
                 surface.rectangles.push_back(f);
             }
@@ -265,11 +276,11 @@ LevelDesc demoLevel() {
     }
 
     // Sprites: two plants in the gallery, one beside the pool.
-    L.spriteTextures.push_back(spriteRegion(3, 128, 0, 64, 64));  // 0 plant
-    L.spriteTextures.push_back(spriteRegion(3, 192, 0, 32, 32));  // 1 pickup
+    L.spriteTextures.push_back(spriteRegion(3, 128, 0, 64, 64)); // 0 plant
+    L.spriteTextures.push_back(spriteRegion(3, 192, 0, 32, 32)); // 1 pickup
     L.spriteSequences.push_back(SpriteSequence{int32_t(kPickupId), -1, 1});
     auto plant = [&](int room, int x, int y, int z) {
-        Room& r = L.rooms[room];
+        Room &r = L.rooms[room];
         RoomVertex v;
         v.x = int16_t(x - r.x), v.y = int16_t(y), v.z = int16_t(z - r.z);
         shadeVertex(v, 255, 255, 255);
@@ -284,17 +295,17 @@ LevelDesc demoLevel() {
     Body body = addCharacterMeshes(L, tex, false);
     Body joints = addCharacterMeshes(L, tex, true);
     uint16_t skyMesh = uint16_t(L.meshes.size());
-    L.meshes.push_back(boxMesh({-4000, -3000, -4000}, {4000, 3000, 4000}, tex.quad(3, 0, 0, 128, 256), true, 0x7FFF,
-                               0x6B5F));
+    L.meshes.push_back(boxMesh({-4000, -3000, -4000}, {4000, 3000, 4000}, tex.quad(3, 0, 0, 128, 256), true,
+                               0x7FFF, 0x6B5F));
     uint16_t idolMesh = uint16_t(L.meshes.size());
-    L.meshes.push_back(boxMesh({-150, -300, -150}, {150, 0, 150}, stone, false, 0x7FFF, 0x4A52));  // pedestal
+    L.meshes.push_back(boxMesh({-150, -300, -150}, {150, 0, 150}, stone, false, 0x7FFF, 0x4A52)); // pedestal
     {
         Mesh idol = boxMesh({-90, -260, -90}, {90, 0, 90}, swatch(tex, SwGold), false, 0x7FFF, 0x6318);
-        idol.texturedRects[4].effects = 1;  // the top glows
+        idol.texturedRects[4].effects = 1; // the top glows
         L.meshes.push_back(idol);
     }
     uint16_t bladeMesh = uint16_t(L.meshes.size());
-    L.meshes.push_back(boxMesh({-40, 0, -40}, {40, 1100, 40}, swatch(tex, SwDarkWood)));  // arm
+    L.meshes.push_back(boxMesh({-40, 0, -40}, {40, 1100, 40}, swatch(tex, SwDarkWood))); // arm
     L.meshes.push_back(boxMesh({-300, 0, -20}, {300, 120, 20}, swatch(tex, SwMetal), false, 0x7FFF, 0x5AD6));
     uint16_t pillarMesh = uint16_t(L.meshes.size());
     {
@@ -304,7 +315,8 @@ LevelDesc demoLevel() {
         pillar.vertices.insert(pillar.vertices.end(), base.vertices.begin(), base.vertices.end());
         pillar.lights.insert(pillar.lights.end(), base.lights.begin(), base.lights.end());
         for (Face f : base.texturedRects) {
-            for (uint16_t& v : f.v) v = uint16_t(v + off);
+            for (uint16_t &v : f.v)
+                v = uint16_t(v + off);
             pillar.texturedRects.push_back(f);
         }
         L.meshes.push_back(pillar);
@@ -321,12 +333,11 @@ LevelDesc demoLevel() {
 
     // Animations: 0 character idle, 1 idol turning, 2 blade swinging.
     L.animations.push_back(idleAnimation(L));
-    L.animations.push_back(loopAnimation(L, 2, 32, 1, {-150, 150, -560, 0, -150, 150}, [](Keyframe& k, double t) {
-        k.rotations[1].y = turn(360 * t);
-    }));
-    L.animations.push_back(loopAnimation(L, 2, 40, 1, {-300, 300, 0, 1220, -60, 60}, [](Keyframe& k, double t) {
-        k.rotations[0].z = turn(35 * std::sin(2 * kPi * t));
-    }));
+    L.animations.push_back(loopAnimation(L, 2, 32, 1, {-150, 150, -560, 0, -150, 150},
+                                         [](Keyframe &k, double t) { k.rotations[1].y = turn(360 * t); }));
+    L.animations.push_back(
+        loopAnimation(L, 2, 40, 1, {-300, 300, 0, 1220, -60, 60},
+                      [](Keyframe &k, double t) { k.rotations[0].z = turn(35 * std::sin(2 * kPi * t)); }));
 
     uint32_t idolTree = addTree(L, {{0, 0, -300, 0}});
     uint32_t bladeTree = addTree(L, {{0, 0, 1100, 0}});
@@ -337,7 +348,8 @@ LevelDesc demoLevel() {
     L.movables.push_back(movable(kSkinObjectIdGen3, 15, body.firstMesh, body.tree, -1));
     L.movables.push_back(movable(kSkinObjectIdGen45, 15, body.firstMesh, body.tree, -1));
     L.movables.push_back(movable(kJointsObjectIdGen45, 15, joints.firstMesh, joints.tree, -1));
-    for (int gen = 2; gen <= 5; ++gen) L.movables.push_back(movable(skyObjectId(gen), 1, skyMesh, skyTree, -1, skyPose));
+    for (int gen = 2; gen <= 5; ++gen)
+        L.movables.push_back(movable(skyObjectId(gen), 1, skyMesh, skyTree, -1, skyPose));
     L.movables.push_back(movable(kIdolId, 2, idolMesh, idolTree, 1));
     L.movables.push_back(movable(kBladeId, 2, bladeMesh, bladeTree, 2));
 
@@ -381,18 +393,20 @@ LevelDesc tinyLevel() {
 
 LevelDesc largeLevel(int pages, int rooms, int meshes, int items) {
     LevelDesc L;
-    for (int p = 0; p < pages; ++p) L.pages.push_back(noisePage(uint32_t(p)));
+    for (int p = 0; p < pages; ++p)
+        L.pages.push_back(noisePage(uint32_t(p)));
     TexCache tex(L);
     std::vector<uint16_t> t;
     for (int p = 0; p < std::max(1, pages); ++p)
-        for (int q = 0; q < 4; ++q) t.push_back(tex.quad(p % std::max(1, pages), (q % 2) * 128, (q / 2) * 128, 128, 128));
+        for (int q = 0; q < 4; ++q)
+            t.push_back(tex.quad(p % std::max(1, pages), (q % 2) * 128, (q / 2) * 128, 128, 128));
     // Rooms of 6 x 6 sectors in a grid, 4 sectors apart so that neighbours overlap by their
     // walls, with doors between neighbours.
     int cols = std::max(1, int(std::ceil(std::sqrt(double(rooms)))));
     std::vector<Grid> g;
     for (int r = 0; r < rooms; ++r) {
         g.emplace_back((r % cols) * 4 * 1024, (r / cols) * 4 * 1024, 6, 6);
-        Grid& gr = g.back();
+        Grid &gr = g.back();
         gr.open(0, -2048 - 256 * (r % 3));
         gr.floorTex = t[(r * 3) % t.size()], gr.wallTex = t[(r * 3 + 1) % t.size()],
         gr.ceilingTex = t[(r * 3 + 2) % t.size()];
@@ -405,7 +419,8 @@ LevelDesc largeLevel(int pages, int rooms, int meshes, int items) {
         if (r + cols < rooms) door(g, r, 3, 5, r + cols), door(g, r + cols, 2, 0, r);
     }
     L.rooms.resize(size_t(rooms));
-    for (int r = 0; r < rooms; ++r) buildRoom(L, L.rooms[r], g[r], tex);
+    for (int r = 0; r < rooms; ++r)
+        buildRoom(L, L.rooms[r], g[r], tex);
     for (int m = 0; m < meshes; ++m) {
         int s = 40 + (m % 7) * 30;
         L.meshes.push_back(boxMesh({-s, -2 * s, -s}, {s, 0, s}, t[m % t.size()]));
@@ -413,35 +428,38 @@ LevelDesc largeLevel(int pages, int rooms, int meshes, int items) {
     // Movables of 5 meshes each with a short animation; the first is the character.
     int movables = std::max(1, meshes / 5);
     for (int m = 0; m < movables; ++m) {
-        Animation a = loopAnimation(L, 5, 8, 1, {-200, 200, -400, 0, -200, 200}, [](Keyframe& k, double t) {
-            for (size_t i = 0; i < k.rotations.size(); ++i) k.rotations[i].y = turn(45 * std::sin(2 * kPi * t) * i);
+        Animation a = loopAnimation(L, 5, 8, 1, {-200, 200, -400, 0, -200, 200}, [](Keyframe &k, double t) {
+            for (size_t i = 0; i < k.rotations.size(); ++i)
+                k.rotations[i].y = turn(45 * std::sin(2 * kPi * t) * i);
         });
         L.animations.push_back(a);
         uint32_t tree = addTree(L, {{0, 0, -100, 0}, {2, 60, 0, 0}, {0, 0, -80, 0}, {1, -60, 0, 0}});
         uint16_t first = uint16_t(std::min(m * 5, std::max(0, meshes - 5)));
-        L.movables.push_back(movable(uint32_t(m == 0 ? 0 : kLargeFirstId + m), uint16_t(std::min(5, meshes)), first, tree,
-                                     int(L.animations.size() - 1)));
+        L.movables.push_back(movable(uint32_t(m == 0 ? 0 : kLargeFirstId + m), uint16_t(std::min(5, meshes)),
+                                     first, tree, int(L.animations.size() - 1)));
     }
     L.staticMeshes.push_back(StaticMesh{1, 0});
     for (int r = 0; r < rooms; ++r)
-        L.rooms[r].statics.push_back(placeStatic(g[r].x + 2 * 1024 + 512, 0, g[r].z + 3 * 1024 + 512, 1, 200));
+        L.rooms[r].statics.push_back(
+            placeStatic(g[r].x + 2 * 1024 + 512, 0, g[r].z + 3 * 1024 + 512, 1, 200));
     for (int i = 0; i < items; ++i) {
         int r = rooms ? i % rooms : 0;
         int gx = rooms ? g[r].x : 0, gz = rooms ? g[r].z : 0;
         int type = i == 0 ? 0 : int(kLargeFirstId + (i % movables));
         if (movables == 1 && i) type = 0;
-        L.items.push_back(item(type, r, gx + 1024 + (i * 131) % 3072, 0, gz + 1024 + (i * 257) % 3072, (i * 37) % 360));
+        L.items.push_back(
+            item(type, r, gx + 1024 + (i * 131) % 3072, 0, gz + 1024 + (i * 257) % 3072, (i * 37) % 360));
     }
     return L;
 }
 
 std::vector<std::pair<std::string, Format>> demoFiles() {
-    return {{"demo.phd", Format::PHD},    {"demo.tub", Format::TUB},     {"demo38.phd", Format::PHD38},
-            {"demo.tr2", Format::TR2},    {"demo_tr3.tr2", Format::TR3_38}, {"demo.tr4", Format::TR4},
+    return {{"demo.phd", Format::PHD}, {"demo.tub", Format::TUB},        {"demo38.phd", Format::PHD38},
+            {"demo.tr2", Format::TR2}, {"demo_tr3.tr2", Format::TR3_38}, {"demo.tr4", Format::TR4},
             {"demo.trc", Format::TRC}};
 }
 
-bool writeDemo(const std::string& outDir, std::string* error) {
+bool writeDemo(const std::string &outDir, std::string *error) {
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     if (ec) {
@@ -449,9 +467,10 @@ bool writeDemo(const std::string& outDir, std::string* error) {
         return false;
     }
     LevelDesc L = demoLevel();
-    for (const auto& [name, format] : demoFiles())
-        if (!writeLevelFile((std::filesystem::path(outDir) / name).string(), L, format, {}, error)) return false;
+    for (const auto &[name, format] : demoFiles())
+        if (!writeLevelFile((std::filesystem::path(outDir) / name).string(), L, format, {}, error))
+            return false;
     return true;
 }
 
-}  // namespace levelgen
+} // namespace levelgen

@@ -8,9 +8,9 @@
 
 namespace levelgen {
 
-const std::vector<Format>& allFormats() {
-    static const std::vector<Format> all = {Format::PHD, Format::TUB,    Format::PHD38, Format::TR2,
-                                            Format::TR3_38, Format::TR3_34, Format::TR4, Format::TRC};
+const std::vector<Format> &allFormats() {
+    static const std::vector<Format> all = {Format::PHD,    Format::TUB,    Format::PHD38, Format::TR2,
+                                            Format::TR3_38, Format::TR3_34, Format::TR4,   Format::TRC};
     return all;
 }
 
@@ -42,9 +42,10 @@ std::string formatName(Format f) {
     return "";
 }
 
-bool parseFormat(const std::string& name, Format& out) {
+bool parseFormat(const std::string &name, Format &out) {
     std::string n;
-    for (char ch : name) n += char(std::tolower(static_cast<unsigned char>(ch)));
+    for (char ch : name)
+        n += char(std::tolower(static_cast<unsigned char>(ch)));
     if (n == "tr3") n = "tr3_38";
     for (Format f : allFormats())
         if (formatName(f) == n) {
@@ -106,7 +107,7 @@ uint32_t skyObjectId(int generation) {
     }
 }
 
-void shadeVertex(RoomVertex& v, uint8_t r, uint8_t g, uint8_t b) {
+void shadeVertex(RoomVertex &v, uint8_t r, uint8_t g, uint8_t b) {
     v.rgb = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;
     v.fromRgb = true;
 }
@@ -155,56 +156,56 @@ uint16_t fdAction(int action, int parameter, bool last) {
     return uint16_t((parameter & 0x3FF) | (action & 0xF) << 10 | (last ? 0x8000 : 0));
 }
 
-FloorDataBuilder& FloorDataBuilder::portal(uint16_t room) {
+FloorDataBuilder &FloorDataBuilder::portal(uint16_t room) {
     lastHeader = fd.size();
     fd.push_back(fdHeader(1));
     fd.push_back(room);
     return *this;
 }
 
-FloorDataBuilder& FloorDataBuilder::floorSlope(int8_t x, int8_t z) {
+FloorDataBuilder &FloorDataBuilder::floorSlope(int8_t x, int8_t z) {
     lastHeader = fd.size();
     fd.push_back(fdHeader(2));
     fd.push_back(uint16_t(uint8_t(x) | uint8_t(z) << 8));
     return *this;
 }
 
-FloorDataBuilder& FloorDataBuilder::ceilingSlope(int8_t x, int8_t z) {
+FloorDataBuilder &FloorDataBuilder::ceilingSlope(int8_t x, int8_t z) {
     lastHeader = fd.size();
     fd.push_back(fdHeader(3));
     fd.push_back(uint16_t(uint8_t(x) | uint8_t(z) << 8));
     return *this;
 }
 
-FloorDataBuilder& FloorDataBuilder::trigger(int type, const std::vector<uint16_t>& actions) {
+FloorDataBuilder &FloorDataBuilder::trigger(int type, const std::vector<uint16_t> &actions) {
     lastHeader = fd.size();
     fd.push_back(fdHeader(4, type));
-    fd.push_back(0x3E00);  // setup word: timer 0, all activation bits
+    fd.push_back(0x3E00); // setup word: timer 0, all activation bits
     for (size_t i = 0; i < actions.size(); ++i)
         fd.push_back(uint16_t(actions[i] | (i + 1 == actions.size() ? 0x8000 : 0)));
     return *this;
 }
 
-FloorDataBuilder& FloorDataBuilder::kill() {
+FloorDataBuilder &FloorDataBuilder::kill() {
     lastHeader = fd.size();
     fd.push_back(fdHeader(5));
     return *this;
 }
 
-FloorDataBuilder& FloorDataBuilder::climb() {
+FloorDataBuilder &FloorDataBuilder::climb() {
     lastHeader = fd.size();
     fd.push_back(fdHeader(6, 0x0F));
     return *this;
 }
 
-FloorDataBuilder& FloorDataBuilder::corners(int code, uint16_t cornerWord) {
+FloorDataBuilder &FloorDataBuilder::corners(int code, uint16_t cornerWord) {
     lastHeader = fd.size();
     fd.push_back(fdHeader(code));
     fd.push_back(cornerWord);
     return *this;
 }
 
-FloorDataBuilder& FloorDataBuilder::monkey() {
+FloorDataBuilder &FloorDataBuilder::monkey() {
     lastHeader = fd.size();
     fd.push_back(fdHeader(19));
     return *this;
@@ -216,8 +217,8 @@ uint16_t FloorDataBuilder::finish() {
     return uint16_t(start);
 }
 
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-    FILE* f = std::fopen(path.c_str(), "wb");
+bool writeFile(const std::string &path, const std::vector<uint8_t> &bytes, std::string *error) {
+    FILE *f = std::fopen(path.c_str(), "wb");
     if (!f) {
         if (error) *error = path + ": " + std::strerror(errno);
         return false;
@@ -228,9 +229,9 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::
     return ok;
 }
 
-bool writeLevelFile(const std::string& path, const LevelDesc& level, Format format, const Breakage& breakage,
-                    std::string* error) {
+bool writeLevelFile(const std::string &path, const LevelDesc &level, Format format, const Breakage &breakage,
+                    std::string *error) {
     return writeFile(path, writeLevel(level, format, breakage), error);
 }
 
-}  // namespace levelgen
+} // namespace levelgen

@@ -9,34 +9,33 @@
 namespace {
 
 int usage() {
-    std::fputs(
-        "usage: levelgen demo OUTDIR\n"
-        "       levelgen write FORMAT OUT [options]\n"
-        "       levelgen formats\n"
-        "FORMAT: phd tub phd38 tr2 tr3_38 tr3_34 tr4 trc\n"
-        "options:\n"
-        "  --demo | --tiny | --large [PAGES ROOMS MESHES ITEMS]   level to write (default --demo)\n"
-        "  --truncate N            cut the file after N bytes\n"
-        "  --break-chunk A|B|C|D   a chunk that does not inflate (tr4, trc)\n"
-        "  --empty-chunk A|B|C|D   a chunk with compressed size 0 (tr4, trc)\n"
-        "  --huge-count TABLE      write TABLE's count as 0xFFFFFFF0 (rooms, items, animations, ...)\n"
-        "  --bad-indices           write indices past their tables (faces, meshes, animations, ...)\n"
-        "  --big-room              trc: first room's data size above 65535 bytes\n"
-        "  --wrong-room-size       trc: first room's data size off by 16\n"
-        "  --wrong-ext             replace OUT's extension by one that does not fit the bytes\n",
-        stderr);
+    std::fputs("usage: levelgen demo OUTDIR\n"
+               "       levelgen write FORMAT OUT [options]\n"
+               "       levelgen formats\n"
+               "FORMAT: phd tub phd38 tr2 tr3_38 tr3_34 tr4 trc\n"
+               "options:\n"
+               "  --demo | --tiny | --large [PAGES ROOMS MESHES ITEMS]   level to write (default --demo)\n"
+               "  --truncate N            cut the file after N bytes\n"
+               "  --break-chunk A|B|C|D   a chunk that does not inflate (tr4, trc)\n"
+               "  --empty-chunk A|B|C|D   a chunk with compressed size 0 (tr4, trc)\n"
+               "  --huge-count TABLE      write TABLE's count as 0xFFFFFFF0 (rooms, items, animations, ...)\n"
+               "  --bad-indices           write indices past their tables (faces, meshes, animations, ...)\n"
+               "  --big-room              trc: first room's data size above 65535 bytes\n"
+               "  --wrong-room-size       trc: first room's data size off by 16\n"
+               "  --wrong-ext             replace OUT's extension by one that does not fit the bytes\n",
+               stderr);
     return 2;
 }
 
-bool number(const char* s, long long& out) {
-    char* end = nullptr;
+bool number(const char *s, long long &out) {
+    char *end = nullptr;
     out = std::strtoll(s, &end, 0);
     return end && *end == 0 && end != s;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     using namespace levelgen;
     if (argc < 2) return usage();
     std::string cmd = argv[1];
@@ -46,7 +45,8 @@ int main(int argc, char** argv) {
     }
     if (cmd == "formats") {
         for (Format f : allFormats())
-            std::printf("%s\t%s\tgeneration %d\n", formatName(f).c_str(), extensionFor(f).c_str(), generationOf(f));
+            std::printf("%s\t%s\tgeneration %d\n", formatName(f).c_str(), extensionFor(f).c_str(),
+                        generationOf(f));
         return 0;
     }
     if (cmd == "demo") {
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     bool bigRoom = false, wrongExt = false;
     for (int i = 4; i < argc; ++i) {
         std::string a = argv[i];
-        auto arg = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        auto arg = [&]() -> const char * { return i + 1 < argc ? argv[++i] : nullptr; };
         if (a == "--demo") {
             which = Demo;
         } else if (a == "--tiny") {
@@ -85,16 +85,16 @@ int main(int argc, char** argv) {
                 ++i;
             }
         } else if (a == "--truncate") {
-            const char* v = arg();
+            const char *v = arg();
             long long n;
             if (!v || !number(v, n) || n < 0) return usage();
             brk.truncateAt = size_t(n);
         } else if (a == "--break-chunk" || a == "--empty-chunk") {
-            const char* v = arg();
+            const char *v = arg();
             if (!v || std::strlen(v) != 1 || !std::strchr("ABCD", v[0])) return usage();
             (a == "--break-chunk" ? brk.badChunk : brk.emptyChunk) = v[0];
         } else if (a == "--huge-count") {
-            const char* v = arg();
+            const char *v = arg();
             if (!v) return usage();
             brk.hugeCount = v;
         } else if (a == "--bad-indices") {

@@ -7,22 +7,24 @@
 namespace levelgen {
 namespace {
 
-inline uint32_t key555(const uint8_t* t) { return uint32_t(t[0] >> 3) << 10 | uint32_t(t[1] >> 3) << 5 | (t[2] >> 3); }
+inline uint32_t key555(const uint8_t *t) {
+    return uint32_t(t[0] >> 3) << 10 | uint32_t(t[1] >> 3) << 5 | (t[2] >> 3);
+}
 
 struct Entry {
-    uint16_t colour;  // 5:5:5
+    uint16_t colour; // 5:5:5
     uint32_t count;
 };
 
 int channel(uint16_t c, int axis) { return (c >> (10 - 5 * axis)) & 31; }
 
 struct Box {
-    size_t begin, end;  // range in the entry list
+    size_t begin, end; // range in the entry list
     int longest = 0, range = 0;
     uint64_t weight = 0;
 };
 
-void measure(Box& b, const std::vector<Entry>& e) {
+void measure(Box &b, const std::vector<Entry> &e) {
     int lo[3] = {31, 31, 31}, hi[3] = {0, 0, 0};
     b.weight = 0;
     for (size_t i = b.begin; i < b.end; ++i) {
@@ -40,12 +42,12 @@ void measure(Box& b, const std::vector<Entry>& e) {
         }
 }
 
-}  // namespace
+} // namespace
 
-Palette buildPalette(const std::vector<Page>& pages) {
+Palette buildPalette(const std::vector<Page> &pages) {
     Palette p;
     std::vector<uint32_t> hist(32768, 0);
-    for (const Page& pg : pages)
+    for (const Page &pg : pages)
         for (size_t i = 0; i < 65536; ++i)
             if (pg.rgba[i * 4 + 3] >= 128) ++hist[key555(&pg.rgba[i * 4])];
     std::vector<Entry> e;
@@ -69,7 +71,7 @@ Palette buildPalette(const std::vector<Page>& pages) {
         }
         if (best == SIZE_MAX) break;
         Box b = boxes[best];
-        std::sort(e.begin() + b.begin, e.begin() + b.end, [&](const Entry& x, const Entry& y) {
+        std::sort(e.begin() + b.begin, e.begin() + b.end, [&](const Entry &x, const Entry &y) {
             return channel(x.colour, b.longest) < channel(y.colour, b.longest);
         });
         uint64_t half = b.weight / 2, acc = 0;
@@ -99,7 +101,7 @@ Palette buildPalette(const std::vector<Page>& pages) {
         }
     }
     // Nearest entry for every colour that occurs.
-    for (const Entry& x : e) {
+    for (const Entry &x : e) {
         int best = 1, bestD = INT_MAX;
         for (size_t i = 1; i <= boxes.size(); ++i) {
             int d = 0;
@@ -117,19 +119,19 @@ Palette buildPalette(const std::vector<Page>& pages) {
     return p;
 }
 
-std::vector<uint8_t> quantisePage(const Palette& palette, const Page& page) {
+std::vector<uint8_t> quantisePage(const Palette &palette, const Page &page) {
     std::vector<uint8_t> out(65536, 0);
     for (size_t i = 0; i < 65536; ++i) {
-        const uint8_t* t = &page.rgba[i * 4];
+        const uint8_t *t = &page.rgba[i * 4];
         if (t[3] >= 128) out[i] = palette.lut[key555(t)];
     }
     return out;
 }
 
-std::vector<uint8_t> page16(const Page& page) {
+std::vector<uint8_t> page16(const Page &page) {
     std::vector<uint8_t> out(131072);
     for (size_t i = 0; i < 65536; ++i) {
-        const uint8_t* t = &page.rgba[i * 4];
+        const uint8_t *t = &page.rgba[i * 4];
         uint16_t w = uint16_t(key555(t) | (t[3] >= 128 ? 0x8000 : 0));
         out[i * 2] = uint8_t(w);
         out[i * 2 + 1] = uint8_t(w >> 8);
@@ -137,4 +139,4 @@ std::vector<uint8_t> page16(const Page& page) {
     return out;
 }
 
-}  // namespace levelgen
+} // namespace levelgen

@@ -15,10 +15,10 @@ struct Palette {
 };
 
 // Median cut over the opaque texels of every page (alpha >= 128).
-Palette buildPalette(const std::vector<Page>& pages);
+Palette buildPalette(const std::vector<Page> &pages);
 // 65536 palette indices; transparent texels get index 0.
-std::vector<uint8_t> quantisePage(const Palette& palette, const Page& page);
+std::vector<uint8_t> quantisePage(const Palette &palette, const Page &page);
 // 65536 little-endian words: bit 15 opaque, red in bits 10-14.
-std::vector<uint8_t> page16(const Page& page);
+std::vector<uint8_t> page16(const Page &page);
 
-}  // namespace levelgen
+} // namespace levelgen
