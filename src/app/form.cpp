@@ -137,6 +137,7 @@ void processMessages(TForm1 &form) {
                 else if (e.button == 1) titleBarMouseDown(form, e.x, e.y);
             } else {
                 FormMouseDown(form, e.button, e.x, e.y);
+                if (e.button == 1 && e.clicks == 2) FormDblClick(form);
             }
             break;
         case PlatformEvent::MouseMove:

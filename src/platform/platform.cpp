@@ -267,6 +267,7 @@ bool pollPlatformEvent(PlatformEvent &event) {
                        : e.button.button == SDL_BUTTON_RIGHT ? 3
                        : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                : 0;
+        event.clicks = e.button.clicks;
         event.buttons = buttonsOf(SDL_GetMouseState(nullptr, nullptr));
         break;
     case SDL_MOUSEMOTION:

@@ -57,6 +57,7 @@ struct PlatformEvent {
     Kind kind = None;
     int x = 0, y = 0;    // pointer in client pixels
     int button = 0;      // 1 left, 2 middle, 3 right
+    int clicks = 0;      // 2 for the second press of a double click
     int buttons = 0;     // held buttons: bit 0 left, bit 1 middle, bit 2 right
     int wheel = 0;       // wheel notches, positive away from the user
     int key = 0;         // virtual-key code of a key press

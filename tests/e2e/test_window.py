@@ -52,6 +52,19 @@ class WindowTest(unittest.TestCase):
         app.key("Escape")
         self.assertEqual(app.wait_exit(5.0), 0, app.errors())
 
+    def test_alt_enter_toggles_full_screen_and_back(self):
+        app = self.start()
+        x, y, _, _ = app.geometry()
+        shot = vxe2e.screenshot()
+        app.key("alt+Return")
+        app.wait_geometry(lambda g: g == (0, 0, shot.width, shot.height))
+        full = vxe2e.screenshot(os.path.join(app.cwd, "full.png"))
+        self.assertNotEqual(full.pixel(shot.width // 2, 12), vxe2e.PANEL1_GREY, "no title bar in full screen")
+        app.key("alt+Return")
+        app.wait_geometry(lambda g: g == (x, y, 1280, 745))
+        app.key("Escape")
+        self.assertEqual(app.wait_exit(5.0), 0, app.errors())
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -52,6 +52,17 @@ class App:
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
+    def wait_geometry(self, predicate, timeout=10.0):
+        """Waits until predicate((x, y, width, height)) holds; fails with the last geometry."""
+        deadline = time.time() + timeout
+        while True:
+            g = self.geometry()
+            if predicate(g):
+                return g
+            if time.time() > deadline:
+                raise AssertionError("window geometry stayed %s" % (g,))
+            time.sleep(0.2)
+
     def key(self, name):
         xdotool("windowfocus", "--sync", self.window, check=False)
         xdotool("key", name)
