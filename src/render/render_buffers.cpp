@@ -9,7 +9,10 @@
 
 namespace {
 std::vector<GLuint> g_buffers;  // every name made for the current (or a previous) level
-}
+std::vector<BufferDrawRecord> *g_recorder = nullptr;
+}  // namespace
+
+void recordBufferDraws(std::vector<BufferDrawRecord> *records) { g_recorder = records; }
 
 uint32_t uploadLevelBuffer(uint32_t name, const DynArray<uint8_t> &bytes) {
     GLuint buffer = name;
@@ -25,6 +28,11 @@ uint32_t uploadLevelBuffer(uint32_t name, const DynArray<uint8_t> &bytes) {
 
 void drawLevelBuffer(uint32_t name, const DynArray<uint8_t> &bytes, int32_t recordSize) {
     int32_t count = bytes.count() / recordSize;
+    if (g_recorder) {
+        BufferDrawRecord r{name, count, recordSize, {}};
+        glGetFloatv(GL_MODELVIEW_MATRIX, r.modelview);
+        g_recorder->push_back(r);
+    }
     ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, name);
     glColorPointer(4, GL_FLOAT, recordSize, reinterpret_cast<const void *>(0));
     glTexCoordPointer(2, GL_FLOAT, recordSize, reinterpret_cast<const void *>(16));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "level/dynarray.h"
 
@@ -17,6 +18,16 @@ uint32_t uploadLevelBuffer(uint32_t name, const DynArray<uint8_t> &bytes);
 
 // Draws the records of a built buffer as triangles (client arrays expected on).
 void drawLevelBuffer(uint32_t name, const DynArray<uint8_t> &bytes, int32_t recordSize);
+
+// The benchmark's view of a frame: every buffer draw with the modelview matrix it used.
+struct BufferDrawRecord {
+    uint32_t name;
+    int32_t count;
+    int32_t recordSize;
+    float modelview[16];
+};
+// Records each drawLevelBuffer call into `records` (null stops recording).
+void recordBufferDraws(std::vector<BufferDrawRecord> *records);
 
 // Deletes every buffer made for the level's rooms and meshes. The Level's tables may already
 // be gone: the names are kept here, not read from the tables. Main thread only, while no table

@@ -1,0 +1,168 @@
+// Frame rate of RenderLevel on a large level at 640 x 480 against the floor set by the same
+// vertex buffers drawn in one tight loop (each with the matrix it was drawn with, nothing else),
+// and the time from the end of a load to the last page in the atlas. Without a display it
+// re-runs itself under xvfb-run.
+#include "app/camera.h"
+#include "engine/engine.h"
+#include "engine/gl.h"
+#include "engine/render_state.h"
+#include "level/level.h"
+#include "level/load_driver.h"
+#include "levelgen/levelgen.h"
+#include "platform/platform.h"
+#include "render/atlas.h"
+#include "render/render_buffers.h"
+#include "render/render_level.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 640, kHeight = 480;
+constexpr int kFrames = 60;
+constexpr int kRuns = 3;
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+void beginFrame(Engine &engine) {
+    setViewport(engine, kWidth, kHeight);
+    glDepthMask(GL_TRUE);
+    clearEngine(engine, 0, 0, 0, 0, 1.0f);
+    setRenderState(0x1021);
+    setTextureUnits(engine, true, false, false, false);
+    Camera &c = engine.camera;
+    c.fieldOfView = 90;
+    updateCamera(c, 1.0f);
+    setRenderState(0x854);
+}
+
+void drawLevelFrame(Engine &engine, Level &level) {
+    beginFrame(engine);
+    Vec4 zero;
+    glPushMatrix();
+    RenderLevel(level, engine, zero, zero, zero, zero, 1, 1, 1);
+    glPopMatrix();
+    glDisable(GL_LIGHTING);
+}
+
+// The floor: the recorded buffer draws alone, state set once.
+void drawFloorFrame(Engine &engine, const Level &level, const std::vector<BufferDrawRecord> &draws) {
+    beginFrame(engine);
+    setupSceneLighting();
+    setObjectLight(make(1, 1, 1, 0));
+    setRenderState(0x2054);
+    setClientArrays(7);
+    glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
+    for (const BufferDrawRecord &d : draws) {
+        glLoadMatrixf(d.modelview);
+        ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, d.name);
+        glColorPointer(4, GL_FLOAT, d.recordSize, reinterpret_cast<const void *>(0));
+        glTexCoordPointer(2, GL_FLOAT, d.recordSize, reinterpret_cast<const void *>(16));
+        glVertexPointer(3, d.recordSize == kRecordSize16 ? GL_SHORT : GL_FLOAT, d.recordSize,
+                        reinterpret_cast<const void *>(24));
+        if (d.count > 0) glDrawArrays(GL_TRIANGLES, 0, d.count);
+    }
+    ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    setClientArrays(0);
+    glDisable(GL_LIGHTING);
+}
+
+template <typename Draw>
+double framesPerSecond(Engine &engine, Draw draw) {
+    double best = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        glFinish();
+        Clock::time_point start = Clock::now();
+        for (int i = 0; i < kFrames; ++i) {
+            draw();
+            swapEngine(engine);
+        }
+        glFinish();
+        best = std::max(best, kFrames / seconds(start, Clock::now()));
+    }
+    return best;
+}
+}  // namespace
+
+int main(int argc, char **argv) {
+    const char *display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", argv[0], (char *)nullptr);
+        std::fprintf(stderr, "bench_render: no display and no xvfb-run\n");
+        return 1;
+    }
+    (void)argc;
+    std::string error;
+    if (!platformInit(error)) {
+        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+        return 1;
+    }
+    PlatformWindow *window = createPlatformWindow(kWidth, kHeight, "bench_render");
+    showPlatformWindow(window);
+    auto engine = std::make_unique<Engine>();
+    if (!initialiseEngine(*engine, window, kWidth, kHeight)) return 1;
+    setSwapInterval(0);
+
+    const int pages = 64, rooms = 150, meshes = 400, items = 2000;
+    char path[] = "/tmp/vx_bench_render_XXXXXX.tr4";
+    int fd = mkstemps(path, 4);
+    if (fd < 0) return 1;
+    close(fd);
+    levelgen::writeLevelFile(path, levelgen::largeLevel(pages, rooms, meshes, items), levelgen::Format::TR4);
+    auto level = std::make_unique<Level>();
+    level->engine = engine.get();
+    Clock::time_point loadStart = Clock::now();
+    LoadOutcome outcome = runFormatCheck(*level, ByteString(path));
+    Clock::time_point loadEnd = Clock::now();
+    unlink(path);
+    if (!outcome.loaded) {
+        std::fprintf(stderr, "bench_render: the level did not load\n");
+        return 1;
+    }
+
+    // As the main loop does it: one upload call per drawn frame until every page is in.
+    Camera &camera = engine->camera;
+    camera.position = camera.targetPosition = make(3 * 1024, -1024, 3 * 1024);
+    camera.yaw = camera.targetYaw = 45;
+    camera.pitch = camera.targetPitch = -10;
+    int uploadFrames = 0;
+    bool allIn = false;
+    while (!allIn) {
+        drawLevelFrame(*engine, *level);
+        swapEngine(*engine);
+        allIn = uploadTexturePages(*level);
+        ++uploadFrames;
+    }
+    glFinish();
+    Clock::time_point atlasDone = Clock::now();
+
+    for (int i = 0; i < 3; ++i) drawLevelFrame(*engine, *level);  // batches are built on first visits
+    std::vector<BufferDrawRecord> draws;
+    recordBufferDraws(&draws);
+    drawLevelFrame(*engine, *level);
+    recordBufferDraws(nullptr);
+    long long triangles = 0;
+    for (const BufferDrawRecord &d : draws) triangles += d.count / 3;
+
+    double levelFps = framesPerSecond(*engine, [&] { drawLevelFrame(*engine, *level); });
+    double floorFps = framesPerSecond(*engine, [&] { drawFloorFrame(*engine, *level, draws); });
+
+    std::printf("level: %d pages, %d rooms, %d meshes, %d items; %zu buffer draws, %lld triangles per frame\n", pages,
+                rooms, meshes, items, draws.size(), triangles);
+    std::printf("load: %.1f ms; end of load to last page in the atlas: %.1f ms over %d frames\n",
+                1000 * seconds(loadStart, loadEnd), 1000 * seconds(loadEnd, atlasDone), uploadFrames);
+    std::printf("RenderLevel at %dx%d: %.1f fps\n", kWidth, kHeight, levelFps);
+    std::printf("same buffers in one tight loop: %.1f fps\n", floorFps);
+    std::printf("ratio: %.2f (goal 0.85)\n", levelFps / floorFps);
+    deleteLevelTextures(*level);
+    shutDownEngine(*engine);
+    return 0;
+}
