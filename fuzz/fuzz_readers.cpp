@@ -7,8 +7,7 @@
 
 namespace {
 
-template <typename T, typename F>
-void readAll(Stream &s, F read) {
+template <typename T, typename F> void readAll(Stream &s, F read) {
     // Each record consumes at least one byte or the stream is at its end, so this ends.
     for (int i = 0; i < 4096 && !s.atEnd(); ++i) {
         int32_t before = s.position;
@@ -18,7 +17,7 @@ void readAll(Stream &s, F read) {
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1 || size > (1u << 20)) return 0;
@@ -47,9 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case 4: readAll<Movable>(s, [&](Stream &st, Movable &m) { readMovable(st, m, g); }); break;
     case 5: readAll<TextureRect>(s, [&](Stream &st, TextureRect &r) { readTextureRect(st, r, g); }); break;
     case 6: readAll<Item>(s, [&](Stream &st, Item &it) { readItem(st, it, g); }); break;
-    case 7: readAll<RoomGeometry>(s, [&](Stream &st, RoomGeometry &r) { readRoomGeometry(st, r, roomGeneration); }); break;
+    case 7:
+        readAll<RoomGeometry>(s,
+                              [&](Stream &st, RoomGeometry &r) { readRoomGeometry(st, r, roomGeneration); });
+        break;
     case 8: readAll<RoomStatic>(s, [&](Stream &st, RoomStatic &r) { readRoomStatic(st, r, g); }); break;
-    case 9: readAll<RoomLight>(s, [&](Stream &st, RoomLight &r) { readRoomLight(st, r, roomGeneration); }); break;
+    case 9:
+        readAll<RoomLight>(s, [&](Stream &st, RoomLight &r) { readRoomLight(st, r, roomGeneration); });
+        break;
     default: {
         // Counted tables, the counts taken from the data the way the loaders take them.
         Level *level = new Level;

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // The path functions on the input taken as text.
     ByteString text((const char *)data, (int32_t)(size < 256 ? size : 256));
     int32_t fields = fieldCount(text, '|');
-    for (int32_t i = 0; i <= fields && i < 8; ++i) field(text, i, '|');
+    for (int32_t i = 0; i <= fields && i < 8; ++i)
+        field(text, i, '|');
 
     if (size && (data[size - 1] & 1)) {
         static std::string path = "/tmp/vx_fuzz_zip_" + std::to_string(getpid()) + ".zip";

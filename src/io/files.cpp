@@ -11,13 +11,15 @@ int32_t fieldCount(const ByteString &text, char separator) {
     size_t i = 0;
     int32_t count = 0;
     for (;;) {
-        while (i < s.size() && s[i] == separator) ++i;
+        while (i < s.size() && s[i] == separator)
+            ++i;
         if (i >= s.size()) break;
         if (s[i] == '"') {
             size_t close = s.find('"', i + 1);
             i = close == std::string_view::npos ? s.size() : close + 1;
         } else {
-            while (i < s.size() && s[i] != separator) ++i;
+            while (i < s.size() && s[i] != separator)
+                ++i;
         }
         ++count;
     }
@@ -30,7 +32,8 @@ ByteString field(const ByteString &text, int32_t index, char separator) {
     size_t i = 0;
     int32_t current = 0;
     for (;;) {
-        while (i < s.size() && s[i] == separator) ++i;
+        while (i < s.size() && s[i] == separator)
+            ++i;
         if (i >= s.size()) break;
         bool quoted = false;
         while (i < s.size() && (quoted || s[i] != separator)) {

@@ -74,7 +74,7 @@ int32_t Stream::seek(int64_t offset) {
     if (offset < 0) offset = 0;
     if (offset > size) {
         offset = size;
-        truncated = true;  // skipping past the end is as short as reading past it
+        truncated = true; // skipping past the end is as short as reading past it
     }
     if (file && std::fseek(file, (long)offset, SEEK_SET) != 0) return position;
     position = (int32_t)offset;

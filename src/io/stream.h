@@ -24,15 +24,15 @@ struct ZipLocalHeader {
     ByteString extra;
 };
 
-constexpr uint32_t kZipLocalSignature = 0x04034b50;  // "PK\3\4"
+constexpr uint32_t kZipLocalSignature = 0x04034b50; // "PK\3\4"
 
 struct Stream {
-    int32_t position = 0;  // current read offset from the start of the data
-    int32_t size = 0;      // total size of the data in bytes
+    int32_t position = 0; // current read offset from the start of the data
+    int32_t size = 0;     // total size of the data in bytes
     FILE *file = nullptr;
-    ByteString name;           // the path the stream was opened with (empty for memory)
-    ZipLocalHeader zipHeader;  // last local header read while scanning an archive
-    DynArray<uint8_t> *memory = nullptr;  // not owned; must outlive the stream
+    ByteString name;                     // the path the stream was opened with (empty for memory)
+    ZipLocalHeader zipHeader;            // last local header read while scanning an archive
+    DynArray<uint8_t> *memory = nullptr; // not owned; must outlive the stream
     // Set when a read or a move was cut short by the end of the data (never cleared by them).
     bool truncated = false;
 
@@ -64,14 +64,10 @@ struct Stream {
     bool atEnd() const { return position >= size; }
 
     // One little-endian value read straight into a field (zero-filled first if short).
-    template <typename T>
-    T value() {
+    template <typename T> T value() {
         T v{};
         read(&v, sizeof v);
         return v;
     }
-    template <typename T>
-    void get(T &field) {
-        read(&field, sizeof field);
-    }
+    template <typename T> void get(T &field) { read(&field, sizeof field); }
 };

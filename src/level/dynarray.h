@@ -16,11 +16,10 @@
     std::abort();
 }
 
-template <typename T>
-struct DynArray {
+template <typename T> struct DynArray {
     // Construct(initial capacity, growth step, owns elements). A step of 0 marks an array that
     // is never resized. Every instance here owns its elements.
-    DynArray() = default;  // step 16
+    DynArray() = default; // step 16
     explicit DynArray(int32_t initialCapacity, int32_t growthStep = 16, uint8_t ownsElements = 1)
         : step_(growthStep), owns_(ownsElements) {
         if (initialCapacity != 0) setCount(initialCapacity);
@@ -100,7 +99,8 @@ struct DynArray {
     void assign(const DynArray &other) {
         if (this == &other) return;
         setCount(other.count_);
-        for (int32_t i = 0; i < other.count_; ++i) data_[i] = other.data_[i];
+        for (int32_t i = 0; i < other.count_; ++i)
+            data_[i] = other.data_[i];
     }
 
     void clear() {
@@ -116,11 +116,12 @@ struct DynArray {
     const T *begin() const { return data_; }
     const T *end() const { return data_ + count_; }
 
-private:
+  private:
     void reallocate(int32_t newCapacity, int32_t oldCount) {
         if (newCapacity <= oldCount) return;
         T *fresh = new T[newCapacity]();
-        for (int32_t i = 0; i < oldCount; ++i) fresh[i] = data_[i];
+        for (int32_t i = 0; i < oldCount; ++i)
+            fresh[i] = data_[i];
         release();
         data_ = fresh;
         capacity_ = newCapacity;
@@ -141,7 +142,8 @@ struct ByteString : DynArray<char> {
     ByteString() : DynArray<char>(0, 2048, 1) {}
     ByteString(const char *text) : DynArray<char>(0, 2048, 1) {
         if (text)
-            for (const char *p = text; *p; ++p) append(*p);
+            for (const char *p = text; *p; ++p)
+                append(*p);
     }
     ByteString(const char *bytes, int32_t n) : DynArray<char>(0, 2048, 1) {
         setCount(n);
@@ -155,7 +157,8 @@ struct ByteString : DynArray<char> {
     ByteString &operator=(const char *text) {
         setCount(0);
         if (text)
-            for (const char *p = text; *p; ++p) append(*p);
+            for (const char *p = text; *p; ++p)
+                append(*p);
         return *this;
     }
 

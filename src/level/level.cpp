@@ -7,7 +7,8 @@
 
 ParticlePool::ParticlePool() {
     storage = new Particle[kCapacity];
-    for (int32_t i = 0; i < kCapacity; ++i) storage[i].next = i + 1 < kCapacity ? &storage[i + 1] : nullptr;
+    for (int32_t i = 0; i < kCapacity; ++i)
+        storage[i].next = i + 1 < kCapacity ? &storage[i + 1] : nullptr;
     freeList = &storage[0];
 }
 
@@ -16,14 +17,17 @@ ParticlePool::~ParticlePool() { delete[] storage; }
 void particleCounts(const ParticlePool &pool, int32_t &active, int32_t &free) {
     active = free = 0;
     // Bounded walks: a list can never hold more than the pool made.
-    for (const Particle *p = pool.activeList; p && active <= ParticlePool::kCapacity; p = p->next) ++active;
-    for (const Particle *p = pool.freeList; p && free <= ParticlePool::kCapacity; p = p->next) ++free;
+    for (const Particle *p = pool.activeList; p && active <= ParticlePool::kCapacity; p = p->next)
+        ++active;
+    for (const Particle *p = pool.freeList; p && free <= ParticlePool::kCapacity; p = p->next)
+        ++free;
 }
 
 void resetLevel(Level &level) {
     level.levelReady.store(0);
     // The renderer holds this flag while it walks the tables; nothing may be freed under it.
-    while (level.renderInProgress.load() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (level.renderInProgress.load() != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     level.texturePages8.clear();
     level.texturePages16.clear();
     level.rooms.clear();

@@ -41,7 +41,7 @@ void particleCounts(const ParticlePool &pool, int32_t &active, int32_t &free);
 // Selection, pick point and drag state of the edit mode.
 struct EditState {
     Vec4 selectionBoxMax, selectionBoxMin;
-    Vec4 selectedPlacement;  // w = minus the angle in degrees
+    Vec4 selectedPlacement; // w = minus the angle in degrees
     Vec4 pickPoint;
     Vec4 pickRayOrigin, pickRayDirection;
     int32_t selectedItem = -1;
@@ -55,7 +55,7 @@ struct EditState {
     uint8_t dragDoneThisFrame = 0;
     uint8_t pendingMovable = 0;
     uint8_t pendingMesh = 0;
-    Vec4 gizmoPoint;  // spare ninth vector for the gizmo drawing
+    Vec4 gizmoPoint; // spare ninth vector for the gizmo drawing
     int32_t gizmoMode = 0;
     uint8_t editKeys[256] = {};
     uint8_t previousEditKeys[256] = {};
@@ -72,15 +72,15 @@ struct Level {
     DynArray<Mesh> meshes{0, 16, 1};
     DynArray<uint8_t> meshData{0, 64, 1};
     DynArray<uint32_t> meshPointers{0, 64, 1};
-    uint8_t palette[256][3] = {};     // 6-bit red, green, blue
-    uint8_t palette16[256][4] = {};   // 8-bit red, green, blue and a spare byte
+    uint8_t palette[256][3] = {};   // 6-bit red, green, blue
+    uint8_t palette16[256][4] = {}; // 8-bit red, green, blue and a spare byte
     Vec4 paletteColours[1024];
     Vec4 palette16Colours[1024];
     uint32_t version = 0;
     DynArray<MeshLink> meshLinks{0, 64, 1};
     Engine *engine = nullptr;
     TextureSlotTable *textureSlots = nullptr;
-    DynArray<Image> texturePages{0, 16, 1};  // 32-bit RGBA, 256x256
+    DynArray<Image> texturePages{0, 16, 1}; // 32-bit RGBA, 256x256
     int32_t texturePageCount = 0;
     DynArray<Movable> movables{0, 64, 1};
     DynArray<Item> items{0, 64, 1};
@@ -97,7 +97,7 @@ struct Level {
     DynArray<AnimDispatch> animDispatches{0, 64, 1};
     DynArray<int16_t> animCommands{0, 64, 1};
     DynArray<int32_t> keyframeOffsets{0, 64, 1};
-    int32_t animatedTextureCount = 0;  // words held, at most kAnimatedTextureWords
+    int32_t animatedTextureCount = 0; // words held, at most kAnimatedTextureWords
     uint16_t animatedTextures[kAnimatedTextureWords] = {};
     ParticlePool particles;
     DynArray<uint8_t> meshScratch{0, 2048, 1};
@@ -129,7 +129,7 @@ void resetLevel(Level &level);
 
 // The numbers of the statistics line.
 struct LevelCounts {
-    int32_t sectors;  // rooms + fifth-generation rooms
+    int32_t sectors; // rooms + fifth-generation rooms
     int32_t items;
     int32_t meshes;
     int32_t textureRects;

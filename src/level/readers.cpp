@@ -19,7 +19,8 @@ struct RecordScope {
 void readFace(Stream &s, Face &face, bool rectangle, bool withEffects) {
     face = Face{};
     int corners = rectangle ? 4 : 3;
-    for (int i = 0; i < corners; ++i) s.get(face.vertices[i]);
+    for (int i = 0; i < corners; ++i)
+        s.get(face.vertices[i]);
     face.vertexCount = (uint16_t)corners;
     s.get(face.texture);
     if (withEffects) s.get(face.effects);
@@ -31,7 +32,8 @@ void appendFaces(Stream &s, DynArray<Face> &faces, uint64_t count, bool rectangl
     int32_t n = fittingCount(s, count, recordSize);
     int32_t first = faces.count();
     faces.setCount(first + n);
-    for (int32_t i = 0; i < n; ++i) readFace(s, faces[first + i], rectangle, withEffects);
+    for (int32_t i = 0; i < n; ++i)
+        readFace(s, faces[first + i], rectangle, withEffects);
 }
 
 void widen(Vec4 &lo, Vec4 &hi, float x, float y, float z) {
@@ -43,22 +45,22 @@ void widen(Vec4 &lo, Vec4 &hi, float x, float y, float z) {
     if (z > hi.z) hi.z = z;
 }
 
-}  // namespace
+} // namespace
 
 float greyIntensity(int32_t v) { return 1.0f - (float)v * 0.00012207031f; }
 
 Vec4 colour555HighFirst(uint16_t word) {
-    return Vec4{(float)((word >> 10) & 31) / 31.0f, (float)((word >> 5) & 31) / 31.0f, (float)(word & 31) / 31.0f,
-                1.0f};
+    return Vec4{(float)((word >> 10) & 31) / 31.0f, (float)((word >> 5) & 31) / 31.0f,
+                (float)(word & 31) / 31.0f, 1.0f};
 }
 
 Vec4 colour555LowFirst(uint16_t word) {
-    return Vec4{(float)(word & 31) / 31.0f, (float)((word >> 5) & 31) / 31.0f, (float)((word >> 10) & 31) / 31.0f,
-                0.0f};
+    return Vec4{(float)(word & 31) / 31.0f, (float)((word >> 5) & 31) / 31.0f,
+                (float)((word >> 10) & 31) / 31.0f, 0.0f};
 }
 
 float cornerCoordinate(uint8_t pixel, uint8_t coordinate) {
-    const float halfTexel = 0.0019607844f;  // 0.5 / 255: keeps samples inside the page cell
+    const float halfTexel = 0.0019607844f; // 0.5 / 255: keeps samples inside the page cell
     float r = (float)pixel * 0.00392156862745098f;
     if (pixel == 0) r = halfTexel;
     if (pixel == 255) r = 0.998039186f;
@@ -70,7 +72,9 @@ float cornerCoordinate(uint8_t pixel, uint8_t coordinate) {
 int32_t roomVertexSize(int generation) { return generation == 1 ? 8 : 12; }
 int32_t roomLightSize(int generation) { return generation == 1 ? 18 : generation >= 4 ? 46 : 24; }
 int32_t roomStaticSize(int generation) { return generation == 1 ? 18 : 20; }
-int32_t meshFaceSize(int generation, bool rectangle) { return (rectangle ? 10 : 8) + (generation >= 4 ? 2 : 0); }
+int32_t meshFaceSize(int generation, bool rectangle) {
+    return (rectangle ? 10 : 8) + (generation >= 4 ? 2 : 0);
+}
 int32_t animationSize(int generation) { return generation >= 4 ? 40 : 32; }
 int32_t movableSize(int generation) { return generation == 5 ? 20 : 18; }
 int32_t textureRectSize(int generation) { return generation <= 3 ? 20 : generation == 4 ? 38 : 40; }
@@ -91,7 +95,8 @@ bool readRoomVertex(Stream &s, RoomVertex &v, int generation) {
     s.get(v.z);
     s.get(v.lighting1);
     if (generation == 1) {
-        v.colour = Vec4{greyIntensity(v.lighting1), greyIntensity(v.lighting1), greyIntensity(v.lighting1), 1.0f};
+        v.colour =
+            Vec4{greyIntensity(v.lighting1), greyIntensity(v.lighting1), greyIntensity(v.lighting1), 1.0f};
     } else {
         s.get(v.attributes);
         s.get(v.lighting2);
@@ -108,7 +113,8 @@ bool readRoomVertex(Stream &s, RoomVertex &v, int generation) {
 bool readPortal(Stream &s, Portal &portal) {
     RecordScope scope(s);
     s.get(portal.adjoiningRoom);
-    for (int16_t &value : portal.values) s.get(value);
+    for (int16_t &value : portal.values)
+        s.get(value);
     return scope.complete();
 }
 
@@ -137,10 +143,12 @@ bool readRoomLight(Stream &s, RoomLight &light, int generation) {
         s.get(light.dwords[0]);
         s.get(light.dwords[1]);
     } else {
-        for (uint8_t &b : light.bytes) s.get(b);
+        for (uint8_t &b : light.bytes)
+            s.get(b);
         s.skip(1);
         s.get(light.extra);
-        for (float &f : light.floats) s.get(f);
+        for (float &f : light.floats)
+            s.get(f);
     }
     return scope.complete();
 }
@@ -227,13 +235,13 @@ bool readRoomTRC(Stream &s, RoomTRC &room, bool lastRoom, bool &sizeCorrected) {
     sizeCorrected = false;
     s.read(room.marker, 4);
     uint16_t sizeLow = s.value<uint16_t>();
-    s.value<uint16_t>();  // high half: the games ignore it, and so does the size scan
+    s.value<uint16_t>(); // high half: the games ignore it, and so does the size scan
     room.dataSize = sizeLow;
     int32_t start = s.skip(0);
     if (!lastRoom) {
         bool wasTruncated = s.truncated;
         int64_t measured = measureRoom(s);
-        s.truncated = wasTruncated;  // running into the end while scanning is not a short read
+        s.truncated = wasTruncated; // running into the end while scanning is not a short read
         // Without a following marker the size field stands.
         if (measured >= 0 && measured != room.dataSize) {
             room.dataSize = (uint32_t)measured;
@@ -265,8 +273,9 @@ bool readRoomTRC(Stream &s, RoomTRC &room, bool lastRoom, bool &sizeCorrected) {
     s.skip(16);
     s.get(room.headerWord2);
     s.skip(16);
-    room.ambient = Vec4{(float)(room.roomColour & 0xFF) / 256.0f, (float)((room.roomColour >> 8) & 0xFF) / 256.0f,
-                        (float)((room.roomColour >> 16) & 0xFF) / 256.0f, 0.0f};
+    room.ambient =
+        Vec4{(float)(room.roomColour & 0xFF) / 256.0f, (float)((room.roomColour >> 8) & 0xFF) / 256.0f,
+             (float)((room.roomColour >> 16) & 0xFF) / 256.0f, 0.0f};
 
     // The placeholders take no file bytes; the slot count is still bounded by what is left so
     // a corrupt header cannot ask for gigabytes.
@@ -306,10 +315,12 @@ bool readRoomTRC(Stream &s, RoomTRC &room, bool lastRoom, bool &sizeCorrected) {
             st.get(v.x);
             st.get(v.y);
             st.get(v.z);
-            for (float &f : v.unused) st.get(f);
+            for (float &f : v.unused)
+                st.get(f);
             st.get(v.colourWord);
-            v.colour = Vec4{(float)(v.colourWord & 0xFF) / 255.0f, (float)((v.colourWord >> 8) & 0xFF) / 255.0f,
-                            (float)((v.colourWord >> 16) & 0xFF) / 255.0f, 0.0f};
+            v.colour =
+                Vec4{(float)(v.colourWord & 0xFF) / 255.0f, (float)((v.colourWord >> 8) & 0xFF) / 255.0f,
+                     (float)((v.colourWord >> 16) & 0xFF) / 255.0f, 0.0f};
         });
     }
     bool complete = scope.complete();
@@ -320,7 +331,8 @@ bool readRoomTRC(Stream &s, RoomTRC &room, bool lastRoom, bool &sizeCorrected) {
 
 bool readMesh(Stream &s, Mesh &mesh, int generation) {
     RecordScope scope(s);
-    for (int16_t &c : mesh.centre) s.get(c);
+    for (int16_t &c : mesh.centre)
+        s.get(c);
     s.get(mesh.radius);
     readRecords(s, mesh.vertices, s.value<uint16_t>(), 6, [](Stream &st, MeshVertex &v) {
         st.get(v.x);
@@ -415,7 +427,8 @@ bool readMeshLink(Stream &s, MeshLink &link) {
     RecordScope scope(s);
     s.get(link.id);
     s.get(link.meshIndex);
-    for (int16_t &b : link.boxes) s.get(b);
+    for (int16_t &b : link.boxes)
+        s.get(b);
     s.get(link.flags);
     return scope.complete();
 }
@@ -436,9 +449,11 @@ bool readTextureRect(Stream &s, TextureRect &r, int generation) {
     s.get(r.attribute);
     s.get(r.tile);
     if (generation >= 4) s.get(r.newFlags);
-    for (TextureCorner &c : r.corners) readTextureCorner(s, c);
+    for (TextureCorner &c : r.corners)
+        readTextureCorner(s, c);
     if (generation >= 4)
-        for (uint32_t &w : r.extra) s.get(w);
+        for (uint32_t &w : r.extra)
+            s.get(w);
     if (generation == 5) s.skip(2);
     r.animated = 0;
     return scope.complete();
@@ -497,7 +512,8 @@ void computeRoomBounds(Room &room) {
     room.boundsMin = room.boundsMax = Vec4{};
     if (v.count() == 0) return;
     room.boundsMin = room.boundsMax = Vec4{(float)v[0].x, (float)v[0].y, (float)v[0].z, 0.0f};
-    for (const RoomVertex &p : v) widen(room.boundsMin, room.boundsMax, p.x, p.y, p.z);
+    for (const RoomVertex &p : v)
+        widen(room.boundsMin, room.boundsMax, p.x, p.y, p.z);
     room.boundsMin.x += (float)room.x;
     room.boundsMax.x += (float)room.x;
     room.boundsMin.z += (float)room.z;
@@ -508,7 +524,8 @@ void computeRoomTRCBounds(RoomTRC &room) {
     room.boundsMin = Vec4{1e9f, 1e9f, 1e9f, 0.0f};
     room.boundsMax = Vec4{-1e10f, -1e10f, -1e10f, 0.0f};
     for (const RoomLayer &layer : room.layers)
-        for (const LayerVertex &p : layer.vertices) widen(room.boundsMin, room.boundsMax, p.x, p.y, p.z);
+        for (const LayerVertex &p : layer.vertices)
+            widen(room.boundsMin, room.boundsMax, p.x, p.y, p.z);
     room.boundsMin.x += room.roomX;
     room.boundsMax.x += room.roomX;
     room.boundsMin.z += room.roomZ;
@@ -518,5 +535,6 @@ void computeRoomTRCBounds(RoomTRC &room) {
 void computeMeshBounds(Mesh &mesh) {
     mesh.boundsMin = Vec4{1e6f, 1e6f, 1e6f, 0.0f};
     mesh.boundsMax = Vec4{-1e6f, -1e6f, -1e6f, 0.0f};
-    for (const MeshVertex &p : mesh.vertices) widen(mesh.boundsMin, mesh.boundsMax, p.x, p.y, p.z);
+    for (const MeshVertex &p : mesh.vertices)
+        widen(mesh.boundsMin, mesh.boundsMax, p.x, p.y, p.z);
 }

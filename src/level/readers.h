@@ -10,10 +10,10 @@
 #include "level/records.h"
 
 // Derived values shared by the readers (and the tests).
-float greyIntensity(int32_t v);                      // 1 - v / 8192
-Vec4 colour555HighFirst(uint16_t word);              // (bits 10-14, 5-9, 0-4) / 31, w 1
-Vec4 colour555LowFirst(uint16_t word);               // (bits 0-4, 5-9, 10-14) / 31, w 0
-float cornerCoordinate(uint8_t pixel, uint8_t coordinate);  // u or v of a texture corner
+float greyIntensity(int32_t v);                            // 1 - v / 8192
+Vec4 colour555HighFirst(uint16_t word);                    // (bits 10-14, 5-9, 0-4) / 31, w 1
+Vec4 colour555LowFirst(uint16_t word);                     // (bits 0-4, 5-9, 10-14) / 31, w 0
+float cornerCoordinate(uint8_t pixel, uint8_t coordinate); // u or v of a texture corner
 
 // Record sizes in the file, by generation.
 int32_t roomVertexSize(int generation);
@@ -31,7 +31,7 @@ constexpr int32_t kAnimDispatchSize = 8;
 constexpr int32_t kMeshLinkSize = 32;
 constexpr int32_t kSpriteTextureSize = 16;
 constexpr int32_t kSpriteSequenceSize = 8;
-constexpr int32_t kRoomTRCHeaderSize = 216;  // from the marker to the body
+constexpr int32_t kRoomTRCHeaderSize = 216; // from the marker to the body
 
 // How many records of `recordSize` bytes fit in what the stream has left, at most `count`.
 // Counts from a file go through this before anything is allocated: a count that cannot fit
@@ -40,8 +40,7 @@ int32_t fittingCount(const Stream &stream, uint64_t count, int64_t recordSize);
 
 // Block of plain words (floor data, frames, mesh trees, ...): the table is sized to the
 // records that fit and filled in one read. Returns false when the count had to be cut.
-template <typename T>
-bool readWords(Stream &stream, DynArray<T> &table, uint64_t count) {
+template <typename T> bool readWords(Stream &stream, DynArray<T> &table, uint64_t count) {
     int32_t n = fittingCount(stream, count, (int64_t)sizeof(T));
     table.setCount(n);
     if (n > 0) stream.read(table.data(), (int64_t)n * (int64_t)sizeof(T));
@@ -51,11 +50,11 @@ bool readWords(Stream &stream, DynArray<T> &table, uint64_t count) {
 // Counted table of records: sized once to what fits, then filled in place by `readOne`
 // (called as readOne(stream, record)). Returns false when the count had to be cut.
 template <typename T, typename ReadOne>
-bool readRecords(Stream &stream, DynArray<T> &table, uint64_t count, int32_t recordSize,
-                 ReadOne readOne) {
+bool readRecords(Stream &stream, DynArray<T> &table, uint64_t count, int32_t recordSize, ReadOne readOne) {
     int32_t n = fittingCount(stream, count, recordSize);
     table.setCount(n);
-    for (int32_t i = 0; i < n; ++i) readOne(stream, table[i]);
+    for (int32_t i = 0; i < n; ++i)
+        readOne(stream, table[i]);
     return (uint64_t)n == count;
 }
 

@@ -8,20 +8,20 @@
 #include "level/dynarray.h"
 
 struct TexturePage8 {
-    uint8_t texels[256 * 256] = {};  // palette indices, row-major
+    uint8_t texels[256 * 256] = {}; // palette indices, row-major
 };
 
 struct TexturePage16 {
-    uint16_t texels[256 * 256] = {};  // 1:5:5:5, alpha in bit 15
+    uint16_t texels[256 * 256] = {}; // 1:5:5:5, alpha in bit 15
 };
 
 // Width x height pixels, or compressed DXT data; level pages and DDS pictures alike.
 struct Image {
     uint32_t width = 0;
     uint32_t height = 0;
-    uint32_t format = 0;  // bits per pixel, or the four-character code of DXT1 / DXT3
+    uint32_t format = 0; // bits per pixel, or the four-character code of DXT1 / DXT3
     DynArray<uint8_t> pixels{0, 2048, 1};
-    int32_t mipCount = 0;  // negative: levels stored largest first (DDS)
+    int32_t mipCount = 0; // negative: levels stored largest first (DDS)
     uint32_t pageIndex = 0;
     uint8_t clamp = 0;
 };
@@ -33,28 +33,28 @@ struct RenderBatch {
 };
 
 struct Face {
-    uint16_t vertices[4] = {};  // the fourth is 0 for triangles
-    uint16_t vertexCount = 0;   // 4 or 3
+    uint16_t vertices[4] = {}; // the fourth is 0 for triangles
+    uint16_t vertexCount = 0;  // 4 or 3
     uint16_t texture = 0;
     uint16_t effects = 0;
 };
 
 struct RoomVertex {
-    int16_t x = 0, y = 0, z = 0;  // x and z relative to the room
+    int16_t x = 0, y = 0, z = 0; // x and z relative to the room
     int16_t lighting1 = 0;
-    uint16_t attributes = 0;  // not used
+    uint16_t attributes = 0; // not used
     int16_t lighting2 = 0;
     Vec4 colour;
 };
 
 struct RoomSprite {
     uint16_t vertex = 0;
-    uint16_t texture = 0;  // sprite texture index
+    uint16_t texture = 0; // sprite texture index
 };
 
 struct RoomGeometry {
     DynArray<RoomVertex> vertices{0, 64, 1};
-    DynArray<Face> faces{0, 64, 1};  // rectangles, then triangles
+    DynArray<Face> faces{0, 64, 1}; // rectangles, then triangles
     DynArray<RoomSprite> sprites{0, 64, 1};
     uint32_t bufferName = 0;
     RenderBatch batch;
@@ -67,21 +67,21 @@ struct Portal {
 
 struct Sector {
     uint16_t floorDataIndex = 0;
-    uint16_t box = 0;  // not used
+    uint16_t box = 0; // not used
     uint8_t roomBelow = 0;
     int8_t floor = 0;
-    uint8_t roomAbove = 0;  // not used
+    uint8_t roomAbove = 0; // not used
     int8_t ceiling = 0;
 };
 
 // Stored unchanged; the layout depends on the generation (see readRoomLight).
 struct RoomLight {
     int32_t x = 0, y = 0, z = 0;
-    uint16_t words[2] = {};   // generation 1: one, generations 2-3: two
-    uint32_t dwords[2] = {};  // generation 1: one, generations 2-3: two
-    uint8_t bytes[4] = {};    // generation 4: colour and type
-    uint8_t extra = 0;        // generation 4: the byte after the skipped one
-    float floats[7] = {};     // generation 4
+    uint16_t words[2] = {};  // generation 1: one, generations 2-3: two
+    uint32_t dwords[2] = {}; // generation 1: one, generations 2-3: two
+    uint8_t bytes[4] = {};   // generation 4: colour and type
+    uint8_t extra = 0;       // generation 4: the byte after the skipped one
+    float floats[7] = {};    // generation 4
 };
 
 struct RoomStatic {
@@ -89,25 +89,25 @@ struct RoomStatic {
     uint16_t rotation = 0;
     uint16_t intensity1 = 0;
     uint16_t intensity2 = 0;
-    uint16_t meshId = 0;     // a MeshLink id
-    uint32_t meshIndex = 0;  // filled after load
+    uint16_t meshId = 0;    // a MeshLink id
+    uint32_t meshIndex = 0; // filled after load
     Vec4 colour;
 };
 
 struct Room {
     int32_t x = 0, z = 0;
-    int32_t yBottom = 0, yTop = 0;  // as read, not used further
+    int32_t yBottom = 0, yTop = 0; // as read, not used further
     RoomGeometry geometry;
     uint32_t dataWordCount = 0;
     DynArray<Portal> portals{0, 16, 1};
     uint16_t numZ = 0, numX = 0;
-    DynArray<Sector> sectors{0, 64, 1};  // cell (x div 1024) * numZ + (z div 1024)
-    uint16_t ambient1 = 0, ambient2 = 0, lightMode = 0;  // the words after the sectors
+    DynArray<Sector> sectors{0, 64, 1};                 // cell (x div 1024) * numZ + (z div 1024)
+    uint16_t ambient1 = 0, ambient2 = 0, lightMode = 0; // the words after the sectors
     DynArray<RoomLight> lights{0, 16, 1};
     DynArray<RoomStatic> statics{0, 16, 1};
     int16_t alternateRoom = -1;
     uint16_t flags = 0;
-    uint32_t trailingBytes = 0;  // generations 3-4: three bytes, fourth zero
+    uint32_t trailingBytes = 0; // generations 3-4: three bytes, fourth zero
     uint8_t isAlternate = 0;
     Vec4 boundsMin, boundsMax;
 };
@@ -120,7 +120,7 @@ struct LightPlaceholder {
 struct LayerVertex {
     float x = 0, y = 0, z = 0;
     float unused[3] = {};
-    uint32_t colourWord = 0;  // red in the low byte
+    uint32_t colourWord = 0; // red in the low byte
     Vec4 colour;
 };
 
@@ -129,14 +129,14 @@ struct RoomLayer {
     uint16_t rectangleCount = 0;
     uint16_t triangleCount = 0;
     DynArray<LayerVertex> vertices{0, 64, 1};
-    DynArray<Face> faces{0, 64, 1};  // rectangles, then triangles
+    DynArray<Face> faces{0, 64, 1}; // rectangles, then triangles
 };
 
 struct RoomTRC {
-    char marker[4] = {};  // "XELA"
+    char marker[4] = {}; // "XELA"
     uint32_t dataSize = 0;
     uint16_t numX = 0, numZ = 0;
-    uint32_t roomColour = 0;  // red in the low byte
+    uint32_t roomColour = 0; // red in the low byte
     uint16_t lightCount = 0;
     uint16_t staticCount = 0;
     uint16_t headerWord = 0;
@@ -165,14 +165,14 @@ struct MeshVertex {
 using MeshNormal = MeshVertex;
 
 struct Mesh {
-    int16_t centre[3] = {};  // as read, not used further
+    int16_t centre[3] = {}; // as read, not used further
     int32_t radius = 0;
     DynArray<MeshVertex> vertices{0, 64, 1};
     DynArray<MeshNormal> normals{0, 64, 1};
-    int16_t normalCount = 0;  // > 0 normals, < 0 the negated count of vertex lights
+    int16_t normalCount = 0; // > 0 normals, < 0 the negated count of vertex lights
     DynArray<uint16_t> lights{0, 64, 1};
-    DynArray<Face> texturedFaces{0, 64, 1};  // rectangles, then triangles
-    DynArray<Face> colouredFaces{0, 64, 1};  // generations 1-3 only
+    DynArray<Face> texturedFaces{0, 64, 1}; // rectangles, then triangles
+    DynArray<Face> colouredFaces{0, 64, 1}; // generations 1-3 only
     Vec4 boundsMin, boundsMax;
     uint32_t opaqueBufferName = 0;
     RenderBatch opaqueBatch;
@@ -184,7 +184,7 @@ struct Mesh {
 struct MeshLink {
     uint32_t id = 0;
     uint16_t meshIndex = 0;
-    int16_t boxes[12] = {};  // visibility box, then collision box
+    int16_t boxes[12] = {}; // visibility box, then collision box
     uint16_t flags = 0;
 };
 
@@ -195,18 +195,18 @@ struct Movable {
     uint32_t meshTreeIndex = 0;
     uint32_t frameOffset = 0;
     uint16_t animation = 0xFFFF;     // 0xFFFF = none
-    uint32_t itemIndex = 0xFFFFFFFF;  // the last item of this type, filled after load
+    uint32_t itemIndex = 0xFFFFFFFF; // the last item of this type, filled after load
     int32_t animationCount = 0;
-    Vec4 boundsMin, boundsMax;  // as last drawn
+    Vec4 boundsMin, boundsMax; // as last drawn
 };
 
 struct Item {
     int16_t typeId = 0;
     int16_t room = 0;
     int32_t x = 0, y = 0, z = 0;
-    int16_t angle = 0;  // 16384 = 90 degrees
+    int16_t angle = 0; // 16384 = 90 degrees
     int16_t intensity1 = 0;
-    int16_t intensity2 = 0;  // generations 4-5: the OCB value
+    int16_t intensity2 = 0; // generations 4-5: the OCB value
     uint16_t flags = 0;
     int32_t movableIndex = -1;
     int32_t spriteSequenceIndex = -1;
@@ -227,15 +227,15 @@ struct Item {
 };
 
 struct Animation {
-    uint32_t frameOffset = 0;  // bytes into frames
+    uint32_t frameOffset = 0; // bytes into frames
     uint8_t frameRate = 0;
-    uint8_t frameSize = 0;  // 16-bit words
+    uint8_t frameSize = 0; // 16-bit words
     uint16_t stateId = 0;
-    int32_t speed = 0;  // whole units, truncated
+    int32_t speed = 0; // whole units, truncated
     float acceleration = 0;
-    int32_t speedRaw = 0;  // 16.16
+    int32_t speedRaw = 0; // 16.16
     int32_t accelerationRaw = 0;
-    int32_t extra[2] = {};  // generations 4-5, not used
+    int32_t extra[2] = {}; // generations 4-5, not used
     uint16_t frameStart = 0;
     uint16_t frameEnd = 0;
     uint16_t nextAnimation = 0;
@@ -265,16 +265,16 @@ struct TextureCorner {
     uint8_t xPixel = 0;
     uint8_t yCoordinate = 0;
     uint8_t yPixel = 0;
-    float u = 0, v = 0;  // page coordinates when read, atlas coordinates after load
+    float u = 0, v = 0; // page coordinates when read, atlas coordinates after load
 };
 
 struct TextureRect {
     uint16_t attribute = 0;
-    uint16_t tile = 0;  // low 8 bits: page
+    uint16_t tile = 0; // low 8 bits: page
     TextureCorner corners[4];
-    uint32_t extra[4] = {};  // generations 4-5, as read
+    uint32_t extra[4] = {}; // generations 4-5, as read
     uint32_t animated = 0;
-    uint16_t newFlags = 0;  // generations 4-5
+    uint16_t newFlags = 0; // generations 4-5
 };
 
 struct SpriteTexture {

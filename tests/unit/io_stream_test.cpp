@@ -12,7 +12,8 @@ namespace {
 
 DynArray<uint8_t> bufferOf(std::initializer_list<uint8_t> bytes) {
     DynArray<uint8_t> b(0, 64, 1);
-    for (uint8_t v : bytes) b.append(v);
+    for (uint8_t v : bytes)
+        b.append(v);
     return b;
 }
 
@@ -21,11 +22,9 @@ TEST(Stream, ShortReadsKeepTheRestOfTheDestination) {
         int32_t start, n;
         int32_t copied, endPosition;
     } rows[] = {
-        {6, 8, 4, 10},   // 8 bytes at 4 before the end: 4 copied, position at the end
-        {0, 10, 10, 10},
-        {10, 4, 0, 10},  // at the end: nothing
-        {3, 0, 0, 3},
-        {2, -5, 0, 2},   // negative sizes read nothing
+        {6, 8, 4, 10},                   // 8 bytes at 4 before the end: 4 copied, position at the end
+        {0, 10, 10, 10}, {10, 4, 0, 10}, // at the end: nothing
+        {3, 0, 0, 3},    {2, -5, 0, 2},  // negative sizes read nothing
     };
     DynArray<uint8_t> data = bufferOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
     for (const Row &r : rows) {
@@ -36,8 +35,10 @@ TEST(Stream, ShortReadsKeepTheRestOfTheDestination) {
         std::memset(out, 0xAA, sizeof out);
         EXPECT_EQ(s.read(out, r.n), r.copied);
         EXPECT_EQ(s.skip(0), r.endPosition);
-        for (int i = 0; i < r.copied; ++i) EXPECT_EQ(out[i], r.start + i);
-        for (int i = r.copied; i < 16; ++i) EXPECT_EQ(out[i], 0xAA);
+        for (int i = 0; i < r.copied; ++i)
+            EXPECT_EQ(out[i], r.start + i);
+        for (int i = r.copied; i < 16; ++i)
+            EXPECT_EQ(out[i], 0xAA);
         EXPECT_EQ(s.truncated, r.copied < r.n);
     }
 }
@@ -47,12 +48,12 @@ TEST(Stream, SkipAndSeekStayInsideTheData) {
     Stream s(data);
     EXPECT_EQ(s.size, 6);
     EXPECT_EQ(s.skip(2), 2);
-    EXPECT_EQ(s.skip(0), 2);  // the tell
-    EXPECT_EQ(s.skip(0x7FFFFFFFLL * 16), 6);  // a huge count from a file cannot wrap
+    EXPECT_EQ(s.skip(0), 2);                 // the tell
+    EXPECT_EQ(s.skip(0x7FFFFFFFLL * 16), 6); // a huge count from a file cannot wrap
     EXPECT_EQ(s.seek(-3), 0);
     EXPECT_EQ(s.seek(4), 4);
     EXPECT_EQ(s.readU16(), 0x0605);
-    EXPECT_EQ(s.readU32(), 0u);  // nothing left
+    EXPECT_EQ(s.readU32(), 0u); // nothing left
     Stream none;
     EXPECT_EQ(none.skip(5), 0);
     uint8_t b = 9;
@@ -70,7 +71,7 @@ TEST(Stream, FileOpenReadAndFailures) {
     Stream s;
     EXPECT_FALSE(s.open((path + ".missing").c_str()));
     EXPECT_EQ(s.file, nullptr);
-    EXPECT_FALSE(s.open(testing::TempDir().c_str()));  // a directory is not a file
+    EXPECT_FALSE(s.open(testing::TempDir().c_str())); // a directory is not a file
     ASSERT_TRUE(s.open(path.c_str()));
     EXPECT_EQ(s.size, 11);
     EXPECT_EQ(s.position, 0);
@@ -102,11 +103,11 @@ TEST(Paths, FieldsWithQuotesAndRepeatedSeparators) {
         std::vector<std::string> fields;
     } rows[] = {
         {"Vantolex.zip|spiral2.dds", 2, {"Vantolex.zip", "spiral2.dds"}},
-        {"|a||b|", 2, {"a", "b"}},  // leading and doubled separators count as one
+        {"|a||b|", 2, {"a", "b"}}, // leading and doubled separators count as one
         {"||", 0, {}},
         {"", 0, {}},
         {"plain.zip", 1, {"plain.zip"}},
-        {"\"my|archive.zip\"|member", 2, {"\"my|archive.zip\"", "member"}},  // quotes stay
+        {"\"my|archive.zip\"|member", 2, {"\"my|archive.zip\"", "member"}}, // quotes stay
         {"a|\"b|c\"", 2, {"a", "\"b|c\""}},
         {"\"open|quote", 1, {"\"open|quote"}},
     };
@@ -118,7 +119,7 @@ TEST(Paths, FieldsWithQuotesAndRepeatedSeparators) {
             ByteString f = field(text, (int32_t)i, '|');
             EXPECT_EQ(std::string(f.view()), r.fields[i]);
         }
-        EXPECT_EQ(field(text, r.count, '|').count(), 0);  // past the last field: empty
+        EXPECT_EQ(field(text, r.count, '|').count(), 0); // past the last field: empty
     }
 }
 
@@ -131,4 +132,4 @@ TEST(Paths, UpperCaseAndReplace) {
     EXPECT_EQ(std::string(s.view()), "Tomb Raider Levels/lair.tr4 {z}");
 }
 
-}  // namespace
+} // namespace

@@ -45,7 +45,7 @@ Bytes zipOf(const std::vector<Entry> &entries) {
         b.data.insert(b.data.end(), payload.begin(), payload.end());
         if (e.flags & 1) b.zeros(12);
     }
-    b.u32(0x02014b50).zeros(42);  // the central directory starts: the scan ends here
+    b.u32(0x02014b50).zeros(42); // the central directory starts: the scan ends here
     return b;
 }
 
@@ -60,14 +60,15 @@ std::string writeTemp(const Bytes &b, const char *name) {
 
 std::string load(const std::string &path) {
     DynArray<uint8_t> out(0, 64, 1);
-    out.append('?');  // a lookup that fails leaves this
+    out.append('?'); // a lookup that fails leaves this
     loadFile(path.c_str(), out);
     return std::string((const char *)out.data(), (size_t)out.count());
 }
 
 const std::string kLong = [] {
     std::string s;
-    for (int i = 0; i < 500; ++i) s += "help panel picture " + std::to_string(i % 7) + "\n";
+    for (int i = 0; i < 500; ++i)
+        s += "help panel picture " + std::to_string(i % 7) + "\n";
     return s;
 }();
 
@@ -83,12 +84,12 @@ TEST(Zip, FindsMembersWhateverTheirCase) {
     struct Row {
         std::string member, expected;
     } rows[] = {
-        {"spiral2.dds", "stored spiral"},       // stored member, exact bytes
+        {"spiral2.dds", "stored spiral"}, // stored member, exact bytes
         {"Spiral2.DDS", "stored spiral"},
         {"README.TXT", "first"},
-        {"pics\\help.dds", kLong},              // '/' in the archive matches '\'
-        {"pics/help.dds", "?"},                 // the request itself is not converted
-        {"after.txt", "after the descriptor"},  // found past an entry with flags bit 0
+        {"pics\\help.dds", kLong},             // '/' in the archive matches '\'
+        {"pics/help.dds", "?"},                // the request itself is not converted
+        {"after.txt", "after the descriptor"}, // found past an entry with flags bit 0
         {"missing.dds", "?"},
         {"", "?"},
     };
@@ -111,11 +112,11 @@ TEST(Zip, TruncatedAndLyingArchivesStayInBounds) {
         const char *what;
         size_t length;
         const char *member;
-        std::string expected;  // "" = bytes that are a prefix of the member
+        std::string expected; // "" = bytes that are a prefix of the member
     } rows[] = {
         {"inside the first header", 10, "a.txt", "?"},
         {"inside the first name", 33, "a.txt", "?"},
-        {"inside the stored data", 30 + 8 + 2, "a.txt", "al"},  // short read: what is there
+        {"inside the stored data", 30 + 8 + 2, "a.txt", "al"}, // short read: what is there
         {"inside the second header", secondHeader + 20, "big.txt", "?"},
         {"inside the deflated data", deflatedStart + 60, "big.txt", ""},
         {"whole archive", zip.size(), "big.txt", kLong},
@@ -140,14 +141,15 @@ TEST(Zip, TruncatedAndLyingArchivesStayInBounds) {
     // A deflated member whose sizes claim 4 GiB: only what the input could give is allocated.
     Bytes liar = zipOf({{"big.txt", kLong, true}});
     uint32_t huge = 0xFFFFFFF0u;
-    std::memcpy(&liar.data[22], &huge, 4);  // uncompressed size
+    std::memcpy(&liar.data[22], &huge, 4); // uncompressed size
     std::string archive = writeTemp(liar, "vx_zip_liar.zip");
     std::string got = load(archive + "|big.txt");
     EXPECT_EQ(got.substr(0, kLong.size()), kLong);
     EXPECT_LT(got.size(), 64u * 1024 * 1024);
     // A corrupt deflate stream leaves whatever was produced and nothing else happens.
     Bytes broken = zipOf({{"big.txt", kLong, true}});
-    for (size_t i = 30 + 7 + 3 + 4; i < broken.size() - 50; ++i) broken.data[i] ^= 0x5A;
+    for (size_t i = 30 + 7 + 3 + 4; i < broken.size() - 50; ++i)
+        broken.data[i] ^= 0x5A;
     std::string brokenPath = writeTemp(broken, "vx_zip_broken.zip");
     EXPECT_EQ(load(brokenPath + "|big.txt").size(), kLong.size());
     std::remove(archive.c_str());
@@ -166,4 +168,4 @@ TEST(Zip, MemberFromAMemoryArchive) {
     EXPECT_FALSE(readArchiveMember(t, ByteString("THREE.BIN"), out));
 }
 
-}  // namespace
+} // namespace

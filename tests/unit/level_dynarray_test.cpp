@@ -16,8 +16,8 @@ TEST(DynArray, GrowthRule) {
         int32_t step;
         std::vector<std::pair<int32_t, int32_t>> steps;
     } rows[] = {
-        {64, {{1, 64}, {64, 128}, {200, 256}}},     // 64 >= 64 grows
-        {16, {{0, 16}, {15, 16}, {16, 32}, {3, 32}}},  // set count 0 allocates; lowering keeps
+        {64, {{1, 64}, {64, 128}, {200, 256}}},       // 64 >= 64 grows
+        {16, {{0, 16}, {15, 16}, {16, 32}, {3, 32}}}, // set count 0 allocates; lowering keeps
         {1, {{0, 1}, {1, 2}, {5, 6}}},
         {2048, {{2048, 4096}, {10, 4096}}},
     };
@@ -36,13 +36,14 @@ TEST(DynArray, GrowthRule) {
 
 TEST(DynArray, LoweringAndRaisingKeepsValuesAndStorage) {
     DynArray<int> a(0, 16, 1);
-    for (int i = 0; i < 10; ++i) a.append(i * 3);
+    for (int i = 0; i < 10; ++i)
+        a.append(i * 3);
     int *storage = a.data();
     a.setCount(2);
     a.setCount(10);
     EXPECT_EQ(a.data(), storage);
     EXPECT_EQ(a[9], 27);
-    a.setCount(40);  // grows: the old elements are copied
+    a.setCount(40); // grows: the old elements are copied
     EXPECT_EQ(a[9], 27);
     EXPECT_EQ(a[39], 0);
     EXPECT_EQ(a.removeLast(), 0);
@@ -51,7 +52,7 @@ TEST(DynArray, LoweringAndRaisingKeepsValuesAndStorage) {
     EXPECT_EQ(a.count(), 0);
     EXPECT_EQ(a.capacity(), 0);
     EXPECT_EQ(a.data(), nullptr);
-    a.setCount(3);  // from scratch after clear
+    a.setCount(3); // from scratch after clear
     EXPECT_EQ(a.capacity(), 16);
     EXPECT_EQ(a[2], 0);
 }
@@ -59,7 +60,7 @@ TEST(DynArray, LoweringAndRaisingKeepsValuesAndStorage) {
 TEST(DynArray, AppendOfOwnElementAcrossGrowth) {
     DynArray<int> a(0, 1, 1);
     a.append(7);
-    a.append(a[0]);  // the source moves when the array grows
+    a.append(a[0]); // the source moves when the array grows
     EXPECT_EQ(a[1], 7);
 }
 
@@ -91,7 +92,7 @@ TEST(ByteString, TerminatedViewAndCopies) {
     ByteString s("abc");
     EXPECT_EQ(s.count(), 3);
     EXPECT_STREQ(s.terminated(), "abc");
-    EXPECT_EQ(s.count(), 3);  // the zero is not part of the text
+    EXPECT_EQ(s.count(), 3); // the zero is not part of the text
     EXPECT_EQ(s.growthStep(), 2048);
     ByteString t(s);
     t.append('d');
@@ -153,7 +154,8 @@ TEST(Level, ResetWaitsForTheRendererBeforeFreeing) {
     // The "renderer" finishes its frame once the loader has cleared levelReady; until it lets
     // go the tables must still be there.
     std::thread renderer([&] {
-        while (level->levelReady.load() != 0) std::this_thread::yield();
+        while (level->levelReady.load() != 0)
+            std::this_thread::yield();
         itemsSeen = level->items.count();
         level->renderInProgress = 0;
     });
@@ -181,20 +183,19 @@ TEST(Level, CountsAndSkyMovable) {
         uint32_t ids[3];
         int32_t expected;
     } rows[] = {
-        {1, {254, 355, 459}, 0},  // first generation has no sky
-        {2, {1, 254, 254}, 1},    // the first match wins
-        {3, {355, 2, 3}, 0},
-        {4, {0, 454, 459}, 2},
-        {5, {0, 454, 459}, 1},
-        {4, {1, 2, 3}, 0},        // no sky object
+        {1, {254, 355, 459}, 0}, // first generation has no sky
+        {2, {1, 254, 254}, 1},   // the first match wins
+        {3, {355, 2, 3}, 0},     {4, {0, 454, 459}, 2},
+        {5, {0, 454, 459}, 1},   {4, {1, 2, 3}, 0}, // no sky object
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.generation);
         level->generation = r.generation;
         level->movables.setCount(3);
-        for (int i = 0; i < 3; ++i) level->movables[i].objectId = r.ids[i];
+        for (int i = 0; i < 3; ++i)
+            level->movables[i].objectId = r.ids[i];
         EXPECT_EQ(findSkyMovable(*level), r.expected);
     }
 }
 
-}  // namespace
+} // namespace

@@ -11,8 +11,7 @@
 struct Bytes {
     std::vector<uint8_t> data;
 
-    template <typename T>
-    Bytes &put(T value) {
+    template <typename T> Bytes &put(T value) {
         uint8_t raw[sizeof(T)];
         std::memcpy(raw, &value, sizeof(T));
         data.insert(data.end(), raw, raw + sizeof(T));
@@ -52,37 +51,42 @@ struct Bytes {
 // portal, 2 x 1 sectors, one light and one static.
 inline Bytes roomBytes(int generation) {
     Bytes b;
-    b.i32(2048).i32(4096).i32(-256).i32(-1024);  // x, z, two further words
-    b.u32(77);                                   // data word count
-    b.u16(2);                                    // vertices
+    b.i32(2048).i32(4096).i32(-256).i32(-1024); // x, z, two further words
+    b.u32(77);                                  // data word count
+    b.u16(2);                                   // vertices
     for (int i = 0; i < 2; ++i) {
         b.i16((int16_t)(10 + i * 100)).i16((int16_t)(-20 - i * 50)).i16((int16_t)(30 + i * 7));
         b.i16(4096);
         if (generation >= 2) b.u16(0xBEEF).i16((int16_t)((31 << 10) | 15));
     }
-    b.u16(1).u16(0).u16(1).u16(1).u16(0).u16(5);  // one rectangle (repeat a vertex)
-    b.u16(1).u16(1).u16(0).u16(1).u16(6);         // one triangle
-    b.u16(1).u16(1).u16(3);                       // one sprite
-    b.u16(1).u16(9);                              // one portal
-    for (int i = 0; i < 15; ++i) b.i16((int16_t)i);
-    b.u16(2).u16(1);                              // numZ, numX
-    for (int i = 0; i < 2; ++i) b.u16((uint16_t)(40 + i)).u16(0).u8(255).i8(-2).u8(255).i8(-6);
-    b.u16(111);                                   // ambient1
+    b.u16(1).u16(0).u16(1).u16(1).u16(0).u16(5); // one rectangle (repeat a vertex)
+    b.u16(1).u16(1).u16(0).u16(1).u16(6);        // one triangle
+    b.u16(1).u16(1).u16(3);                      // one sprite
+    b.u16(1).u16(9);                             // one portal
+    for (int i = 0; i < 15; ++i)
+        b.i16((int16_t)i);
+    b.u16(2).u16(1); // numZ, numX
+    for (int i = 0; i < 2; ++i)
+        b.u16((uint16_t)(40 + i)).u16(0).u8(255).i8(-2).u8(255).i8(-6);
+    b.u16(111); // ambient1
     if (generation >= 2) b.u16(222);
     if (generation == 2) b.u16(333);
-    b.u16(1);  // lights
+    b.u16(1); // lights
     b.i32(1).i32(2).i32(3);
-    if (generation == 1) b.u16(4).u32(5);
-    else if (generation <= 3) b.u16(4).u16(5).u32(6).u32(7);
+    if (generation == 1)
+        b.u16(4).u32(5);
+    else if (generation <= 3)
+        b.u16(4).u16(5).u32(6).u32(7);
     else {
         b.u8(1).u8(2).u8(3).u8(4).u8(0xEE).u8(9);
-        for (int i = 0; i < 7; ++i) b.f32((float)i);
+        for (int i = 0; i < 7; ++i)
+            b.f32((float)i);
     }
-    b.u16(1);  // statics
+    b.u16(1); // statics
     b.i32(100).i32(200).i32(300).u16(16384).u16(4096);
     if (generation >= 2) b.u16(7);
     b.u16(42);
-    b.i16(-1).u16(0x55);  // alternate room, flags
+    b.i16(-1).u16(0x55); // alternate room, flags
     if (generation >= 3) b.u8(0xA1).u8(0xB2).u8(0xC3);
     return b;
 }
@@ -93,29 +97,32 @@ inline Bytes roomBytes(int generation) {
 inline Bytes roomTRCBytes(uint16_t triangles, uint32_t sizeField = 0) {
     Bytes body;
     body.zeros(40);
-    body.u16(1).u16(2);           // numZ, numX
-    body.u32(0x00336699);         // colour: red 0x99, green 0x66, blue 0x33
-    body.u16(1).u16(1);           // lights, statics
+    body.u16(1).u16(2);   // numZ, numX
+    body.u32(0x00336699); // colour: red 0x99, green 0x66, blue 0x33
+    body.u16(1).u16(1);   // lights, statics
     body.zeros(26).u16(0x1234).zeros(20);
     body.f32(1024.0f).zeros(4).f32(2048.0f).zeros(24);
-    body.u32(triangles).u32(1);   // triangle count, rectangle count
-    body.zeros(8).u32(3).u32(1);  // light slots, fog bulbs
-    body.zeros(8).u32(1).zeros(16).u32(0xCAFE).zeros(16);  // layer count, a word
-    body.zeros(88);               // light
-    body.zeros(36);               // fog bulb
-    for (int i = 0; i < 2; ++i) body.u16((uint16_t)(7 + i)).u16(0).u8(255).i8(-4).u8(255).i8(-8);
-    body.u16(1).u16(3);           // one portal
-    for (int i = 0; i < 15; ++i) body.i16((int16_t)-i);
+    body.u32(triangles).u32(1);                           // triangle count, rectangle count
+    body.zeros(8).u32(3).u32(1);                          // light slots, fog bulbs
+    body.zeros(8).u32(1).zeros(16).u32(0xCAFE).zeros(16); // layer count, a word
+    body.zeros(88);                                       // light
+    body.zeros(36);                                       // fog bulb
+    for (int i = 0; i < 2; ++i)
+        body.u16((uint16_t)(7 + i)).u16(0).u8(255).i8(-4).u8(255).i8(-8);
+    body.u16(1).u16(3); // one portal
+    for (int i = 0; i < 15; ++i)
+        body.i16((int16_t)-i);
     body.zeros(2);
-    body.i32(5).i32(6).i32(7).u16(0).u16(31).u16(0).u16(12);  // static, intensity1 = red 31
-    body.u16(3).u16(0).zeros(2).u16(1).u16(triangles).zeros(46);  // layer header
-    body.u16(0).u16(1).u16(2).u16(1).u16(0x8003).u16(1);  // rectangle with effects bit 0
-    for (uint16_t t = 0; t < triangles; ++t) body.u16(0).u16(1).u16(2).u16(4).u16(0);
+    body.i32(5).i32(6).i32(7).u16(0).u16(31).u16(0).u16(12);     // static, intensity1 = red 31
+    body.u16(3).u16(0).zeros(2).u16(1).u16(triangles).zeros(46); // layer header
+    body.u16(0).u16(1).u16(2).u16(1).u16(0x8003).u16(1);         // rectangle with effects bit 0
+    for (uint16_t t = 0; t < triangles; ++t)
+        body.u16(0).u16(1).u16(2).u16(4).u16(0);
     if (triangles & 1) body.zeros(2);
     for (int i = 0; i < 3; ++i) {
         body.f32((float)(i * 100)).f32((float)(-i * 10)).f32((float)(i * 50));
         body.zeros(12);
-        body.u32(0x00FF8000u);  // red 0, green 128, blue 255
+        body.u32(0x00FF8000u); // red 0, green 128, blue 255
     }
     Bytes room;
     uint32_t size = sizeField ? sizeField : (uint32_t)body.size();

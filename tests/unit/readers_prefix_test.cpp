@@ -33,13 +33,13 @@ TEST(ReadersPrefix, EveryTruncatedPrefixReadsCleanly) {
                          EXPECT_LE(s.position, s.size);
                          return ok;
                      }});
-    cases.push_back({"trc room (scanned)", Bytes().append(roomTRCBytes(1)).append(roomTRCBytes(2)),
-                     [](Stream &s) {
-                         RoomTRC a, b;
-                         bool corrected = false;
-                         bool ok = readRoomTRC(s, a, false, corrected);
-                         return readRoomTRC(s, b, true, corrected) && ok;
-                     }});
+    cases.push_back(
+        {"trc room (scanned)", Bytes().append(roomTRCBytes(1)).append(roomTRCBytes(2)), [](Stream &s) {
+             RoomTRC a, b;
+             bool corrected = false;
+             bool ok = readRoomTRC(s, a, false, corrected);
+             return readRoomTRC(s, b, true, corrected) && ok;
+         }});
     for (int g : {1, 4}) {
         Bytes m;
         m.i16(1).i16(2).i16(3).i32(4).u16(2).zeros(12).i16(-2).u16(1).u16(2);
@@ -80,7 +80,7 @@ TEST(ReadersPrefix, EveryTruncatedPrefixReadsCleanly) {
 // Counts that claim far more than the file holds: nothing is allocated for them.
 TEST(ReadersPrefix, HugeCountsAllocateNothing) {
     Bytes room;
-    room.zeros(20).u16(0xFFFF);  // 65535 vertices, none present
+    room.zeros(20).u16(0xFFFF); // 65535 vertices, none present
     DynArray<uint8_t> buf = room.buffer();
     Stream s(buf);
     Room r;
@@ -101,4 +101,4 @@ TEST(ReadersPrefix, HugeCountsAllocateNothing) {
     EXPECT_LE((int64_t)tr.layers.count() * 56, t.size);
 }
 
-}  // namespace
+} // namespace

@@ -21,14 +21,14 @@ TEST(DerivedValues, CornerCoordinateRules) {
         uint8_t pixel, coordinate;
         float expected;
     } rows[] = {
-        {0, 0, 0.0019607844f},      // pixel 0 is moved half a texel in
-        {255, 0, 0.998039186f},     // pixel 255 half a texel back
-        {0, 1, 0.0039215688f},      // coordinate 1 adds another half texel
-        {255, 255, 0.9960784f},     // coordinate 255 takes one away
-        {128, 0, 128.0f / 255.0f},  // plain pixel / 255
+        {0, 0, 0.0019607844f},     // pixel 0 is moved half a texel in
+        {255, 0, 0.998039186f},    // pixel 255 half a texel back
+        {0, 1, 0.0039215688f},     // coordinate 1 adds another half texel
+        {255, 255, 0.9960784f},    // coordinate 255 takes one away
+        {128, 0, 128.0f / 255.0f}, // plain pixel / 255
         {128, 1, 128.0f / 255.0f + 0.0019607844f},
         {128, 255, 128.0f / 255.0f - 0.0019607844f},
-        {128, 7, 128.0f / 255.0f},  // other coordinates change nothing
+        {128, 7, 128.0f / 255.0f}, // other coordinates change nothing
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(testing::Message() << "pixel " << (int)r.pixel << " coordinate " << (int)r.coordinate);
@@ -80,11 +80,9 @@ TEST(Readers, RoomStaticPerGeneration) {
         int size;
         Vec4 colour;
     } rows[] = {
-        {1, 18, {0.5f, 0.5f, 0.5f, 0}},
-        {2, 20, {0.5f, 0.5f, 0.5f, 0}},
-        {3, 20, {0, 0, 4 / 31.0f, 0}},  // 4096 = bits 10-14 hold 4: blue
-        {4, 20, {0, 0, 4 / 31.0f, 0}},
-        {5, 20, {0, 0, 4 / 31.0f, 0}},
+        {1, 18, {0.5f, 0.5f, 0.5f, 0}}, {2, 20, {0.5f, 0.5f, 0.5f, 0}},
+        {3, 20, {0, 0, 4 / 31.0f, 0}}, // 4096 = bits 10-14 hold 4: blue
+        {4, 20, {0, 0, 4 / 31.0f, 0}},  {5, 20, {0, 0, 4 / 31.0f, 0}},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.generation);
@@ -112,11 +110,9 @@ TEST(Readers, ItemPerGenerationWithColourAndAngle) {
         int16_t angle, intensity1;
         float degrees, grey;
     } rows[] = {
-        {1, 16384, -1, 90.0f, 1.0f},    // unlit items are fully lit
-        {1, -16384, 4096, -90.0f, 0.5f},
-        {2, 8192, 0, 45.0f, 1.0f},
-        {4, -32768, 8192, -180.0f, 0.0f},
-        {5, 0, -1, 0.0f, 1.0f},
+        {1, 16384, -1, 90.0f, 1.0f}, // unlit items are fully lit
+        {1, -16384, 4096, -90.0f, 0.5f},  {2, 8192, 0, 45.0f, 1.0f},
+        {4, -32768, 8192, -180.0f, 0.0f}, {5, 0, -1, 0.0f, 1.0f},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.generation);
@@ -150,7 +146,7 @@ TEST(Readers, AnimationSpeedTruncatesTowardZero) {
         float acceleration;
     } rows[] = {
         {1, 0x18000, 0x8000, 1, 0.5f},     // 1.5 -> 1
-        {2, -0x18000, -0x8000, -1, -0.5f},  // -1.5 -> -1, not -2
+        {2, -0x18000, -0x8000, -1, -0.5f}, // -1.5 -> -1, not -2
         {4, 0x7FFFFFFF, 1, 32767, 1.5258789e-5f},
         {5, -0x10000, 0, -1, 0.0f},
     };
@@ -185,13 +181,13 @@ TEST(Readers, TextureRectPerGeneration) {
         Bytes b;
         b.u16(2).u16(0x8013);
         if (generation >= 4) b.u16(0x4444);
-        b.u8(1).u8(0).u8(255).u8(255);      // corner 0
-        b.u8(0).u8(255).u8(0).u8(0);        // corner 1
-        b.u8(0).u8(128).u8(1).u8(128);      // corner 2
-        b.u8(255).u8(64).u8(0).u8(64);      // corner 3
+        b.u8(1).u8(0).u8(255).u8(255); // corner 0
+        b.u8(0).u8(255).u8(0).u8(0);   // corner 1
+        b.u8(0).u8(128).u8(1).u8(128); // corner 2
+        b.u8(255).u8(64).u8(0).u8(64); // corner 3
         if (generation >= 4) b.u32(1).u32(2).u32(3).u32(4);
         if (generation == 5) b.u16(0xFFFF);
-        b.u16(0xABCD);  // the next record
+        b.u16(0xABCD); // the next record
         DynArray<uint8_t> buf = b.buffer();
         Stream s(buf);
         TextureRect r;
@@ -232,13 +228,14 @@ TEST(Readers, MovableAndFixedRecords) {
     }
     Bytes b;
     b.u32(7).u16(3);
-    for (int i = 0; i < 12; ++i) b.i16((int16_t)(i - 6));
-    b.u16(2);                                                             // mesh link
-    b.u16(5).u8(1).u8(2).u16(3).u16(4).i16(-1).i16(-2).i16(3).i16(4);    // sprite texture
-    b.i32(-7).i16(-3).i16(9);                                             // sprite sequence
-    b.u16(1).u16(2).u16(3);                                               // state change
-    b.i16(-1).i16(2).i16(-3).i16(4);                                      // dispatch
-    b.u16(40).u16(0).u8(3).i8(-2).u8(255).i8(-9);                         // sector
+    for (int i = 0; i < 12; ++i)
+        b.i16((int16_t)(i - 6));
+    b.u16(2);                                                         // mesh link
+    b.u16(5).u8(1).u8(2).u16(3).u16(4).i16(-1).i16(-2).i16(3).i16(4); // sprite texture
+    b.i32(-7).i16(-3).i16(9);                                         // sprite sequence
+    b.u16(1).u16(2).u16(3);                                           // state change
+    b.i16(-1).i16(2).i16(-3).i16(4);                                  // dispatch
+    b.u16(40).u16(0).u8(3).i8(-2).u8(255).i8(-9);                     // sector
     DynArray<uint8_t> buf = b.buffer();
     Stream s(buf);
     MeshLink link;
@@ -276,11 +273,14 @@ TEST(Readers, RoomLightPerGeneration) {
         SCOPED_TRACE(r.generation);
         Bytes b;
         b.i32(1).i32(2).i32(3);
-        if (r.generation == 1) b.u16(4).u32(5);
-        else if (r.generation <= 3) b.u16(4).u16(5).u32(6).u32(7);
+        if (r.generation == 1)
+            b.u16(4).u32(5);
+        else if (r.generation <= 3)
+            b.u16(4).u16(5).u32(6).u32(7);
         else {
             b.u8(10).u8(20).u8(30).u8(40).u8(0xEE).u8(50);
-            for (int i = 0; i < 7; ++i) b.f32(0.5f * (float)i);
+            for (int i = 0; i < 7; ++i)
+                b.f32(0.5f * (float)i);
         }
         DynArray<uint8_t> buf = b.buffer();
         Stream s(buf);
@@ -291,7 +291,7 @@ TEST(Readers, RoomLightPerGeneration) {
         EXPECT_EQ(l.z, 3);
         if (r.generation == 4) {
             EXPECT_EQ(l.bytes[3], 40);
-            EXPECT_EQ(l.extra, 50);  // the byte after the skipped one
+            EXPECT_EQ(l.extra, 50); // the byte after the skipped one
             EXPECT_FLOAT_EQ(l.floats[6], 3.0f);
         } else {
             EXPECT_EQ(l.words[0], 4);
@@ -351,11 +351,9 @@ TEST(Readers, MeshNormalsLightsAndFaces) {
         uint16_t effects;
         uint8_t hasEffects;
     } rows[] = {
-        {1, 0, 0, 0, 0, 0},   // no normals, no light words
-        {1, 2, 2, 0, 0, 0},
-        {3, -2, 0, 2, 0, 0},
-        {4, 0, 0, 0, 1, 1},   // neither normals nor lights
-        {4, -2, 0, 2, 2, 0},  // only bit 0 of the effects counts
+        {1, 0, 0, 0, 0, 0},                                           // no normals, no light words
+        {1, 2, 2, 0, 0, 0},  {3, -2, 0, 2, 0, 0}, {4, 0, 0, 0, 1, 1}, // neither normals nor lights
+        {4, -2, 0, 2, 2, 0},                                          // only bit 0 of the effects counts
         {5, 2, 2, 0, 1, 1},
     };
     for (const Row &r : rows) {
@@ -365,8 +363,10 @@ TEST(Readers, MeshNormalsLightsAndFaces) {
         b.i16(1).i16(2).i16(3).i32(400);
         b.u16(2).i16(-10).i16(20).i16(-30).i16(40).i16(-50).i16(60);
         b.i16(r.normalCount);
-        for (int i = 0; i < r.normals; ++i) b.i16(0).i16(-16384).i16(0);
-        for (int i = 0; i < r.lights; ++i) b.u16((uint16_t)(1000 + i));
+        for (int i = 0; i < r.normals; ++i)
+            b.i16(0).i16(-16384).i16(0);
+        for (int i = 0; i < r.lights; ++i)
+            b.u16((uint16_t)(1000 + i));
         b.u16(1).u16(0).u16(1).u16(0).u16(1).u16(9);
         if (effects) b.u16(r.effects);
         b.u16(1).u16(1).u16(0).u16(1).u16(8);
@@ -437,7 +437,7 @@ TEST(Readers, RoomTRCLayersFacesPaddingAndColours) {
         ASSERT_EQ(layer.faces.count(), 1 + triangles);
         EXPECT_EQ(layer.faces[0].vertexCount, 4);
         EXPECT_EQ(layer.faces[0].texture, 0x8003);
-        EXPECT_EQ(layer.faces[0].effects, 1);  // kept for fifth-generation rooms
+        EXPECT_EQ(layer.faces[0].effects, 1); // kept for fifth-generation rooms
         EXPECT_EQ(layer.faces[1].vertexCount, 3);
         EXPECT_EQ(layer.faces[1].texture, 4);
         // The vertices come after the padding of an odd triangle count.
@@ -452,7 +452,7 @@ TEST(Readers, RoomTRCLayersFacesPaddingAndColours) {
 TEST(Readers, RoomTRCScanCorrectsTheSizeField) {
     Bytes first = roomTRCBytes(3);
     uint32_t trueSize = (uint32_t)first.size() - 8;
-    Bytes wrong = roomTRCBytes(3, trueSize - 16);  // a size field that undercounts
+    Bytes wrong = roomTRCBytes(3, trueSize - 16); // a size field that undercounts
     Bytes file = Bytes().append(wrong).append(roomTRCBytes(2));
     DynArray<uint8_t> buf = file.buffer();
     Stream s(buf);
@@ -461,7 +461,7 @@ TEST(Readers, RoomTRCScanCorrectsTheSizeField) {
     readRoomTRC(s, a, false, corrected);
     EXPECT_TRUE(corrected);
     EXPECT_EQ(a.dataSize, trueSize);
-    EXPECT_EQ(s.skip(0), (int32_t)wrong.size());  // at the next marker
+    EXPECT_EQ(s.skip(0), (int32_t)wrong.size()); // at the next marker
     readRoomTRC(s, b, true, corrected);
     EXPECT_FALSE(corrected);
     EXPECT_EQ(b.layers[0].faces.count(), 3);
@@ -509,4 +509,4 @@ TEST(Readers, TablesAreSizedToWhatFits) {
     EXPECT_FALSE(x.truncated);
 }
 
-}  // namespace
+} // namespace
