@@ -16,17 +16,24 @@ void parseMeshes(Level &level) {
     // Meshes are parsed in place, each read bounded by the end of the block; that reads the
     // same bytes as a copy of the block's tail would, without copying it once per mesh.
     Stream block(level.meshData);
-    // Every pointer gets its own Mesh even when pointers repeat. A file of many pointers to one
-    // big mesh would multiply memory without bound, so the bytes parsed in all are held to a
-    // generous multiple of the block; meshes beyond it stay empty.
-    int64_t budget = 8 * (int64_t)level.meshData.count() + (1 << 20);
+    // Every pointer gets its own Mesh even when pointers repeat, and every parsed mesh reserves
+    // a growth step in each of its lists. A file of many pointers (to one big mesh, or to tiny
+    // ones) would multiply memory without bound, so what the parsed meshes may take is held to
+    // a generous multiple of the block, far beyond what real levels need; meshes past it stay
+    // empty.
+    constexpr int64_t kPerMesh = 4096;  // the first growth step of a mesh's lists
+    int64_t budget = 32 * (int64_t)level.meshData.count() + (64 << 20);
     for (int32_t i = 0; i < n; ++i) {
         Mesh &mesh = level.meshes[i];
         uint32_t offset = level.meshPointers[i];
         // A pointer past the block reads nothing: the mesh stays empty.
-        int32_t start = block.seek(budget > 0 ? (int64_t)offset : (int64_t)level.meshData.count());
+        if (offset >= (uint32_t)level.meshData.count() || budget < kPerMesh) {
+            computeMeshBounds(mesh);
+            continue;
+        }
+        int32_t start = block.seek(offset);
         readMesh(block, mesh, level.generation);
-        budget -= block.skip(0) - start;
+        budget -= kPerMesh + 3 * (int64_t)(block.skip(0) - start);
     }
 }
 

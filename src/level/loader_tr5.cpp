@@ -140,8 +140,9 @@ void readTrcRoom(Stream &s, RoomTRC &room, bool lastRoom, int64_t &placeholderBu
 
 void readTrcRooms(Level &level, Stream &s) {
     uint32_t count = s.value<uint32_t>();
-    // A room takes at least its marker and size: a count that cannot fit is cut first.
-    int32_t n = s.memory ? fittingCount(s, count, 8) : 0;
+    // A room takes at least its header: a count that cannot fit is cut before anything is
+    // allocated (every room reserves a growth step in each of its lists).
+    int32_t n = s.memory ? fittingCount(s, count, kRoomTRCHeaderSize) : 0;
     level.roomsTRC.setCount(n);
     int64_t placeholderBudget = s.size;
     int32_t read = 0;

@@ -170,10 +170,13 @@ TEST(MeshParsing, RepeatedPointersToAHugeMeshAreBounded) {
     for (int i = 0; i < 4000; ++i) level->meshPointers.append(0);
     parseMeshes(*level);
     ASSERT_EQ(level->meshes.count(), 4000);
-    int64_t vertices = 0;
-    for (const Mesh &m : level->meshes) vertices += m.vertices.count();
+    int64_t vertices = 0, parsed = 0;
+    for (const Mesh &m : level->meshes) vertices += m.vertices.count(), parsed += m.vertices.count() > 0;
     EXPECT_EQ(level->meshes[0].vertices.count(), 60000);
-    EXPECT_LE(vertices * 6, 8 * (int64_t)level->meshData.count() + (1 << 20) + 60000 * 6);
+    EXPECT_LT(parsed, 4000);
+    EXPECT_LE(vertices * 6 * 3, 32 * (int64_t)level->meshData.count() + (64 << 20) + 3 * 60000 * 6);
+    EXPECT_EQ(level->meshes.last().vertices.count(), 0);
+    EXPECT_EQ(level->meshes.last().boundsMin.x, 1e6f);
 }
 
 TEST(Palettes, ColoursOfBothPalettes) {
