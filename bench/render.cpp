@@ -14,6 +14,7 @@
 #include "render/render_buffers.h"
 #include "render/render_level.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,8 +28,8 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 640, kHeight = 480;
-constexpr int kFrames = 60;
-constexpr int kRuns = 3;
+constexpr int kFrames = 30;
+constexpr int kRounds = 5;
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -54,10 +55,12 @@ void drawLevelFrame(Engine &engine, Level &level) {
 }
 
 // The floor: the recorded buffer draws alone, state set once.
-void drawFloorFrame(Engine &engine, const Level &level, const std::vector<BufferDrawRecord> &draws) {
+void drawFloorFrame(Engine &engine, const Level &level, const std::vector<BufferDrawRecord> &draws, bool lit) {
     beginFrame(engine);
-    setupSceneLighting();
-    setObjectLight(make(1, 1, 1, 0));
+    if (lit) {
+        setupSceneLighting();
+        setObjectLight(make(1, 1, 1, 0));
+    }
     setRenderState(0x2054);
     setClientArrays(7);
     glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
@@ -75,20 +78,29 @@ void drawFloorFrame(Engine &engine, const Level &level, const std::vector<Buffer
     glDisable(GL_LIGHTING);
 }
 
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);  // llvmpipe's threads are ours: their time counts
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Seconds per frame, by the wall clock and by the CPU time of the process (steadier on a busy
+// machine); the best of the rounds given.
+struct Cost {
+    double wall = 1e9, cpu = 1e9;
+};
 template <typename Draw>
-double framesPerSecond(Engine &engine, Draw draw) {
-    double best = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        glFinish();
-        Clock::time_point start = Clock::now();
-        for (int i = 0; i < kFrames; ++i) {
-            draw();
-            swapEngine(engine);
-        }
-        glFinish();
-        best = std::max(best, kFrames / seconds(start, Clock::now()));
+void measure(Engine &engine, Cost &cost, Draw draw) {
+    glFinish();
+    Clock::time_point start = Clock::now();
+    double cpuStart = cpuSeconds();
+    for (int i = 0; i < kFrames; ++i) {
+        draw();
+        swapEngine(engine);
     }
-    return best;
+    glFinish();
+    cost.wall = std::min(cost.wall, seconds(start, Clock::now()) / kFrames);
+    cost.cpu = std::min(cost.cpu, (cpuSeconds() - cpuStart) / kFrames);
 }
 }  // namespace
 
@@ -119,30 +131,46 @@ int main(int argc, char **argv) {
     levelgen::writeLevelFile(path, levelgen::largeLevel(pages, rooms, meshes, items), levelgen::Format::TR4);
     auto level = std::make_unique<Level>();
     level->engine = engine.get();
-    Clock::time_point loadStart = Clock::now();
-    LoadOutcome outcome = runFormatCheck(*level, ByteString(path));
-    Clock::time_point loadEnd = Clock::now();
-    unlink(path);
-    if (!outcome.loaded) {
-        std::fprintf(stderr, "bench_render: the level did not load\n");
-        return 1;
-    }
-
-    // As the main loop does it: one upload call per drawn frame until every page is in.
     Camera &camera = engine->camera;
     camera.position = camera.targetPosition = make(3 * 1024, -1024, 3 * 1024);
     camera.yaw = camera.targetYaw = 45;
     camera.pitch = camera.targetPitch = -10;
-    int uploadFrames = 0;
-    bool allIn = false;
-    while (!allIn) {
-        drawLevelFrame(*engine, *level);
-        swapEngine(*engine);
-        allIn = uploadTexturePages(*level);
-        ++uploadFrames;
+
+    // Load, then one upload call per drawn frame until every page is in, as the main loop does.
+    // The first load also creates the atlas; the second finds it.
+    struct LoadTimes {
+        double load = 0, toAtlas = 0, inUpload = 0;
+        int frames = 0;
+    } times[2];
+    for (LoadTimes &t : times) {
+        releaseLevelBuffers();  // as the main loop does before it empties the tables
+        resetLevel(*level);
+        Clock::time_point loadStart = Clock::now();
+        LoadOutcome outcome = runFormatCheck(*level, ByteString(path));
+        Clock::time_point loadEnd = Clock::now();
+        if (!outcome.loaded) {
+            std::fprintf(stderr, "bench_render: the level did not load\n");
+            return 1;
+        }
+        t.load = seconds(loadStart, loadEnd);
+        bool allIn = false;
+        while (!allIn) {
+            drawLevelFrame(*engine, *level);
+            swapEngine(*engine);
+            Clock::time_point c = Clock::now();
+            int before = level->pagesUploaded;
+            allIn = uploadTexturePages(*level);
+            double spent = seconds(c, Clock::now());
+            t.inUpload += spent;
+            ++t.frames;
+            if (std::getenv("VX_BENCH_VERBOSE"))
+                std::printf("upload call %d: pages %d..%d in %.1f ms\n", t.frames, before, level->pagesUploaded,
+                            1000 * spent);
+        }
+        glFinish();
+        t.toAtlas = seconds(loadEnd, Clock::now());
     }
-    glFinish();
-    Clock::time_point atlasDone = Clock::now();
+    unlink(path);
 
     for (int i = 0; i < 3; ++i) drawLevelFrame(*engine, *level);  // batches are built on first visits
     std::vector<BufferDrawRecord> draws;
@@ -152,16 +180,29 @@ int main(int argc, char **argv) {
     long long triangles = 0;
     for (const BufferDrawRecord &d : draws) triangles += d.count / 3;
 
-    double levelFps = framesPerSecond(*engine, [&] { drawLevelFrame(*engine, *level); });
-    double floorFps = framesPerSecond(*engine, [&] { drawFloorFrame(*engine, *level, draws); });
+    Cost level_, litFloor, unlitFloor;
+    for (int round = 0; round < kRounds; ++round) {  // interleaved, so load from elsewhere hits all alike
+        measure(*engine, level_, [&] { drawLevelFrame(*engine, *level); });
+        measure(*engine, litFloor, [&] { drawFloorFrame(*engine, *level, draws, true); });
+        measure(*engine, unlitFloor, [&] { drawFloorFrame(*engine, *level, draws, false); });
+    }
 
     std::printf("level: %d pages, %d rooms, %d meshes, %d items; %zu buffer draws, %lld triangles per frame\n", pages,
                 rooms, meshes, items, draws.size(), triangles);
-    std::printf("load: %.1f ms; end of load to last page in the atlas: %.1f ms over %d frames\n",
-                1000 * seconds(loadStart, loadEnd), 1000 * seconds(loadEnd, atlasDone), uploadFrames);
-    std::printf("RenderLevel at %dx%d: %.1f fps\n", kWidth, kHeight, levelFps);
-    std::printf("same buffers in one tight loop: %.1f fps\n", floorFps);
-    std::printf("ratio: %.2f (goal 0.85)\n", levelFps / floorFps);
+    for (int i = 0; i < 2; ++i)
+        std::printf("%s: load %.1f ms; end of load to last page in the atlas %.1f ms over %d frames, %.1f ms of it "
+                    "in uploadTexturePages\n",
+                    i == 0 ? "first load (makes the atlas)" : "second load", 1000 * times[i].load,
+                    1000 * times[i].toAtlas, times[i].frames, 1000 * times[i].inUpload);
+    std::printf("%-44s %8s %8s %12s\n", "640x480, best of 5 rounds of 30 frames", "fps", "ms", "cpu ms");
+    auto row = [](const char *name, const Cost &c) {
+        std::printf("%-44s %8.1f %8.2f %12.2f\n", name, 1 / c.wall, 1000 * c.wall, 1000 * c.cpu);
+    };
+    row("RenderLevel", level_);
+    row("same buffers, tight loop, lighting on", litFloor);
+    row("same buffers, tight loop, lighting off", unlitFloor);
+    std::printf("ratio RenderLevel / floor (lighting on): %.2f by wall clock, %.2f by cpu time (goal 0.85)\n",
+                litFloor.wall / level_.wall, litFloor.cpu / level_.cpu);
     deleteLevelTextures(*level);
     shutDownEngine(*engine);
     return 0;
