@@ -23,7 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmUpFrames = 60;
-constexpr int kIdleFrames = 300;  // five seconds at 60 fps
+constexpr int kIdleFrames = 300; // five seconds at 60 fps
 
 int g_reportFd = -1;
 Clock::time_point g_childStart, g_afterInit, g_afterForm;
@@ -83,7 +83,7 @@ int child(int fd) {
 
 struct Run {
     double firstFrameMs = -1;
-    double sdlInitMs = 0, windowMs = 0, firstTickMs = 0;  // phases seen by the child
+    double sdlInitMs = 0, windowMs = 0, firstTickMs = 0; // phases seen by the child
     double idleCpu = -1, idleWall = -1;
 };
 
@@ -118,7 +118,7 @@ Run runOnce(const char *self) {
     waitpid(pid, &status, 0);
     return run;
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return child(std::atoi(argv[2]));
@@ -147,14 +147,16 @@ int main(int argc, char **argv) {
         }
         firstFrame.push_back(r.firstFrameMs);
         cpuShare.push_back(100.0 * r.idleCpu / r.idleWall);
-        std::printf("run %d: first frame %.1f ms (SDL init %.1f, window %.1f, GL set-up and first frame %.1f), "
-                    "idle CPU %.1f %% of one core (%.2f s of frames at %.1f fps)\n",
-                    i + 1, r.firstFrameMs, r.sdlInitMs, r.windowMs, r.firstTickMs, cpuShare.back(), r.idleWall, kIdleFrames / r.idleWall);
+        std::printf(
+            "run %d: first frame %.1f ms (SDL init %.1f, window %.1f, GL set-up and first frame %.1f), "
+            "idle CPU %.1f %% of one core (%.2f s of frames at %.1f fps)\n",
+            i + 1, r.firstFrameMs, r.sdlInitMs, r.windowMs, r.firstTickMs, cpuShare.back(), r.idleWall,
+            kIdleFrames / r.idleWall);
     }
     std::sort(firstFrame.begin(), firstFrame.end());
     std::sort(cpuShare.begin(), cpuShare.end());
-    std::printf("startup: median time to first swapped frame %.1f ms (min %.1f, max %.1f)\n", firstFrame[runs / 2],
-                firstFrame.front(), firstFrame.back());
+    std::printf("startup: median time to first swapped frame %.1f ms (min %.1f, max %.1f)\n",
+                firstFrame[runs / 2], firstFrame.front(), firstFrame.back());
     std::printf("idle: median CPU use at the 60 fps cap %.1f %% of one core (goal: under 10 %%: %s)\n",
                 cpuShare[runs / 2], cpuShare[runs / 2] < 10.0 ? "met" : "missed");
     return 0;

@@ -18,7 +18,7 @@ void updateCamera(Camera &camera, float factor) {
 
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glRotatef(180, 0, 0, 1);  // the level's y axis points down
+    glRotatef(180, 0, 0, 1); // the level's y axis points down
     glRotatef(-camera.pitch, 1, 0, 0);
     glRotatef(-camera.yaw, 0, 1, 0);
     glTranslatef(-camera.position.x, -camera.position.y, -camera.position.z);

@@ -4,17 +4,17 @@
 #include "engine/vec4.h"
 
 struct Camera {
-    Vec4 position;             // eased position the view is drawn from
-    Vec4 targetPosition;       // where the position eases to; movement changes this one
-    float pitch = 0;           // degrees
-    float targetPitch = -12;   // the view swings into place over the first frames
-    float yaw = 0;             // degrees, never wrapped
+    Vec4 position;           // eased position the view is drawn from
+    Vec4 targetPosition;     // where the position eases to; movement changes this one
+    float pitch = 0;         // degrees
+    float targetPitch = -12; // the view swings into place over the first frames
+    float yaw = 0;           // degrees, never wrapped
     float targetYaw = -146;
-    float dragYawBase = 0;     // taken when a left-button drag starts
+    float dragYawBase = 0; // taken when a left-button drag starts
     float dragPitchBase = 0;
-    float speed = 1.0f / 60;   // world units per key step; the loop sets 8 every frame
+    float speed = 1.0f / 60; // world units per key step; the loop sets 8 every frame
     Vec4 previousTargetPosition;
-    float fieldOfView = 120;   // degrees; the loop sets 90 every frame
+    float fieldOfView = 120; // degrees; the loop sets 90 every frame
     float aspect = 1.0f;
 };
 

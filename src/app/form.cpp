@@ -15,12 +15,12 @@
 TForm1 *Form1 = nullptr;
 
 namespace {
-constexpr float kPanel1Grey = 0x5B / 255.0f;  // colour 5987163
+constexpr float kPanel1Grey = 0x5B / 255.0f; // colour 5987163
 constexpr int kDesignWidth = 1266, kDesignHeight = 720;
 
 // Drop target: each dropped file overwrites the queued path, so the last one wins.
 void FormDropFile(const std::string &path) { queueLevel(path.c_str()); }
-}  // namespace
+} // namespace
 
 TForm1 *createForm(Engine &engine, Level &level) {
     PlatformWindow *window = createPlatformWindow(kDesignWidth, kDesignHeight, "Vantolex");
@@ -58,7 +58,8 @@ void FormResize(TForm1 &form) {
     int bar = form.panel1Visible ? form.panel1Height : 0;
     if (height - bar < 1) height = bar + 1;
     if (width < 1) width = 1;
-    if (form.engine) setViewport(*form.engine, static_cast<uint32_t>(width), static_cast<uint32_t>(height - bar));
+    if (form.engine)
+        setViewport(*form.engine, static_cast<uint32_t>(width), static_cast<uint32_t>(height - bar));
 }
 
 void FormClose(TForm1 &form) { form.timer1Tag = 0; }
@@ -120,7 +121,7 @@ void titleBarMouseMove(TForm1 &form, int x, int y) {
     setWindowPosition(form.window, form.dragOriginX + x + left, form.dragOriginY + y + top);
 }
 
-}  // namespace
+} // namespace
 
 void processMessages(TForm1 &form) {
     PlatformEvent e;
@@ -133,8 +134,10 @@ void processMessages(TForm1 &form) {
         case PlatformEvent::MouseDown:
             if (onTitleBar(form, e.y)) {
                 // The close label closes on any button; the rest of Panel1 drags with the left one.
-                if (onCloseLabel(form, e.x, e.y)) FormClose(form);
-                else if (e.button == 1) titleBarMouseDown(form, e.x, e.y);
+                if (onCloseLabel(form, e.x, e.y))
+                    FormClose(form);
+                else if (e.button == 1)
+                    titleBarMouseDown(form, e.x, e.y);
             } else {
                 FormMouseDown(form, e.button, e.x, e.y);
                 if (e.button == 1 && e.clicks == 2) FormDblClick(form);
@@ -142,8 +145,10 @@ void processMessages(TForm1 &form) {
             break;
         case PlatformEvent::MouseMove:
             if (form.dragging) {
-                if (e.buttons & 1) titleBarMouseMove(form, e.x, e.y);
-                else form.dragging = false, capturePointer(false);
+                if (e.buttons & 1)
+                    titleBarMouseMove(form, e.x, e.y);
+                else
+                    form.dragging = false, capturePointer(false);
             } else {
                 FormMouseMove(form, e.buttons, e.x, e.y);
             }
@@ -208,7 +213,8 @@ void drawTitleBar(TForm1 &form) {
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    if (form.engine) glViewport(0, 0, static_cast<GLsizei>(form.engine->width), static_cast<GLsizei>(form.engine->height));
+    if (form.engine)
+        glViewport(0, 0, static_cast<GLsizei>(form.engine->width), static_cast<GLsizei>(form.engine->height));
 }
 
 void releaseTitleBar(TForm1 &form) {

@@ -13,13 +13,13 @@ struct TForm1 {
     PlatformWindow *window = nullptr;
     int panel1Height = 25;
     bool panel1Visible = true;
-    bool panel2Visible = false;          // the ambient-occlusion controls
-    int dragOriginX = 0, dragOriginY = 0;  // negated pointer position at the title-bar press
+    bool panel2Visible = false;           // the ambient-occlusion controls
+    int dragOriginX = 0, dragOriginY = 0; // negated pointer position at the title-bar press
     bool dragging = false;
     int rememberedLeft = 0, rememberedTop = 0;
-    int timer1Tag = 0;                   // the frame loop runs while this is not 0
+    int timer1Tag = 0; // the frame loop runs while this is not 0
     TitleBar *titleBar = nullptr;
-    Engine *engine = nullptr;  // the engine whose viewport follows the window
+    Engine *engine = nullptr; // the engine whose viewport follows the window
     Level *level = nullptr;
 };
 

@@ -16,9 +16,12 @@ void engineBeginFrame(Engine &engine) {
                                      static_cast<double>(performanceFrequency()));
     takeKeySnapshot(engine);
     if (engineKeyPressed(engine, vkF(2))) engine.profilerOverlay ^= 1;
-    if (engineKeyPressed(engine, vkF(9)) && engineCaptureHooks.toggleVideo) engineCaptureHooks.toggleVideo(engine, 30);
-    if (engineKeyPressed(engine, vkF(10)) && engineCaptureHooks.toggleVideo) engineCaptureHooks.toggleVideo(engine, 60);
-    if (engineKeyPressed(engine, vkF(11)) && engineCaptureHooks.screenshot) engineCaptureHooks.screenshot(engine);
+    if (engineKeyPressed(engine, vkF(9)) && engineCaptureHooks.toggleVideo)
+        engineCaptureHooks.toggleVideo(engine, 30);
+    if (engineKeyPressed(engine, vkF(10)) && engineCaptureHooks.toggleVideo)
+        engineCaptureHooks.toggleVideo(engine, 60);
+    if (engineKeyPressed(engine, vkF(11)) && engineCaptureHooks.screenshot)
+        engineCaptureHooks.screenshot(engine);
 }
 
 void drawProfilerOverlay(Engine &) {}
@@ -30,10 +33,13 @@ void engineEndFrame(Engine &engine, int framesPerSecond) {
     const double frequency = static_cast<double>(performanceFrequency());
     const double target = (1.0 / (framesPerSecond > 0 ? framesPerSecond : 60)) * frequency;
     swapEngine(engine);
-    auto elapsed = [&] { return static_cast<double>(static_cast<int64_t>(performanceCounter()) - engine.frameStartCount); };
+    auto elapsed = [&] {
+        return static_cast<double>(static_cast<int64_t>(performanceCounter()) - engine.frameStartCount);
+    };
     if (engine.frameLimiter) {
         // Sleep through 90 % of the slot; the rest is left to the next frame's work.
-        while (elapsed() < target - 0.1 * target) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (elapsed() < target - 0.1 * target)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     float frameTime = static_cast<float>(elapsed() / frequency);
     if (frameTime == 0) frameTime = 1.0f;

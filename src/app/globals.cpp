@@ -7,7 +7,7 @@ ShaderProgram makeAmbientOcclusionShader() {
     constructAmbientOcclusionShader(shader);
     return shader;
 }
-}  // namespace
+} // namespace
 
 VideoCompressorSettings videoCompressorSettings;
 ShaderProgram ambientOcclusionShader = makeAmbientOcclusionShader();

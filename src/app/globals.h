@@ -25,7 +25,7 @@ extern Engine gEngine;
 extern Level gLevel;
 extern LoadingScreen gLoadingScreen;
 extern LoadJob gLoadJob;
-extern ByteString levelPath;  // level to load next; empty when nothing is pending
+extern ByteString levelPath; // level to load next; empty when nothing is pending
 
 // Queues a level as a file drop does: the path waits in levelPath (the last one wins) and
 // levelTitle becomes its file name.

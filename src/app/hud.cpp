@@ -13,11 +13,13 @@ void loadHudImages(TextureSlotTable &) {}
 void buildLoadingScreen(LoadingScreen &, Engine &, TextureSlotTable &) {}
 
 void runLoadingScreen(LoadingScreen &screen) {
-    for (DrawCommand *command : screen.commands) command->execute();
+    for (DrawCommand *command : screen.commands)
+        command->execute();
 }
 
 void freeLoadingScreen(LoadingScreen &screen) {
-    for (size_t i = screen.commands.size(); i-- > 0;) delete screen.commands[i];
+    for (size_t i = screen.commands.size(); i-- > 0;)
+        delete screen.commands[i];
     screen.commands.clear();
 }
 

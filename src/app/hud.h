@@ -13,7 +13,7 @@ struct DrawCommand {
 };
 
 struct LoadingScreen {
-    std::vector<DrawCommand *> commands;  // owned
+    std::vector<DrawCommand *> commands; // owned
     ~LoadingScreen();
 };
 

@@ -29,9 +29,10 @@ void handleKeys(TForm1 &form, Engine &engine, Level &level) {
     auto pressed = [](int k) { return keyPressedBetween(KeyState, PreviousKeyState, k); };
     if (pressed(VK_F1)) level.showSectorDebug ^= 1;
     for (int unit = 0; unit < 4; ++unit)
-        if (pressed(vkDigit(unit + 1))) shell.textureUnitEnables[unit].store(shell.textureUnitEnables[unit] ^ 1);
-    setTextureUnits(engine, shell.textureUnitEnables[0], shell.textureUnitEnables[1], shell.textureUnitEnables[2],
-                    shell.textureUnitEnables[3]);
+        if (pressed(vkDigit(unit + 1)))
+            shell.textureUnitEnables[unit].store(shell.textureUnitEnables[unit] ^ 1);
+    setTextureUnits(engine, shell.textureUnitEnables[0], shell.textureUnitEnables[1],
+                    shell.textureUnitEnables[2], shell.textureUnitEnables[3]);
     if (keyDown(KeyState, VK_LCONTROL) && pressed('T')) level.showDebugText ^= 1;
     if (pressed('C')) {
         if (level.walkBlend <= 0.9f) {
@@ -52,7 +53,7 @@ void handleKeys(TForm1 &form, Engine &engine, Level &level) {
 
 void keyboardCameraControl(Engine &engine, float f, float g, float m) {
     uint8_t keys[256];
-    readKeyboard(keys, -1);  // a plain look at the keys: the latches belong to the snapshots
+    readKeyboard(keys, -1); // a plain look at the keys: the latches belong to the snapshots
     if (keyDown(keys, VK_SHIFT)) m *= 10;
     float s = engine.camera.speed * m;
     if (keyDown(keys, 'W')) moveCamera(engine.camera, -s * f);
@@ -111,7 +112,10 @@ void FormMouseWheel(TForm1 &form, int delta, int x, int) {
     float u = width > 0 ? static_cast<float>(x) / width : 0;
     Level &level = *form.level;
     float step = delta > 0 ? 300.0f : -300.0f;
-    if (u < 0.2f) level.scrollTarget1 += step;
-    else if (u <= 0.8f) moveCamera(form.engine->camera, delta > 0 ? -2000.0f : 2000.0f);
-    else level.scrollTarget2 += step;
+    if (u < 0.2f)
+        level.scrollTarget1 += step;
+    else if (u <= 0.8f)
+        moveCamera(form.engine->camera, delta > 0 ? -2000.0f : 2000.0f);
+    else
+        level.scrollTarget2 += step;
 }

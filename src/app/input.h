@@ -11,7 +11,7 @@ struct TForm1;
 extern uint8_t KeyState[256];
 extern uint8_t PreviousKeyState[256];
 extern uint8_t PressedKeys[256];
-extern float mouseX, mouseY;  // fractions of the 3D area
+extern float mouseX, mouseY; // fractions of the 3D area
 
 // Down: byte above 5. Pressed: at least 6 now and at most 4 in the previous snapshot.
 inline bool keyDown(const uint8_t *state, int code) { return state[code] > 5; }

@@ -25,14 +25,16 @@ const char *const kUsage =
     "  --version      show the version\n";
 
 int usageError(const char *message, const char *argument) {
-    std::fprintf(stderr, "vantolex: %s%s%s\n%s", message, argument ? " " : "", argument ? argument : "", kUsage);
+    std::fprintf(stderr, "vantolex: %s%s%s\n%s", message, argument ? " " : "", argument ? argument : "",
+                 kUsage);
     return 2;
 }
 
 int runWindow(const char *level) {
     std::string error;
     if (!platformInit(error)) {
-        std::fprintf(stderr, "vantolex: cannot open a display (%s); the viewer needs an X11 or Wayland display\n",
+        std::fprintf(stderr,
+                     "vantolex: cannot open a display (%s); the viewer needs an X11 or Wayland display\n",
                      error.c_str());
         return 1;
     }
@@ -47,7 +49,7 @@ int runWindow(const char *level) {
     platformQuit();
     return result;
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     const char *level = nullptr;

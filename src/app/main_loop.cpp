@@ -38,7 +38,7 @@ const char *const kIncompatible = "Incompatible Video Card! \n"
                                   "and supports shader model 3+";
 
 char g_resolutionMessage[64];
-char g_loadingName[4096];  // the "Loading %s" line keeps pointing here while levelTitle changes
+char g_loadingName[4096]; // the "Loading %s" line keeps pointing here while levelTitle changes
 std::string g_jobPath;
 
 float ease(float value, float target) { return value + (target - value) * 0.1f; }
@@ -75,9 +75,9 @@ void drawQuad(float bottom, float top) {
 }
 
 void checkGlError() {
-    static const char *const kTexts[6] = {"OpenGL - Invalid enum!",     "OpenGL - Invalid Value!",
+    static const char *const kTexts[6] = {"OpenGL - Invalid enum!",      "OpenGL - Invalid Value!",
                                           "OpenGL - Invalid Operation!", "OpenGL - Stack Overflow!",
-                                          "OpenGL - Stack Underflow!",  "OpenGL - Out of memory!"};
+                                          "OpenGL - Stack Underflow!",   "OpenGL - Out of memory!"};
     GLenum error = glGetError();
     if (error == 0) return;
     shell.messageTimer.store(120);
@@ -110,23 +110,23 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
               int &resolutionIndex) {
     Engine &engine = gEngine;
     Camera &camera = engine.camera;
-    engineBeginFrame(engine);  // 1
+    engineBeginFrame(engine); // 1
     {
-        VX_PROFILE_SCOPE("GameLoop");  // 2
-        glDepthRange(0, 1);            // 3
+        VX_PROFILE_SCOPE("GameLoop"); // 2
+        glDepthRange(0, 1);           // 3
         bindRenderTarget(*targets[0]);
         clearRenderTarget(*targets[0], 0, 0, 0, 0, 1.0f);
         clearEngine(engine, 0, 0, 0, 0, 1.0f);
-        setRenderState(0x1021);  // 4
+        setRenderState(0x1021); // 4
 
-        camera.speed = 8.0f;  // 5
+        camera.speed = 8.0f; // 5
         camera.fieldOfView = 90;
         updateCamera(camera, 0.128f);
         glPushMatrix();
         keyboardCameraControl(engine, 1.0f, -1.0f, 1.0f);
         setRenderState(0x854);
 
-        if (pressed('3')) shell.drawSwitch3 ^= 1;  // 6
+        if (pressed('3')) shell.drawSwitch3 ^= 1; // 6
         if (pressed('4')) shell.drawSwitch4 ^= 1;
         if (pressed('5')) gLevel.showAlphaFaces ^= 1;
         if (pressed('6')) gLevel.showRoomBoxes ^= 1;
@@ -140,26 +140,26 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
 
         Vec4 position = camera.position, forward = cameraForward(camera), up = cameraUp(camera),
              side = cameraSide(camera);
-        RenderLevel(gLevel, engine, position, forward, up, side, shell.drawSwitch3, shell.drawSwitch4,  // 7
+        RenderLevel(gLevel, engine, position, forward, up, side, shell.drawSwitch3, shell.drawSwitch4, // 7
                     shell.textureUnitEnables[0].load());
 
-        setTextureUnits(engine, true, false, false, false);  // 8
+        setTextureUnits(engine, true, false, false, false); // 8
         setRenderState(0x831);
         glColor4f(1, 1, 1, 1);
 
-        if (shell.loadingName)  // 9
+        if (shell.loadingName) // 9
             drawTextF(engine, shell.loadingTextX, 0.95f, 65, "Loading %s", shell.loadingName);
         shell.loadingTextX = ease(shell.loadingTextX, shell.loadingTextTargetX.load());
 
-        checkGlError();  // 10
+        checkGlError(); // 10
 
-        glColor4f(0, 1, 0, 1);  // 11
+        glColor4f(0, 1, 0, 1); // 11
         glDisable(GL_LIGHTING);
         setRenderState(0x1031);
         setRenderState(0x821);
         setTextureUnits(engine, false, false, false, false);
 
-        setRenderState(0x821);  // 12
+        setRenderState(0x821); // 12
         setTextureUnits(engine, true, false, false, false);
         glPushMatrix();
         runLoadingScreen(gLoadingScreen);
@@ -169,26 +169,26 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
         glLoadIdentity();
         setRenderState(0x821);
 
-        if (pressed('N')) showToggle(shell.ssaoEnabled, "SSAO on", "SSAO off");  // 13
+        if (pressed('N')) showToggle(shell.ssaoEnabled, "SSAO on", "SSAO off"); // 13
         if (pressed('B')) showToggle(shell.bloomEnabled, "Bloom on", "Bloom off");
 
-        int pingPong = 0;  // 14
-        if (shell.ssaoEnabled) {  // 15
+        int pingPong = 0;        // 14
+        if (shell.ssaoEnabled) { // 15
             VX_PROFILE_SCOPE("ShaderSSAO");
             runAmbientOcclusionPass(ambientOcclusionShader, *targets[pingPong], *targets[1 - pingPong]);
             pingPong = 1 - pingPong;
         }
-        if (shell.bloomEnabled) {  // 16
+        if (shell.bloomEnabled) { // 16
             VX_PROFILE_SCOPE("ShaderBloom");
             runBloomPass(bloom, *targets[pingPong], *targets[1 - pingPong]);
             pingPong = 1 - pingPong;
         }
 
-        shell.letterbox = ease(shell.letterbox, shell.letterboxTarget.load());  // 17
+        shell.letterbox = ease(shell.letterbox, shell.letterboxTarget.load()); // 17
         if (pressed(vkF(4))) shell.letterboxTarget.store(shell.letterboxTarget.load() >= 1.0f ? 0.8f : 1.0f);
 
         {
-            VX_PROFILE_SCOPE("FinalBlit");  // 18
+            VX_PROFILE_SCOPE("FinalBlit"); // 18
             bindWindowTarget(engine);
             clearEngine(engine, 0, 0, 0, 0, 1.0f);
             bindColourTexture(*targets[pingPong]);
@@ -196,12 +196,12 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
             drawQuad(-shell.letterbox, shell.letterbox);
         }
 
-        glPopMatrix();  // 19
+        glPopMatrix(); // 19
         setTextureUnits(engine, true, false, false, false);
         glEnable(GL_TEXTURE_2D);
         setClientArrays(0);
 
-        drawTextF(engine, shell.messageX, 0.9f, 65, "%s", shell.messageText.load());  // 20
+        drawTextF(engine, shell.messageX, 0.9f, 65, "%s", shell.messageText.load()); // 20
         shell.messageX = ease(shell.messageX, shell.messageTargetX);
         int32_t timer = shell.messageTimer.load();
         if (timer > 0) {
@@ -211,93 +211,95 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
             shell.messageTargetX = -1.0f;
         }
 
-        glEnable(GL_LIGHTING);  // 21
+        glEnable(GL_LIGHTING); // 21
         RenderDebug(gLevel, engine, position, forward, up, side);
         glDisable(GL_LIGHTING);
 
-        if (gLevel.walkMode < 1.0f && shell.helpFade < 0.9f) drawHelpPanel(engine, hudTable);  // 22
+        if (gLevel.walkMode < 1.0f && shell.helpFade < 0.9f) drawHelpPanel(engine, hudTable); // 22
 
-        shell.helpFade = ease(shell.helpFade, shell.helpFadeTarget);  // 23
+        shell.helpFade = ease(shell.helpFade, shell.helpFadeTarget); // 23
         if (pressed(vkF(5))) shell.helpFadeTarget = 1 - shell.helpFadeTarget;
         if (pressed(vkF(6))) gLevel.hideShelves ^= 1;
         if (pressed(vkF(3))) showToggle(shell.textureViewer, "Texturing on", "Texturing off");
         if (shell.textureViewer) drawTextureThumbnails(engine);
 
-        pollLoadJob();  // 24
-    }  // 25: the "GameLoop" scope closes
+        pollLoadJob(); // 24
+    }                  // 25: the "GameLoop" scope closes
 
-    handleKeys(form, engine, gLevel);  // 26
+    handleKeys(form, engine, gLevel); // 26
 
     // Panel1 is part of the window: it is drawn over the top rows just before the swap.
     drawTitleBar(form);
 
-    shell.frameRateCap = 60;  // 27
+    shell.frameRateCap = 60; // 27
     engineEndFrame(engine, shell.frameRateCap);
     ++framesSwapped;
     if (afterSwapHook) afterSwapHook(form);
 
-    if (pressed('M')) setMipMapping(gLevel, !gLevel.mipMapping);  // 28
+    if (pressed('M')) setMipMapping(gLevel, !gLevel.mipMapping); // 28
 
-    int step = pressed(VK_OEM_PERIOD) ? 1 : pressed(VK_OEM_COMMA) ? -1 : 0;  // 29
+    int step = pressed(VK_OEM_PERIOD) ? 1 : pressed(VK_OEM_COMMA) ? -1 : 0; // 29
     if (step != 0) {
         resolutionIndex = stepResolutionIndex(resolutionIndex, step);
         const RenderResolution &r = kRenderResolutions[resolutionIndex];
         for (int i = 0; i < 2; ++i)
             resizeRenderTarget(*targets[i], static_cast<uint32_t>(r.width), static_cast<uint32_t>(r.height));
-        std::snprintf(g_resolutionMessage, sizeof g_resolutionMessage, "Render resolution %1.0f %1.0f", r.width,
-                      r.height);
+        std::snprintf(g_resolutionMessage, sizeof g_resolutionMessage, "Render resolution %1.0f %1.0f",
+                      r.width, r.height);
         showMessage(g_resolutionMessage);
     }
 
-    processMessages(form);  // 30
+    processMessages(form); // 30
 
-    startQueuedLoad(hudTable);  // 31
+    startQueuedLoad(hudTable); // 31
 }
-}  // namespace
+} // namespace
 
 int Timer1Timer(TForm1 &form, const char *startLevel) {
     Engine &engine = gEngine;
-    setClientSize(form, 1280, form.panel1Height + 720);  // 1
+    setClientSize(form, 1280, form.panel1Height + 720); // 1
     showPlatformWindow(form.window);
 
-    if (!initialiseEngine(engine, form.window, 1280, 720)) {  // 2
+    if (!initialiseEngine(engine, form.window, 1280, 720)) { // 2
         showMessageBox("Vantolex", kIncompatible);
         FormClose(form);
         shutDownEngine(engine);
         return 1;
     }
 
-    int width = 0, height = 0;  // 3
+    int width = 0, height = 0; // 3
     clientSize(form, width, height);
     setViewport(engine, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
     TextureSlotTable *hudTable = createTextureSlotTable(engine);
 
-    levelPath = kDefaultLevel;  // 4
+    levelPath = kDefaultLevel; // 4
     levelTitle = kDefaultLevel;
     if (startLevel) queueLevel(startLevel);
 
-    RenderTarget *targets[2] = {new RenderTarget, new RenderTarget};  // 5
+    RenderTarget *targets[2] = {new RenderTarget, new RenderTarget}; // 5
     for (RenderTarget *t : targets) {
         createRenderTarget(*t, 0, true, 800, 600, false);
         setRenderTargetWrap(*t, false);
     }
 
-    BloomChain *bloom = createBloomChain(128, 128);  // 6
+    BloomChain *bloom = createBloomChain(128, 128); // 6
     setUpBloomChain(*bloom);
     compileAmbientOcclusionShader(ambientOcclusionShader);
 
-    loadHudImages(*hudTable);  // 7
-    FormResize(form);          // 8
+    loadHudImages(*hudTable); // 7
+    FormResize(form);         // 8
 
-    int resolutionIndex = 4;  // 9
-    for (RenderTarget *t : targets) resizeRenderTarget(*t, 640, 480);
+    int resolutionIndex = 4; // 9
+    for (RenderTarget *t : targets)
+        resizeRenderTarget(*t, 640, 480);
     glFinish();
 
-    gLevel.engine = &engine;  // 10
+    gLevel.engine = &engine; // 10
     gLevel.textureSlots = createTextureSlotTable(engine);
 
-    form.timer1Tag = 1;  // 11
-    while (form.timer1Tag != 0) runFrame(form, targets, *bloom, *hudTable, resolutionIndex);
+    form.timer1Tag = 1; // 11
+    while (form.timer1Tag != 0)
+        runFrame(form, targets, *bloom, *hudTable, resolutionIndex);
 
     // Tear-down. A load still running owns the level's tables: let it finish first.
     if (gLoadJob.worker.joinable()) gLoadJob.worker.join();

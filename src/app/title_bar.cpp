@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace {
-constexpr int kFontPixels = 16;  // Panel1's font height -16
+constexpr int kFontPixels = 16; // Panel1's font height -16
 constexpr uint8_t kSilver = 0xC0;
 
 std::string fontFile() {
@@ -99,14 +99,15 @@ TitleLabel makeLabel(Rasteriser &r, const char *text) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, label.width, label.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, label.width, label.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     return label;
 }
-}  // namespace
+} // namespace
 
 void measureCaption(const char *text, int &width, int &height) {
-    static Rasteriser shared;  // fonts are opened once per run
+    static Rasteriser shared; // fonts are opened once per run
     shared.render(text, width, height);
     if (width == 0) width = 8 * static_cast<int>(std::char_traits<char>::length(text));
 }

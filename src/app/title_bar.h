@@ -5,12 +5,12 @@
 
 struct TitleLabel {
     uint32_t texture = 0;
-    int width = 0, height = 0;  // pixels
+    int width = 0, height = 0; // pixels
 };
 
 struct TitleBar {
-    TitleLabel title;  // " Vantolex v0.23"
-    TitleLabel close;  // "X"
+    TitleLabel title; // " Vantolex v0.23"
+    TitleLabel close; // "X"
     bool ready = false;
 };
 

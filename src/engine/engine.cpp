@@ -18,7 +18,7 @@ bool initialiseEngine(Engine &engine, PlatformWindow *owner, uint32_t width, uin
     engine.width = width;
     engine.height = height;
 
-    createGlContext(owner);  // a failure shows up as missing entry points below
+    createGlContext(owner); // a failure shows up as missing entry points below
     setViewport(engine, width, height);
 
     glShadeModel(GL_SMOOTH);
@@ -31,7 +31,7 @@ bool initialiseEngine(Engine &engine, PlatformWindow *owner, uint32_t width, uin
 
     bool found = fetchGlEntryPoints();
     engine.frameLimiter = 1;
-    if (ext::wglSwapIntervalEXT) ext::wglSwapIntervalEXT(0);  // never wait for the retrace
+    if (ext::wglSwapIntervalEXT) ext::wglSwapIntervalEXT(0); // never wait for the retrace
     engine.defaultFont = createFont(engine, "Verdana", 24);
     setRenderState(0xa14);
     return found;
@@ -60,8 +60,10 @@ void setTextureUnits(Engine &, bool unit0, bool unit1, bool unit2, bool unit3) {
     if (!ext::glActiveTextureARB) return;
     for (int i = 3; i >= 0; --i) {
         ext::glActiveTextureARB(GL_TEXTURE0_ARB + i);
-        if (on[i]) glEnable(GL_TEXTURE_2D);
-        else glDisable(GL_TEXTURE_2D);
+        if (on[i])
+            glEnable(GL_TEXTURE_2D);
+        else
+            glDisable(GL_TEXTURE_2D);
     }
 }
 
@@ -76,7 +78,8 @@ bool engineKeyPressed(const Engine &engine, int code) {
 }
 
 void copyKeySnapshot(Engine &engine) {
-    for (int k = 0; k < 255; ++k) engine.previousKeys[k] = engine.keys[k];
+    for (int k = 0; k < 255; ++k)
+        engine.previousKeys[k] = engine.keys[k];
 }
 
 void shutDownEngine(Engine &engine) {
@@ -93,7 +96,8 @@ void shutDownEngine(Engine &engine) {
 
 TextureSlotTable *createTextureSlotTable(Engine &engine) {
     auto *table = new TextureSlotTable;
-    for (uint32_t &name : table->names) name = TextureSlotTable::kEmpty;
+    for (uint32_t &name : table->names)
+        name = TextureSlotTable::kEmpty;
     std::memset(table->loaded, 0, sizeof table->loaded);
     table->engine = &engine;
     return table;

@@ -13,33 +13,33 @@ struct Engine;
 
 // The capture module fills these in; null means "not available" and the keys do nothing.
 struct EngineCaptureHooks {
-    void (*toggleVideo)(Engine &engine, int framesPerSecond) = nullptr;  // F9, F10
-    void (*screenshot)(Engine &engine) = nullptr;                        // F11
-    void (*videoFrame)(Engine &engine) = nullptr;                        // end of frame
-    void (*stopVideo)(Engine &engine) = nullptr;                         // shut down
+    void (*toggleVideo)(Engine &engine, int framesPerSecond) = nullptr; // F9, F10
+    void (*screenshot)(Engine &engine) = nullptr;                       // F11
+    void (*videoFrame)(Engine &engine) = nullptr;                       // end of frame
+    void (*stopVideo)(Engine &engine) = nullptr;                        // shut down
 };
 extern EngineCaptureHooks engineCaptureHooks;
 
 struct Engine {
-    uint8_t ownTextures[65536] = {};  // 1 for GL texture names the engine created (fonts)
+    uint8_t ownTextures[65536] = {}; // 1 for GL texture names the engine created (fonts)
     PlatformWindow *window = nullptr;
-    uint32_t width = 0, height = 0;   // viewport in pixels
+    uint32_t width = 0, height = 0; // viewport in pixels
     float aspect = 1.0f;
     uint8_t contextAlive = 0;
-    float time = 0;                   // seconds, taken at each begin-frame
+    float time = 0; // seconds, taken at each begin-frame
     float framesPerSecond = 0;
-    float frameTime = 0;              // seconds of the last frame, never 0 once measured
+    float frameTime = 0; // seconds of the last frame, never 0 once measured
     Camera camera;
-    float aspect2 = 1.0f;             // second copy, always set with `aspect`
+    float aspect2 = 1.0f; // second copy, always set with `aspect`
     std::vector<FontAtlas> fonts;
     int64_t frameStartCount = 0;
     uint8_t frameLimiter = 0;
     PlatformWindow *owner = nullptr;
     int32_t defaultFont = -1;
-    uint8_t profilerOverlay = 0;      // F2
+    uint8_t profilerOverlay = 0; // F2
     uint8_t keys[256] = {};
     uint8_t previousKeys[256] = {};
-    void *videoCapture = nullptr;     // running capture, null when none
+    void *videoCapture = nullptr; // running capture, null when none
 };
 
 // Creates the GL context on `owner`, fetches the entry points, sets the initial GL state and
@@ -60,7 +60,7 @@ struct TextureSlotTable {
     static constexpr uint32_t kSlots = 65535;
     static constexpr uint32_t kEmpty = 0xFFFFFFFF;
     uint32_t names[kSlots];
-    uint8_t loaded[kSlots];  // cleared when a name is generated, set when an image is uploaded
+    uint8_t loaded[kSlots]; // cleared when a name is generated, set when an image is uploaded
     Engine *engine;
 };
 

@@ -14,7 +14,7 @@ namespace ext {
 #define VX_DECLARE_ENTRY(type, name) extern type name;
 VX_GL_ENTRY_POINTS(VX_DECLARE_ENTRY)
 #undef VX_DECLARE_ENTRY
-}  // namespace ext
+} // namespace ext
 
 constexpr int kGlEntryPointCount = 129;
 

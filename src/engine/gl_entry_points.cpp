@@ -7,7 +7,7 @@ namespace ext {
 #define VX_DEFINE_ENTRY(type, name) type name = nullptr;
 VX_GL_ENTRY_POINTS(VX_DEFINE_ENTRY)
 #undef VX_DEFINE_ENTRY
-}  // namespace ext
+} // namespace ext
 
 namespace {
 struct EntrySlot {
@@ -21,10 +21,11 @@ const EntrySlot kEntries[] = {VX_GL_ENTRY_POINTS(VX_ENTRY_SLOT)};
 static_assert(sizeof(kEntries) / sizeof(kEntries[0]) == kGlEntryPointCount);
 
 int g_fetched = 0;
-}  // namespace
+} // namespace
 
 bool fetchGlEntryPoints() {
-    for (const EntrySlot &e : kEntries) *e.pointer = nullptr;
+    for (const EntrySlot &e : kEntries)
+        *e.pointer = nullptr;
     g_fetched = 0;
     for (const EntrySlot &e : kEntries) {
         void *p = glEntryPoint(e.name);

@@ -17,7 +17,7 @@ void copyTarget(RenderTarget &source, RenderTarget &destination) {
     glTexCoord2f(0, 1), glVertex2f(-1, 1);
     glEnd();
 }
-}  // namespace
+} // namespace
 
 void constructAmbientOcclusionShader(ShaderProgram &shader) {
     shader.vertexSource =
@@ -38,7 +38,8 @@ BloomChain *createBloomChain(uint32_t baseWidth, uint32_t baseHeight) {
 
 void setUpBloomChain(BloomChain &chain) {
     const float taps[5] = {1, 4, 7, 4, 1};
-    for (int k = 0; k < 5; ++k) chain.weights[k] = taps[k] / 17;
+    for (int k = 0; k < 5; ++k)
+        chain.weights[k] = taps[k] / 17;
 }
 
 void destroyBloomPrograms(BloomChain &chain) {
@@ -53,4 +54,6 @@ void runAmbientOcclusionPass(ShaderProgram &, RenderTarget &source, RenderTarget
     copyTarget(source, destination);
 }
 
-void runBloomPass(BloomChain &, RenderTarget &source, RenderTarget &destination) { copyTarget(source, destination); }
+void runBloomPass(BloomChain &, RenderTarget &source, RenderTarget &destination) {
+    copyTarget(source, destination);
+}

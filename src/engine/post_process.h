@@ -9,12 +9,12 @@
 struct ShaderProgram {
     const char *vertexSource = nullptr;
     const char *fragmentSource = nullptr;
-    uint32_t program = 0;  // GL name, 0 until compiled
+    uint32_t program = 0; // GL name, 0 until compiled
 };
 
 struct BloomChain {
     ShaderProgram blur, combine, background;
-    RenderTarget levelA[4], levelB[4];  // 128, 64, 32, 16 pixels square for a 128 base
+    RenderTarget levelA[4], levelB[4]; // 128, 64, 32, 16 pixels square for a 128 base
     uint32_t baseWidth = 128, baseHeight = 128;
     float weights[5] = {};
 };

@@ -14,9 +14,9 @@ void glBlendFuncCall(unsigned src, unsigned dst) { glBlendFunc(src, dst); }
 void glEnableClientStateCall(unsigned array) { glEnableClientState(array); }
 void glDisableClientStateCall(unsigned array) { glDisableClientState(array); }
 
-const RenderStateGl kRealGl = {glEnableCall,      glDisableCall,   glFrontFaceCall,
-                               glCullFaceCall,    glDepthFuncCall, glAlphaFuncCall,
-                               glBlendFuncCall,   glEnableClientStateCall, glDisableClientStateCall};
+const RenderStateGl kRealGl = {glEnableCall,    glDisableCall,           glFrontFaceCall,
+                               glCullFaceCall,  glDepthFuncCall,         glAlphaFuncCall,
+                               glBlendFuncCall, glEnableClientStateCall, glDisableClientStateCall};
 
 const RenderStateGl *g_gl = &kRealGl;
 uint32_t g_renderState = 0;
@@ -37,7 +37,7 @@ void applyCulling(const RenderStateGl &gl, uint32_t word) {
     case 1: gl.disable(GL_CULL_FACE); break;
     case 2: gl.enable(GL_CULL_FACE), gl.frontFace(GL_CW), gl.cullFace(GL_FRONT); break;
     case 4: gl.enable(GL_CULL_FACE), gl.frontFace(GL_CW), gl.cullFace(GL_BACK); break;
-    default: break;  // 3, 5, 6, 7: not a culling mode
+    default: break; // 3, 5, 6, 7: not a culling mode
     }
 }
 
@@ -47,11 +47,12 @@ void applyBlending(const RenderStateGl &gl, uint32_t word) {
         gl.disable(GL_ALPHA_TEST), gl.enable(GL_BLEND), gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (word & 0x2000) gl.enable(GL_ALPHA_TEST), gl.alphaFunc(GL_GREATER, 0.1f), gl.disable(GL_BLEND);
     if (word & 0x4000) gl.disable(GL_ALPHA_TEST), gl.enable(GL_BLEND), gl.blendFunc(GL_ONE, GL_ONE);
-    if (word & 0x8000) gl.disable(GL_ALPHA_TEST), gl.enable(GL_BLEND), gl.blendFunc(GL_DST_COLOR, GL_SRC_COLOR);
+    if (word & 0x8000)
+        gl.disable(GL_ALPHA_TEST), gl.enable(GL_BLEND), gl.blendFunc(GL_DST_COLOR, GL_SRC_COLOR);
     if (word & 0x10000)
         gl.disable(GL_ALPHA_TEST), gl.enable(GL_BLEND), gl.blendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
 }
-}  // namespace
+} // namespace
 
 const RenderStateGl &realRenderStateGl() { return kRealGl; }
 
@@ -81,8 +82,10 @@ void setClientArrays(uint32_t word) {
     for (int i = 0; i < 3; ++i) {
         uint32_t bit = 1u << i;
         if (!((word ^ g_clientArrays) & bit)) continue;
-        if (word & bit) gl.enableClientState(kArrays[i]);
-        else gl.disableClientState(kArrays[i]);
+        if (word & bit)
+            gl.enableClientState(kArrays[i]);
+        else
+            gl.disableClientState(kArrays[i]);
     }
     g_clientArrays = word;
 }

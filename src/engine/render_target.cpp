@@ -28,7 +28,7 @@ void loadIdentityMatrices() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
-}  // namespace
+} // namespace
 
 void createRenderTarget(RenderTarget &t, uint32_t identifier, bool withDepth, uint32_t width, uint32_t height,
                         bool linear) {
@@ -59,9 +59,11 @@ void createRenderTarget(RenderTarget &t, uint32_t identifier, bool withDepth, ui
 
     if (!t.framebuffer) ext::glGenFramebuffersEXT(1, &t.framebuffer);
     ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, t.framebuffer);
-    ext::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, t.colourTexture, 0);
+    ext::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                                   t.colourTexture, 0);
     if (t.withDepth)
-        ext::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, t.depthTexture, 0);
+        ext::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D,
+                                       t.depthTexture, 0);
     ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 

@@ -6,11 +6,11 @@
 struct Engine;
 
 struct RenderTarget {
-    uint32_t width = 0, height = 0;  // only the low 16 bits of the requested size are kept
-    uint32_t identifier = 0;         // 1..8 for the bloom chain, 0 for the main targets
+    uint32_t width = 0, height = 0; // only the low 16 bits of the requested size are kept
+    uint32_t identifier = 0;        // 1..8 for the bloom chain, 0 for the main targets
     uint32_t withDepthCopy = 0;
-    uint32_t depthTexture = 0, colourTexture = 0;  // GL names, 0 = none
-    uint32_t withDepth = 0;          // clears and resizes look at this one
+    uint32_t depthTexture = 0, colourTexture = 0; // GL names, 0 = none
+    uint32_t withDepth = 0;                       // clears and resizes look at this one
     uint32_t framebuffer = 0;
 };
 
@@ -23,7 +23,8 @@ void resizeRenderTarget(RenderTarget &target, uint32_t width, uint32_t height);
 void setRenderTargetWrap(RenderTarget &target, bool repeat);
 // Framebuffer, viewport and identity projection and model-view.
 void bindRenderTarget(const RenderTarget &target);
-void clearRenderTarget(const RenderTarget &target, float red, float green, float blue, float alpha, float depth);
+void clearRenderTarget(const RenderTarget &target, float red, float green, float blue, float alpha,
+                       float depth);
 void bindColourTexture(const RenderTarget &target);
 void bindDepthTexture(const RenderTarget &target);
 void bindWindowTarget(const Engine &engine);

@@ -37,7 +37,7 @@ Vec4 negate(Vec4 a) { return {-a.x, -a.y, -a.z, 0}; }
 
 static float absTrunc(float v) {
     float t = std::trunc(v);
-    return t < 0 ? -t : t + 0.0f;  // + 0.0f turns -0 into +0
+    return t < 0 ? -t : t + 0.0f; // + 0.0f turns -0 into +0
 }
 Vec4 absoluteIntegerParts(Vec4 a) { return {absTrunc(a.x), absTrunc(a.y), absTrunc(a.z), 0}; }
 
@@ -106,7 +106,8 @@ bool hsvToColour(float hue, float saturation, float value, float alpha, Vec4 &co
     float q = value * (1 - saturation * f);
     float t = value * (1 - saturation * (1 - f));
     switch (i) {
-    case 0: case 6: colour = {value, t, p, alpha}; return true;
+    case 0:
+    case 6: colour = {value, t, p, alpha}; return true;
     case 1: colour = {q, value, p, alpha}; return true;
     case 2: colour = {p, value, t, alpha}; return true;
     case 3: colour = {p, q, value, alpha}; return true;

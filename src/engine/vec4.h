@@ -12,7 +12,7 @@ struct Vec4 {
 // camera and the character depend on the slightly short value.
 constexpr long double kDegToRadScale = 1.0L / 180.0L;
 constexpr float kPiApprox = 3.141f;
-constexpr float kQuarterTurn = 1.5705f;  // 90 degrees by the same rule
+constexpr float kQuarterTurn = 1.5705f; // 90 degrees by the same rule
 float degToRad(float degrees);
 
 Vec4 make(float x, float y, float z, float w = 0);
@@ -28,9 +28,9 @@ Vec4 divideComponents(Vec4 a, Vec4 b);
 float dot(Vec4 a, Vec4 b);
 float lengthSquared(Vec4 a);
 float length(Vec4 a);
-Vec4 normalise(Vec4 a);         // zero length: unchanged; w kept
-Vec4 cross(Vec4 a, Vec4 b);     // w taken from a
-Vec4 negate(Vec4 a);            // w always 0
+Vec4 normalise(Vec4 a);     // zero length: unchanged; w kept
+Vec4 cross(Vec4 a, Vec4 b); // w taken from a
+Vec4 negate(Vec4 a);        // w always 0
 Vec4 absoluteIntegerParts(Vec4 a);
 
 float minimum(float a, float b);

@@ -119,7 +119,8 @@ static int swapIntervalThroughSdl(int interval) { return SDL_GL_SetSwapInterval(
 void *glEntryPoint(const char *name) {
     const char *hidden = std::getenv("VX_HIDE_GL_ENTRY");
     if (hidden && std::strcmp(hidden, name) == 0) return nullptr;
-    if (std::strcmp(name, "wglSwapIntervalEXT") == 0) return reinterpret_cast<void *>(&swapIntervalThroughSdl);
+    if (std::strcmp(name, "wglSwapIntervalEXT") == 0)
+        return reinterpret_cast<void *>(&swapIntervalThroughSdl);
     return SDL_GL_GetProcAddress(name);
 }
 
@@ -157,7 +158,8 @@ static int virtualKeyOf(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return VK_F1 + (sc - SDL_SCANCODE_F1);
     if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return VK_NUMPAD0 + 1 + (sc - SDL_SCANCODE_KP_1);
     switch (sc) {
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
     case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
     case SDL_SCANCODE_BACKSPACE: return VK_BACK;
     case SDL_SCANCODE_TAB: return VK_TAB;
@@ -202,10 +204,13 @@ static int virtualKeyOf(SDL_Scancode sc) {
 }
 
 static int SDLCALL latchKeyPresses(void *, SDL_Event *event) {
-    if (event->type == SDL_KEYDOWN) {
+    // A key counts as down in a snapshot when it was down at any moment since the previous one:
+    // a release latches too, so a modifier let go just before its partner key still counts.
+    if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) {
         int vk = virtualKeyOf(event->key.keysym.scancode);
         if (vk > 0 && vk < 256)
-            for (auto &latch : g_latchedKeys) latch[vk] = 0x80;
+            for (auto &latch : g_latchedKeys)
+                latch[vk] = 0x80;
     }
     return 0;
 }
@@ -221,7 +226,8 @@ void readKeyboard(uint8_t table[256], int reader) {
         if (vk > 0 && vk < 256) table[vk] = 0x80;
     }
     if (reader >= 0 && reader < kKeyboardReaders) {
-        for (int k = 0; k < 256; ++k) table[k] |= g_latchedKeys[reader][k];
+        for (int k = 0; k < 256; ++k)
+            table[k] |= g_latchedKeys[reader][k];
         std::memset(g_latchedKeys[reader], 0, 256);
     }
     // Windows reports the side-neutral modifier codes too.
@@ -254,19 +260,22 @@ bool pollPlatformEvent(PlatformEvent &event) {
     switch (e.type) {
     case SDL_QUIT: event.kind = PlatformEvent::Close; break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) event.kind = PlatformEvent::Close;
-        else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) event.kind = PlatformEvent::Resized;
-        else event.kind = PlatformEvent::Other;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+            event.kind = PlatformEvent::Close;
+        else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            event.kind = PlatformEvent::Resized;
+        else
+            event.kind = PlatformEvent::Other;
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         event.kind = e.type == SDL_MOUSEBUTTONDOWN ? PlatformEvent::MouseDown : PlatformEvent::MouseUp;
         event.x = e.button.x;
         event.y = e.button.y;
-        event.button = e.button.button == SDL_BUTTON_LEFT    ? 1
-                       : e.button.button == SDL_BUTTON_RIGHT ? 3
+        event.button = e.button.button == SDL_BUTTON_LEFT     ? 1
+                       : e.button.button == SDL_BUTTON_RIGHT  ? 3
                        : e.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                               : 0;
+                                                              : 0;
         event.clicks = e.button.clicks;
         event.buttons = buttonsOf(SDL_GetMouseState(nullptr, nullptr));
         break;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-struct PlatformWindow;  // an SDL window and its GL context
+struct PlatformWindow; // an SDL window and its GL context
 
 // Video subsystem. Fails (with SDL's reason in `error`) when there is no display.
 bool platformInit(std::string &error);
@@ -42,7 +42,8 @@ uint64_t performanceFrequency();
 // Fills the 256-byte table indexed by Windows virtual-key codes: 0x80 for a key that is down,
 // 0 otherwise, as GetKeyboardState reports it (the toggle bit is not kept). Keys are polled once
 // per frame, so a press that was already released again (a quick tap, or a synthetic key from
-// xdotool) is latched and reported as down in the next snapshot of each reader.
+// xdotool) is latched and reported as down in the next snapshot of each reader; so is a key
+// released since the last snapshot (Alt let go just before Enter still makes Alt+Enter).
 enum KeyboardReader { kEngineKeys = 0, kShellKeys = 1, kKeyboardReaders = 4 };
 void readKeyboard(uint8_t table[256], int reader = kShellKeys);
 
@@ -55,13 +56,13 @@ void setMessageBoxHook(MessageBoxHook hook);
 struct PlatformEvent {
     enum Kind { None, Close, MouseDown, MouseUp, MouseMove, Wheel, KeyDown, Resized, DropFile, Other };
     Kind kind = None;
-    int x = 0, y = 0;    // pointer in client pixels
-    int button = 0;      // 1 left, 2 middle, 3 right
-    int clicks = 0;      // 2 for the second press of a double click
-    int buttons = 0;     // held buttons: bit 0 left, bit 1 middle, bit 2 right
-    int wheel = 0;       // wheel notches, positive away from the user
-    int key = 0;         // virtual-key code of a key press
-    std::string path;    // dropped file
+    int x = 0, y = 0; // pointer in client pixels
+    int button = 0;   // 1 left, 2 middle, 3 right
+    int clicks = 0;   // 2 for the second press of a double click
+    int buttons = 0;  // held buttons: bit 0 left, bit 1 middle, bit 2 right
+    int wheel = 0;    // wheel notches, positive away from the user
+    int key = 0;      // virtual-key code of a key press
+    std::string path; // dropped file
 };
 // Next pending event of the window; false when the queue is empty.
 bool pollPlatformEvent(PlatformEvent &event);

@@ -56,7 +56,7 @@ void renderTargetRoundTrip() {
     static Engine engine;
     if (!initialiseEngine(engine, window, 64, 64)) finish(false, "initialise");
     RenderTarget *t = new RenderTarget;
-    createRenderTarget(*t, 0, true, 0x10004, 2, false);  // only the low 16 bits of a size count
+    createRenderTarget(*t, 0, true, 0x10004, 2, false); // only the low 16 bits of a size count
     if (t->width != 4 || t->height != 2 || !t->colourTexture || !t->depthTexture || !t->framebuffer)
         finish(false, "create");
     bindRenderTarget(*t);
@@ -103,7 +103,7 @@ void firstTickWithMissingEntryPoint() {
               ext::glActiveTexture == nullptr && ext::glLinkProgram != nullptr;
     finish(ok, "refusal path");
 }
-}  // namespace
+} // namespace
 
 class EngineStartUp : public ::testing::Test {
   protected:

@@ -29,7 +29,7 @@ TEST(ShellKeys, PressedIsTrueForExactlyOneSnapshotPerPress) {
 }
 
 TEST(ShellKeys, EngineSnapshotPairUsesTheSameRule) {
-    static Engine engine;  // large: keep it off the stack
+    static Engine engine; // large: keep it off the stack
     std::memset(engine.keys, 0, 256);
     std::memset(engine.previousKeys, 0, 256);
     engine.keys[0x71] = 0x80;
@@ -54,7 +54,8 @@ TEST(RenderResolution, KeysWrapAtBothEnds) {
 
 TEST(QueuedLevel, LastPathWinsAndTitleIsItsFileName) {
     const char *paths[] = {"levels/a.tr4", "C:\\games\\b.tr2", "c.phd"};
-    for (const char *p : paths) queueLevel(p);
+    for (const char *p : paths)
+        queueLevel(p);
     EXPECT_EQ(std::string(levelPath.view()), "c.phd");
     EXPECT_EQ(levelTitle, "c.phd") << "no separator: the whole path";
     queueLevel("C:\\games\\b.tr2");
@@ -67,8 +68,10 @@ TEST(QueuedLevel, LastPathWinsAndTitleIsItsFileName) {
 TEST(Profiler, SectionsAreClaimedByAddressAndThe33rdGetsNone) {
     Profiler p(32, 350);
     static char names[33][8];
-    for (int i = 0; i < 33; ++i) std::snprintf(names[i], sizeof names[i], "s%d", i);
-    for (int i = 0; i < 32; ++i) EXPECT_EQ(registerSection(p, names[i]), i);
+    for (int i = 0; i < 33; ++i)
+        std::snprintf(names[i], sizeof names[i], "s%d", i);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(registerSection(p, names[i]), i);
     EXPECT_EQ(registerSection(p, names[32]), -1);
     EXPECT_EQ(registerSection(p, names[5]), 5) << "same pointer, same section";
     static char twin[8] = "s5";
@@ -85,7 +88,7 @@ TEST(Profiler, ScopesAccumulatePerFrameAndFeedTheHistory) {
     profilerFrameStart(p);
     for (int i = 0; i < 2; ++i) {
         ProfileScope outer(p, index);
-        ProfileScope ignored(p, none);  // nests, but reports nowhere
+        ProfileScope ignored(p, none); // nests, but reports nowhere
         EXPECT_EQ(p.depth, 2);
     }
     EXPECT_EQ(p.depth, 0);
@@ -93,7 +96,8 @@ TEST(Profiler, ScopesAccumulatePerFrameAndFeedTheHistory) {
     EXPECT_EQ(p.sections[index].depth, 0);
     EXPECT_GE(p.sections[index].time, 0.0f);
     const float frameTime = p.sections[index].time;
-    for (int frame = 0; frame < 3; ++frame) profilerFrameEnd(p);
+    for (int frame = 0; frame < 3; ++frame)
+        profilerFrameEnd(p);
     EXPECT_EQ(p.historyIndex, 0) << "ring of three";
     EXPECT_EQ(p.sections[index].history[2], frameTime);
     profilerFrameStart(p);

@@ -25,7 +25,7 @@ void recBlendFunc(unsigned s, unsigned d) { g_calls.push_back("blendFunc " + hex
 void recEnableClient(unsigned a) { g_calls.push_back("enableClient " + hex(a)); }
 void recDisableClient(unsigned a) { g_calls.push_back("disableClient " + hex(a)); }
 
-const RenderStateGl kRecorder = {recEnable,   recDisable,   recFrontFace,    recCullFace,     recDepthFunc,
+const RenderStateGl kRecorder = {recEnable,    recDisable,   recFrontFace,    recCullFace,     recDepthFunc,
                                  recAlphaFunc, recBlendFunc, recEnableClient, recDisableClient};
 
 class RenderStateCache : public ::testing::Test {
@@ -47,7 +47,7 @@ class RenderStateCache : public ::testing::Test {
 const std::string DEPTH = hex(GL_DEPTH_TEST), CULL = hex(GL_CULL_FACE), TEX = hex(GL_TEXTURE_2D),
                   BLEND = hex(GL_BLEND), ALPHA = hex(GL_ALPHA_TEST);
 using Calls = std::vector<std::string>;
-}  // namespace
+} // namespace
 
 TEST_F(RenderStateCache, FirstWordAppliesGroupsInDepthCullTextureBlendOrder) {
     setRenderState(0xa14);
@@ -67,27 +67,45 @@ TEST_F(RenderStateCache, TransitionsCallOnlyForChangedGroups) {
         {"same word twice: nothing", 0x854, 0x854, {}},
         // Only the texturing group differs and the new word has no texturing bit.
         {"0x831 to 0x821: nothing", 0x831, 0x821, {}},
-        {"GEQUAL to LEQUAL re-applies depth", 0x80 | 0x800, 0x100 | 0x800,
+        {"GEQUAL to LEQUAL re-applies depth",
+         0x80 | 0x800,
+         0x100 | 0x800,
          {"enable " + DEPTH, "depthFunc " + hex(GL_LEQUAL)}},
         {"culling value 3 applies nothing", 0x1, 0x3, {}},
-        {"culling front", 0x1, 0x2, {"enable " + CULL, "frontFace " + hex(GL_CW), "cullFace " + hex(GL_FRONT)}},
+        {"culling front",
+         0x1,
+         0x2,
+         {"enable " + CULL, "frontFace " + hex(GL_CW), "cullFace " + hex(GL_FRONT)}},
         {"texturing off", 0x10, 0x8, {"disable " + TEX}},
         {"depth off", 0x40, 0x20, {"disable " + DEPTH}},
         {"depth always", 0x20, 0x400, {"enable " + DEPTH, "depthFunc " + hex(GL_ALWAYS)}},
-        {"alpha blend", 0x800, 0x1000,
-         {"disable " + ALPHA, "enable " + BLEND, "blendFunc " + hex(GL_SRC_ALPHA) + " " + hex(GL_ONE_MINUS_SRC_ALPHA)}},
-        {"cut-out", 0x800, 0x2000, {"enable " + ALPHA, "alphaFunc " + hex(GL_GREATER) + " 0.100000", "disable " + BLEND}},
+        {"alpha blend",
+         0x800,
+         0x1000,
+         {"disable " + ALPHA, "enable " + BLEND,
+          "blendFunc " + hex(GL_SRC_ALPHA) + " " + hex(GL_ONE_MINUS_SRC_ALPHA)}},
+        {"cut-out",
+         0x800,
+         0x2000,
+         {"enable " + ALPHA, "alphaFunc " + hex(GL_GREATER) + " 0.100000", "disable " + BLEND}},
         {"additive", 0x800, 0x4000, {"disable " + ALPHA, "enable " + BLEND, "blendFunc 1 1"}},
-        {"modulate", 0x800, 0x8000,
+        {"modulate",
+         0x800,
+         0x8000,
          {"disable " + ALPHA, "enable " + BLEND, "blendFunc " + hex(GL_DST_COLOR) + " " + hex(GL_SRC_COLOR)}},
-        {"darken", 0x800, 0x10000,
+        {"darken",
+         0x800,
+         0x10000,
          {"disable " + ALPHA, "enable " + BLEND,
           "blendFunc " + hex(GL_DST_COLOR) + " " + hex(GL_ONE_MINUS_SRC_ALPHA)}},
         // Both texturing bits: off first, then on.
         {"texturing 0x18", 0x0, 0x18, {"disable " + TEX, "enable " + TEX}},
         // Two depth bits: applied in the fixed order 0x20, 0x40, 0x200, 0x100, 0x80, 0x400.
-        {"depth bits in fixed order", 0x0, 0x80 | 0x200,
-         {"enable " + DEPTH, "depthFunc " + hex(GL_GREATER), "enable " + DEPTH, "depthFunc " + hex(GL_GEQUAL)}},
+        {"depth bits in fixed order",
+         0x0,
+         0x80 | 0x200,
+         {"enable " + DEPTH, "depthFunc " + hex(GL_GREATER), "enable " + DEPTH,
+          "depthFunc " + hex(GL_GEQUAL)}},
     };
     for (const Case &c : cases) {
         setRenderStateGl(&kRecorder);
@@ -119,7 +137,7 @@ TEST_F(RenderStateCache, ClientArraysChangeOnlyDifferingBits) {
     g_calls.clear();
     forgetClientArrays();
     EXPECT_TRUE(g_calls.empty());
-    setClientArrays(0);  // forgotten: the cache believes all are off already
+    setClientArrays(0); // forgotten: the cache believes all are off already
     EXPECT_TRUE(g_calls.empty());
     setClientArrays(kVertexArray);
     EXPECT_EQ(g_calls, (Calls{"enableClient " + V}));

@@ -13,7 +13,7 @@ void expectVec(Vec4 v, float x, float y, float z, float w, const char *what) {
     EXPECT_FLOAT_EQ(v.z, z) << what;
     EXPECT_FLOAT_EQ(v.w, w) << what;
 }
-}  // namespace
+} // namespace
 
 TEST(Vec4, FourthComponentRules) {
     expectVec(normalise(make(0, 0, 0, 5)), 0, 0, 0, 5, "zero length stays as it is");
@@ -62,7 +62,8 @@ TEST(Vec4, PointInTriangleSignBitRule) {
         {"outside negative side", make(-1, 0, 1), false},
         {"height ignored for a point above", make(1, 50, 1), true},
     };
-    for (const Case &c : cases) EXPECT_EQ(pointInTriangle(c.p, tri), c.inside) << c.name;
+    for (const Case &c : cases)
+        EXPECT_EQ(pointInTriangle(c.p, tri), c.inside) << c.name;
 }
 
 TEST(Vec4, RayAgainstBox) {
@@ -98,11 +99,15 @@ TEST(Vec4, HsvColour) {
         Vec4 colour;
     };
     const Case cases[] = {
-        {0.0f, true, make(1, 0, 0, 0.5f)},       {1.0f / 6, true, make(1, 1, 0, 0.5f)},
-        {2.0f / 6, true, make(0, 1, 0, 0.5f)},   {3.0f / 6, true, make(0, 1, 1, 0.5f)},
-        {4.0f / 6, true, make(0, 0, 1, 0.5f)},   {5.0f / 6, true, make(1, 0, 1, 0.5f)},
-        {1.0f, true, make(1, 0, 0, 0.5f)},  // i = 6 gives the colour of hue 0
-        {1.2f, false, {}},                       {-0.1f, false, {}},
+        {0.0f, true, make(1, 0, 0, 0.5f)},
+        {1.0f / 6, true, make(1, 1, 0, 0.5f)},
+        {2.0f / 6, true, make(0, 1, 0, 0.5f)},
+        {3.0f / 6, true, make(0, 1, 1, 0.5f)},
+        {4.0f / 6, true, make(0, 0, 1, 0.5f)},
+        {5.0f / 6, true, make(1, 0, 1, 0.5f)},
+        {1.0f, true, make(1, 0, 0, 0.5f)}, // i = 6 gives the colour of hue 0
+        {1.2f, false, {}},
+        {-0.1f, false, {}},
         {std::numeric_limits<float>::quiet_NaN(), false, {}},
         {1e30f, false, {}},
     };
