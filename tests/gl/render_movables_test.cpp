@@ -114,4 +114,54 @@ TEST(RenderMovables, MeshTreeOffsetsFollowTheParentAndPopsRestoreIt) {
     }
 }
 
+TEST(RenderMovables, StaticTurnedBy16383IsAQuarterTurn) {
+    for (Format format : {Format::PHD, Format::TR2, Format::TR4, Format::TRC}) {
+        SCOPED_TRACE(levelgen::formatName(format));
+        levelgen::LevelDesc d;
+        d.pages = {flatPage(255, 0, 0)};
+        d.textureRects = {inner(0)};
+        d.rooms.resize(1);
+        d.meshes = {levelgen::boxMesh({-60, -60, 740}, {60, 60, 860}, 0)};  // 800 along the static's z
+        d.staticMeshes = {levelgen::StaticMesh{7, 0}};
+        levelgen::RoomStatic s;
+        s.z = kItemZ;
+        s.rotation = 16383;
+        s.meshId = 7;
+        d.rooms[0].statics = {s};
+        LevelPtr level = loadLevel(d, format);
+        drawFrame(*level, kAbove);
+        Frame f = drawFrame(*level, kAbove);
+        EXPECT_TRUE(looksRed(pixelAt(f, {800, 0, kItemZ}))) << pixelAt(f, {800, 0, kItemZ});
+        EXPECT_FALSE(looksRed(pixelAt(f, {0, 0, kItemZ + 800})));
+        DrawOptions noStatics;
+        noStatics.drawSwitch4 = 0;
+        EXPECT_FALSE(looksRed(pixelAt(drawFrame(*level, kAbove, noStatics), {800, 0, kItemZ})));
+    }
+}
+
+TEST(RenderMovables, SwitchesHideItemsButNeverTheCharacter) {
+    // Item 0 is the character (type 0, movable 0); item 1 another movable 400 units to the side.
+    levelgen::LevelDesc d = movableLevel(1, {{}}, {});
+    d.movables[0].meshCount = 1;
+    d.movables[0].animation = 0;
+    levelgen::Item character;
+    character.typeId = 0;
+    character.x = 400;
+    character.z = kItemZ;
+    character.intensity1 = 0;
+    d.items.insert(d.items.begin(), character);
+    for (Format format : {Format::PHD, Format::TR2}) {  // the character's own movable shows there
+        SCOPED_TRACE(levelgen::formatName(format));
+        LevelPtr level = loadLevel(d, format);
+        DrawOptions off;
+        off.drawSwitch3 = off.drawSwitch4 = 0;
+        drawFrame(*level, kAbove);
+        Frame all = drawFrame(*level, kAbove), characterOnly = drawFrame(*level, kAbove, off);
+        EXPECT_TRUE(looksRed(pixelAt(all, {0, 0, kItemZ})));
+        EXPECT_TRUE(looksRed(pixelAt(all, {400, 0, kItemZ})));
+        EXPECT_FALSE(looksRed(pixelAt(characterOnly, {0, 0, kItemZ})));
+        EXPECT_TRUE(looksRed(pixelAt(characterOnly, {400, 0, kItemZ})));
+    }
+}
+
 }  // namespace
