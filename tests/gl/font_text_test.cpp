@@ -214,6 +214,42 @@ TEST(FlatText, DrawsInTheCurrentColourAndRestoresTheMatrices) {
     EXPECT_EQ(green, 0);
 }
 
+TEST(SceneLabel, IsCentredOnItsPositionAndReadsLeftToRightUpright) {
+    Engine &e = sharedEngine();
+    const int n = rendertest::kSize;
+    setViewport(e, n, n);
+    bindWindowTarget(e);
+    clearEngine(e, 0, 0, 0, 1, 1);
+    forgetRenderState();
+    rendertest::loadCamera(e, rendertest::View{});  // at the origin, looking along -z
+    setTextureUnits(e, true, false, false, false);
+    glColor4f(1, 1, 1, 1);
+    drawLabel(e, e.defaultFont, "_WWW", make(0, 0, -1000), 300);
+    std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4);
+    glFinish();
+    glReadPixels(0, 0, n, n, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    auto lit = [&](int x, int y) { return px[(static_cast<size_t>(y) * n + x) * 4] > 60; };  // y up
+    int x0 = n, x1 = -1, y0 = n, y1 = -1;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if (lit(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    ASSERT_GE(x1, 0) << "no label drawn";
+    // "W" is 300 units wide: the label spans about 3.5 W = 1050 units, 67 pixels at this distance.
+    EXPECT_NEAR((x0 + x1) / 2.0, n / 2.0, 4);
+    EXPECT_GT(x1 - x0, 50);
+    EXPECT_LT(x1 - x0, 80);
+    // Its cells stand on the position and rise above it on the screen.
+    EXPECT_GE(y0, n / 2 - 3);
+    EXPECT_GT(y1, n / 2 + 15);
+    // The underscore, the lowest ink, is at the left end: the text reads left to right upright.
+    int under = 0, elsewhere = 0;
+    for (int x = x0; x <= x1; ++x)
+        if (lit(x, y0)) (x < x0 + (x1 - x0) / 4 ? under : elsewhere)++;
+    EXPECT_GT(under, 5);
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_EQ(cachedRenderState(), 0xa04u);
+}
+
 // A profiler whose first section ran this frame, with its history filled.
 struct OverlayFixture {
     Profiler p{32, 350};
