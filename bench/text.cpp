@@ -40,10 +40,11 @@ Engine &engine() {
 void StatisticsText(benchmark::State &state) {
     Engine &e = engine();
     char text[256];
-    std::snprintf(text, sizeof text,
-                  "Sectors %d Items %d Meshes %d Texture Rects %d Texture Pages %d \nMovables %d Animations %d "
-                  "Sprites %d MeshLinks %d Particles %d:%d",
-                  212, 340, 1187, 2403, 17, 96, 2870, 41, 1409, 12, 244);
+    std::snprintf(
+        text, sizeof text,
+        "Sectors %d Items %d Meshes %d Texture Rects %d Texture Pages %d \nMovables %d Animations %d "
+        "Sprites %d MeshLinks %d Particles %d:%d",
+        212, 340, 1187, 2403, 17, 96, 2870, 41, 1409, 12, 244);
     for (auto _ : state) {
         glColor4f(0, 0, 0, 1);
         drawText(e, e.defaultFont, text, 0.012f, 0.922f, 65);
@@ -65,8 +66,9 @@ void ProfilerOverlay20(benchmark::State &state) {
         s.calls = 1 + i % 4;
         s.time = 0.0002f * (i + 1);
         s.depth = static_cast<uint8_t>(i == 0 ? 0 : 1 + i % 3);
-        s.graph = (i % 5 == 0) ? 1 : 0;  // four sections plotted
-        for (int k = 0; k < 350; ++k) s.history[static_cast<size_t>(k)] = s.time * (1 + 0.3f * std::sin(k * 0.1f + i));
+        s.graph = (i % 5 == 0) ? 1 : 0; // four sections plotted
+        for (int k = 0; k < 350; ++k)
+            s.history[static_cast<size_t>(k)] = s.time * (1 + 0.3f * std::sin(k * 0.1f + i));
     }
     for (auto _ : state) {
         drawProfiler(e, p);
@@ -84,6 +86,6 @@ void GlyphAtlas(benchmark::State &state) {
 }
 BENCHMARK(GlyphAtlas)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

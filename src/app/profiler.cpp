@@ -6,7 +6,7 @@
 namespace {
 uint64_t g_clockStart = 0;
 double g_secondsPerTick = 0;
-}  // namespace
+} // namespace
 
 void startGlobalClock() {
     // The frequency goes through single precision before the division, as it always has.
@@ -22,7 +22,8 @@ double clockNow() {
 
 Profiler::Profiler(int32_t sectionCount, int32_t history) : historyLength(history) {
     sections.resize(static_cast<size_t>(sectionCount));
-    for (ProfileSection &s : sections) s.history.assign(static_cast<size_t>(history), 0.0f);
+    for (ProfileSection &s : sections)
+        s.history.assign(static_cast<size_t>(history), 0.0f);
 }
 
 int32_t registerSection(Profiler &p, const char *name) {
@@ -38,7 +39,8 @@ int32_t registerSection(Profiler &p, const char *name) {
 }
 
 void profilerFrameStart(Profiler &p) {
-    for (ProfileSection &s : p.sections) s.time = 0, s.calls = 0;
+    for (ProfileSection &s : p.sections)
+        s.time = 0, s.calls = 0;
 }
 
 void profilerFrameEnd(Profiler &p) {

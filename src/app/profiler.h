@@ -6,12 +6,12 @@
 #include <vector>
 
 struct ProfileSection {
-    uint8_t graph = 0;             // selected for plotting
-    float time = 0;                // seconds in the current frame
-    int32_t calls = 0;             // scopes closed in the current frame
-    const char *name = nullptr;    // null = free slot; the address identifies the section
-    uint8_t depth = 0;             // nesting depth at the last close
-    std::vector<float> history;    // ring buffer of per-frame times
+    uint8_t graph = 0;          // selected for plotting
+    float time = 0;             // seconds in the current frame
+    int32_t calls = 0;          // scopes closed in the current frame
+    const char *name = nullptr; // null = free slot; the address identifies the section
+    uint8_t depth = 0;          // nesting depth at the last close
+    std::vector<float> history; // ring buffer of per-frame times
 };
 
 struct Profiler {
@@ -55,11 +55,11 @@ struct ProfileScope {
     ProfileScope &operator=(const ProfileScope &) = delete;
 };
 
-extern Profiler profiler;  // the one instance (built with the other globals)
+extern Profiler profiler; // the one instance (built with the other globals)
 
 #define VX_PROFILE_CONCAT2(a, b) a##b
 #define VX_PROFILE_CONCAT(a, b) VX_PROFILE_CONCAT2(a, b)
 // Opens a scope of the section `name` until the end of the enclosing block.
-#define VX_PROFILE_SCOPE(name)                                                                    \
-    static const int32_t VX_PROFILE_CONCAT(vxSection, __LINE__) = registerSection(profiler, name); \
+#define VX_PROFILE_SCOPE(name)                                                                               \
+    static const int32_t VX_PROFILE_CONCAT(vxSection, __LINE__) = registerSection(profiler, name);           \
     ProfileScope VX_PROFILE_CONCAT(vxScope, __LINE__)(profiler, VX_PROFILE_CONCAT(vxSection, __LINE__))

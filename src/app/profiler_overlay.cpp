@@ -70,7 +70,7 @@ float drawHistory(const Profiler &p, const ProfileSection &s) {
     return sum / length;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<OverlayRow> overlayRows(const Profiler &p) {
     std::vector<OverlayRow> rows;
@@ -101,7 +101,8 @@ float overlayPeak(const Profiler &p) {
     float peak = 0;
     for (const ProfileSection &s : p.sections)
         if (shown(s))
-            for (float v : s.history) peak = v > peak ? v : peak;
+            for (float v : s.history)
+                peak = v > peak ? v : peak;
     return peak;
 }
 
@@ -115,8 +116,10 @@ void drawProfiler(Engine &engine, Profiler &p) {
         std::snprintf(text, sizeof text, "    %s (%d) %1.4f", s.name, s.calls, static_cast<double>(s.time));
         black();
         drawText(engine, engine.defaultFont, text, row.x + 0.002f, row.y + 0.002f, 65);
-        if (s.graph) sectionColour(row.section, 255.0f / 256);
-        else grey();
+        if (s.graph)
+            sectionColour(row.section, 255.0f / 256);
+        else
+            grey();
         drawText(engine, engine.defaultFont, text, row.x, row.y, 65);
     }
 
@@ -124,7 +127,8 @@ void drawProfiler(Engine &engine, Profiler &p) {
 
     glColor4f(0.75f, 0.75f, 0.75f, 1);
     for (int k = 0; k < 5; ++k)
-        drawText(engine, engine.defaultFont, kReferenceLabels[k], 0.95f, kBase - profilerGraphScale * kReferenceTimes[k], 100);
+        drawText(engine, engine.defaultFont, kReferenceLabels[k], 0.95f,
+                 kBase - profilerGraphScale * kReferenceTimes[k], 100);
 
     setRenderState(0x829);
     pushTextSpace();
@@ -158,7 +162,8 @@ void drawProfiler(Engine &engine, Profiler &p) {
         Vec4 marker[3];
         overlayMarker(row, marker);
         glBegin(GL_TRIANGLES);
-        for (const Vec4 &c : marker) glVertex2f(c.x, c.y);
+        for (const Vec4 &c : marker)
+            glVertex2f(c.x, c.y);
         glEnd();
         drawIndex(engine, row.section, row.x + 0.0005f, row.y - 0.005f + 0.01f);
     }

@@ -11,7 +11,7 @@
 struct Engine;
 
 // Vertical scale of the graphs, eased toward the target scale each drawn overlay.
-extern float profilerGraphScale;  // starts at 50
+extern float profilerGraphScale; // starts at 50
 
 // One shown section (a name and at least one call this frame) and its label position in text
 // space (x 0..1 from the left, y 0..1 from the top).

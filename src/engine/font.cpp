@@ -24,7 +24,7 @@ namespace {
 struct FaceMatch {
     std::string file;
     int index = 0;
-    std::string name;  // "Family Style"
+    std::string name; // "Family Style"
 };
 
 FaceMatch matchFace(const char *face) {
@@ -56,7 +56,7 @@ FaceMatch matchFace(const char *face) {
     return m;
 }
 
-int pixelsOf(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }  // 26.6 fixed point, rounded
+int pixelsOf(FT_Pos v) { return static_cast<int>((v + 32) >> 6); } // 26.6 fixed point, rounded
 
 // Coverage of the loaded glyph drawn with its origin on (penX, baseline); keeps the brighter
 // value where a glyph's overhang meets its neighbour.
@@ -116,7 +116,7 @@ void bindAtlas(const FontAtlas &f) {
     glBindTexture(GL_TEXTURE_2D, f.texture);
 }
 
-}  // namespace
+} // namespace
 
 std::string fontFaceFor(const char *face) { return matchFace(face).name; }
 
@@ -124,7 +124,8 @@ std::string defaultFontFace() { return fontFaceFor("Verdana"); }
 
 void renderGlyphs(GlyphBitmap &out, const char *face, int points, const char *glyphSet) {
     out.coverage.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
-    for (GlyphRect &g : out.glyphs) g = GlyphRect{};
+    for (GlyphRect &g : out.glyphs)
+        g = GlyphRect{};
     out.lineHeight = 0;
     out.rendered = false;
     FaceMatch m = matchFace(face);
@@ -181,7 +182,8 @@ int32_t createFont(Engine &engine, const char *face, int32_t size) {
     for (int y = 0; y < kAtlasSize; ++y) {
         const uint8_t *src = &bitmap.coverage[static_cast<size_t>(kAtlasSize - 1 - y) * kAtlasSize];
         uint8_t *dst = &rgba[static_cast<size_t>(y) * kAtlasSize * 4];
-        for (int x = 0; x < kAtlasSize; ++x) std::memset(dst + x * 4, src[x], 4);
+        for (int x = 0; x < kAtlasSize; ++x)
+            std::memset(dst + x * 4, src[x], 4);
     }
     glBindTexture(GL_TEXTURE_2D, font.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -190,7 +192,8 @@ int32_t createFont(Engine &engine, const char *face, int32_t size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
     return static_cast<int32_t>(engine.fonts.size()) - 1;
 }
 
@@ -268,7 +271,8 @@ void drawLabel(Engine &engine, int32_t font, const char *text, Vec4 position, fl
     const float s = size / (wide.right - wide.left);
     const unsigned char *begin = reinterpret_cast<const unsigned char *>(text);
     float total = 0;
-    for (const unsigned char *p = begin; *p; ++p) total += (f->glyphs[*p].right - f->glyphs[*p].left) * s;
+    for (const unsigned char *p = begin; *p; ++p)
+        total += (f->glyphs[*p].right - f->glyphs[*p].left) * s;
     Vec4 p = add(position, scale(side, total * 0.5f));
     glBegin(GL_QUADS);
     for (const unsigned char *c = begin; *c; ++c) {

@@ -18,9 +18,9 @@ struct GlyphRect {
 
 struct FontAtlas {
     GlyphRect glyphs[256];
-    uint32_t texture = 0;  // GL name, marked as the engine's own
-    float lineHeight = 0;  // pixels of one atlas row
-    std::string face;      // the face fontconfig actually gave (empty: no font file found)
+    uint32_t texture = 0; // GL name, marked as the engine's own
+    float lineHeight = 0; // pixels of one atlas row
+    std::string face;     // the face fontconfig actually gave (empty: no font file found)
 };
 
 constexpr int kAtlasSize = 512;
@@ -33,7 +33,7 @@ struct GlyphBitmap {
     GlyphRect glyphs[256];
     float lineHeight = 0;
     std::string face;
-    bool rendered = false;  // false when no usable font file was found
+    bool rendered = false; // false when no usable font file was found
 };
 
 // The installed face fontconfig picks for `face` ("Verdana" falls back to a sans face), as

@@ -50,7 +50,8 @@ struct Canvas {
         x0 = kW, y0 = kH, x1 = -1, y1 = -1;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
-                if (at(x, y)[0] > level) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                if (at(x, y)[0] > level)
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
         return x1 >= 0;
     }
 };
@@ -68,9 +69,9 @@ TEST(FontAtlas, HoldsTheGlyphSetAndNothingElse) {
             continue;
         }
         EXPECT_GT(g.right, g.left);
-        EXPECT_GT(g.top, g.bottom);  // v grows upwards
+        EXPECT_GT(g.top, g.bottom); // v grows upwards
         EXPECT_GE(g.left, 0.0f);
-        EXPECT_LE(g.right, 1.0f);  // cells never straddle the right edge
+        EXPECT_LE(g.right, 1.0f); // cells never straddle the right edge
         EXPECT_GE(g.bottom, 0.0f);
         EXPECT_LE(g.top, 1.0f);
         EXPECT_FLOAT_EQ(g.top - g.bottom, f.lineHeight / kAtlasSize);
@@ -102,7 +103,7 @@ TEST(FontAtlas, TextureCarriesCoverageInAlphaInsideTheCells) {
         for (float v = g.bottom; v < g.top; v += 1.0f / kAtlasSize)
             for (float u = g.left; u < g.right; u += 1.0f / kAtlasSize) {
                 const uint8_t *t = texel(u, v);
-                EXPECT_EQ(t[3], t[2]);  // alpha is the coverage
+                EXPECT_EQ(t[3], t[2]); // alpha is the coverage
                 lit += t[3] > 128;
                 ++samples;
             }
@@ -129,7 +130,8 @@ TEST(FontAtlas, WideGlyphSetWrapsToTheNextRow) {
     // The row starts again at the left edge with the glyph that would have crossed it.
     float firstOnRow = 1;
     for (const char *c = "ABCDEFGHIJKLMNOP"; *c; ++c)
-        if (b.glyphs[static_cast<uint8_t>(*c)].top == rowTop) firstOnRow = std::min(firstOnRow, b.glyphs[static_cast<uint8_t>(*c)].left);
+        if (b.glyphs[static_cast<uint8_t>(*c)].top == rowTop)
+            firstOnRow = std::min(firstOnRow, b.glyphs[static_cast<uint8_t>(*c)].left);
     EXPECT_EQ(firstOnRow, 0.0f);
 }
 
@@ -143,13 +145,13 @@ TEST(FlatText, ReturnsTheXWhereTheNextTextContinues) {
     };
     struct Case {
         const char *text;
-        float expected;  // advance from x = 0.1
+        float expected; // advance from x = 0.1
     } cases[] = {
         {"", 0},
         {"A", 2.0f / 65},
         {"AA", 4.0f / 65},
-        {"A!\t", 2.0f / 65},          // outside the glyph set: no advance
-        {"AAAA\nA", 2.0f / 65},       // a line feed returns to the start x
+        {"A!\t", 2.0f / 65},    // outside the glyph set: no advance
+        {"AAAA\nA", 2.0f / 65}, // a line feed returns to the start x
         {"Wi", width('W', 65) + width('i', 65)},
     };
     for (const Case &c : cases) {
@@ -158,7 +160,7 @@ TEST(FlatText, ReturnsTheXWhereTheNextTextContinues) {
     }
     EXPECT_NEAR(drawGlyph(e, e.defaultFont, '!', 0.1f, 0.2f, 65), 0.0f, 0.0f);
     EXPECT_NEAR(lineAdvance(e, e.defaultFont, 65), 2 * (16.0f / 9) / 65, 1e-5f);
-    EXPECT_EQ(drawText(e, 99, "A", 0.3f, 0.2f, 65), 0.3f);  // no such font: nothing drawn
+    EXPECT_EQ(drawText(e, 99, "A", 0.3f, 0.2f, 65), 0.3f); // no such font: nothing drawn
 }
 
 TEST(FlatText, LetterAIsTwoOverSizeWideAndASecondLineStartsLower) {
@@ -169,7 +171,7 @@ TEST(FlatText, LetterAIsTwoOverSizeWideAndASecondLineStartsLower) {
     canvas.read();
     int x0, y0, x1, y1;
     ASSERT_TRUE(canvas.ink(x0, y0, x1, y1));
-    const float cellW = 2.0f / 65 * kW, cellH = 2.0f * (16.0f / 9) / 65 * kH;  // ~19.7 x ~39.4 pixels
+    const float cellW = 2.0f / 65 * kW, cellH = 2.0f * (16.0f / 9) / 65 * kH; // ~19.7 x ~39.4 pixels
     const float left = 0.25f * kW, top = 0.25f * kH;
     EXPECT_GE(x0, left - 1);
     EXPECT_LE(x1, left + cellW + 1);
@@ -210,7 +212,8 @@ TEST(FlatText, DrawsInTheCurrentColourAndRestoresTheMatrices) {
     ASSERT_TRUE(canvas.ink(x0, y0, x1, y1));
     int green = 0;
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) green = std::max<int>(green, canvas.at(x, y)[1]);
+        for (int x = x0; x <= x1; ++x)
+            green = std::max<int>(green, canvas.at(x, y)[1]);
     EXPECT_EQ(green, 0);
 }
 
@@ -221,18 +224,19 @@ TEST(SceneLabel, IsCentredOnItsPositionAndReadsLeftToRightUpright) {
     bindWindowTarget(e);
     clearEngine(e, 0, 0, 0, 1, 1);
     forgetRenderState();
-    rendertest::loadCamera(e, rendertest::View{});  // at the origin, looking along -z
+    rendertest::loadCamera(e, rendertest::View{}); // at the origin, looking along -z
     setTextureUnits(e, true, false, false, false);
     glColor4f(1, 1, 1, 1);
     drawLabel(e, e.defaultFont, "_WWW", make(0, 0, -1000), 300);
     std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4);
     glFinish();
     glReadPixels(0, 0, n, n, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    auto lit = [&](int x, int y) { return px[(static_cast<size_t>(y) * n + x) * 4] > 60; };  // y up
+    auto lit = [&](int x, int y) { return px[(static_cast<size_t>(y) * n + x) * 4] > 60; }; // y up
     int x0 = n, x1 = -1, y0 = n, y1 = -1;
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
-            if (lit(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            if (lit(x, y))
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     ASSERT_GE(x1, 0) << "no label drawn";
     // "W" is 300 units wide: the label spans about 3.5 W = 1050 units, 67 pixels at this distance.
     EXPECT_NEAR((x0 + x1) / 2.0, n / 2.0, 4);
@@ -257,7 +261,8 @@ struct OverlayFixture {
         p.sections[0].name = "Frame";
         p.sections[0].calls = 1;
         p.sections[0].time = 0.004f;
-        for (float &v : p.sections[0].history) v = 0.004f;
+        for (float &v : p.sections[0].history)
+            v = 0.004f;
     }
 };
 
@@ -273,7 +278,8 @@ TEST(ProfilerOverlay, DrawsTheBaseLineAndAMarkerThatAClickColours) {
     int grey = 0;
     for (int x = static_cast<int>(0.03f * kW); x < static_cast<int>(0.97f * kW); ++x) {
         bool lit = false;
-        for (int y = baseY - 1; y <= baseY + 1; ++y) lit |= std::abs(plain.at(x, y)[0] - 191) < 8;
+        for (int y = baseY - 1; y <= baseY + 1; ++y)
+            lit |= std::abs(plain.at(x, y)[0] - 191) < 8;
         grey += lit;
     }
     EXPECT_GT(grey, 0.9f * 0.94f * kW);
@@ -291,17 +297,18 @@ TEST(ProfilerOverlay, DrawsTheBaseLineAndAMarkerThatAClickColours) {
     drawProfiler(e, f.p);
     selected.read();
     const uint8_t *s = selected.at(mx, my);
-    EXPECT_GT(s[0], 200);  // hue 0: red
+    EXPECT_GT(s[0], 200); // hue 0: red
     EXPECT_LT(s[1], 100);
     // Its history line: 0.004 s at scale ~50 lies 0.2 above the base line.
     const int graphY = static_cast<int>((0.95f - 0.004f * profilerGraphScale) * kH);
     int red = 0;
     for (int x = static_cast<int>(0.3f * kW); x < static_cast<int>(0.7f * kW); ++x) {
         bool lit = false;
-        for (int y = graphY - 2; y <= graphY + 2; ++y) lit |= selected.at(x, y)[0] > 200 && selected.at(x, y)[1] < 100;
+        for (int y = graphY - 2; y <= graphY + 2; ++y)
+            lit |= selected.at(x, y)[0] > 200 && selected.at(x, y)[1] < 100;
         red += lit;
     }
     EXPECT_GT(red, 0.9f * 0.4f * kW);
 }
 
-}  // namespace
+} // namespace

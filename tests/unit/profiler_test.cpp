@@ -24,15 +24,16 @@ TEST(Profiler, SectionsAreIdentifiedByTheNamePointerAndTheThirtyThirdGetsNone) {
         std::snprintf(names[i], sizeof names[i], "s%d", i);
         EXPECT_EQ(registerSection(p, names[i]), i);
     }
-    EXPECT_EQ(registerSection(p, names[5]), 5);  // the same call site again
+    EXPECT_EQ(registerSection(p, names[5]), 5); // the same call site again
     std::snprintf(names[32], sizeof names[32], "s%d", 0);
-    EXPECT_EQ(registerSection(p, names[32]), -1);  // equal letters, another text: a 33rd name
+    EXPECT_EQ(registerSection(p, names[32]), -1); // equal letters, another text: a 33rd name
 
     // A scope of the refused name times nothing but keeps the nesting depth straight.
     const int32_t none = -1;
     { ProfileScope scope(p, none); }
     EXPECT_EQ(p.depth, 0);
-    for (const ProfileSection &s : p.sections) EXPECT_EQ(s.calls, 0);
+    for (const ProfileSection &s : p.sections)
+        EXPECT_EQ(s.calls, 0);
 }
 
 TEST(Profiler, TwoScopesInOneFrameAddUpAndNestedScopesRecordTheirDepth) {
@@ -60,7 +61,7 @@ TEST(Profiler, TwoScopesInOneFrameAddUpAndNestedScopesRecordTheirDepth) {
     EXPECT_EQ(p.sections[static_cast<size_t>(outer)].calls, 1);
     EXPECT_GE(p.sections[static_cast<size_t>(outer)].time, in.time);
 
-    profilerFrameStart(p);  // the next frame starts from zero
+    profilerFrameStart(p); // the next frame starts from zero
     EXPECT_EQ(in.calls, 0);
     EXPECT_EQ(in.time, 0.0f);
 }
@@ -75,7 +76,7 @@ TEST(Profiler, HistoryKeepsTheLast350FramesAndWraps) {
         profilerFrameEnd(p);
     }
     EXPECT_EQ(p.historyIndex, 2);
-    EXPECT_EQ(s.history[0], 350.0f);  // frames 350 and 351 overwrote the oldest two
+    EXPECT_EQ(s.history[0], 350.0f); // frames 350 and 351 overwrote the oldest two
     EXPECT_EQ(s.history[1], 351.0f);
     EXPECT_EQ(s.history[2], 2.0f);
     EXPECT_EQ(s.history[349], 349.0f);
@@ -85,17 +86,18 @@ TEST(ProfilerOverlay, TargetScaleHalvesForEachThresholdThePeakExceeds) {
     const struct {
         float peak, scale;
     } cases[] = {
-        {0, 50},           {1.0f / 60, 50},   {0.017f, 25},    {1.0f / 30 + 1e-4f, 12.5f},
-        {0.07f, 6.25f},    {0.15f, 3.125f},   {0.34f, 1.5625f}, {5.0f, 1.5625f},
+        {0, 50},        {1.0f / 60, 50}, {0.017f, 25},     {1.0f / 30 + 1e-4f, 12.5f},
+        {0.07f, 6.25f}, {0.15f, 3.125f}, {0.34f, 1.5625f}, {5.0f, 1.5625f},
     };
-    for (const auto &c : cases) EXPECT_EQ(overlayTargetScale(c.peak), c.scale) << c.peak;
+    for (const auto &c : cases)
+        EXPECT_EQ(overlayTargetScale(c.peak), c.scale) << c.peak;
 
     // Only shown sections count toward the peak.
     Profiler p;
     p.sections[0].name = "Shown";
     p.sections[0].calls = 1;
     p.sections[0].history[7] = 0.02f;
-    p.sections[1].name = "Idle";  // no call this frame
+    p.sections[1].name = "Idle"; // no call this frame
     p.sections[1].history[3] = 0.5f;
     EXPECT_EQ(overlayPeak(p), 0.02f);
 }
@@ -104,7 +106,8 @@ TEST(ProfilerOverlay, TargetScaleHalvesForEachThresholdThePeakExceeds) {
 std::unique_ptr<Profiler> threeSections() {
     auto p = std::make_unique<Profiler>();
     const char *names[3] = {"Idle", "Loop", "Inner"};
-    for (int i = 0; i < 3; ++i) p->sections[static_cast<size_t>(i)].name = names[i];
+    for (int i = 0; i < 3; ++i)
+        p->sections[static_cast<size_t>(i)].name = names[i];
     p->sections[1].calls = 1;
     p->sections[2].calls = 3;
     p->sections[2].depth = 1;
@@ -130,15 +133,16 @@ TEST(ProfilerOverlay, ClickOnTheFirstMarkerFlipsThatSectionOnly) {
         float x, y;
         int32_t hit;
     } clicks[] = {
-        {0.021f, 0.025f, 1}, {0.035f, 0.025f, 1}, {0.022f, 0.0175f, 1}, {0.022f, 0.0325f, 1},
-        {0.019f, 0.025f, -1}, {0.041f, 0.025f, -1}, {0.03f, 0.016f, -1}, {0.03f, 0.034f, -1},
-        {0.034f, 0.045f, 2},  // the second row, indented by its depth
+        {0.021f, 0.025f, 1},  {0.035f, 0.025f, 1},  {0.022f, 0.0175f, 1}, {0.022f, 0.0325f, 1},
+        {0.019f, 0.025f, -1}, {0.041f, 0.025f, -1}, {0.03f, 0.016f, -1},  {0.03f, 0.034f, -1},
+        {0.034f, 0.045f, 2}, // the second row, indented by its depth
         {0.5f, 0.5f, -1},
     };
     for (const auto &c : clicks) {
         auto fresh = threeSections();
         EXPECT_EQ(profilerHitTest(*fresh, c.x, c.y), c.hit) << c.x << ", " << c.y;
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(fresh->sections[static_cast<size_t>(i)].graph, i == c.hit ? 1 : 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(fresh->sections[static_cast<size_t>(i)].graph, i == c.hit ? 1 : 0);
     }
     // A second click deselects.
     EXPECT_EQ(profilerHitTest(*p, 0.025f, 0.025f), 1);
@@ -172,8 +176,8 @@ TEST(ProfilerOverlay, ClicksAreIgnoredWhileTheOverlayIsOff) {
 TEST(FrameTiming, FrameTimeComesFromTicksAndZeroTicksCountAsOneSecond) {
     EXPECT_EQ(frameTimeFromTicks(0, 1e9), 1.0f);
     EXPECT_FLOAT_EQ(frameTimeFromTicks(16666667, 1e9), 0.016666667f);
-    EXPECT_FLOAT_EQ(frameTimeFromTicks(1, 1e9), 1e-9f);  // tiny but not zero: kept
-    EXPECT_EQ(frameTimeFromTicks(100, 0), 1.0f);         // no counter: never a division by zero
+    EXPECT_FLOAT_EQ(frameTimeFromTicks(1, 1e9), 1e-9f); // tiny but not zero: kept
+    EXPECT_EQ(frameTimeFromTicks(100, 0), 1.0f);        // no counter: never a division by zero
 }
 
-}  // namespace
+} // namespace
