@@ -7,9 +7,11 @@
 //      error). On false print "vantolex: <error>" and the usage text to stderr and exit 2.
 //      On true run the window on request.level with `gSnapshot = request` (the global below;
 //      its `active` is set by the parser).
-//   2. Timer1Timer(), before the frame loop: if gSnapshot.active and gSnapshot.width > 0, size
-//      the window so that the viewport (the client area below the title bar) is
-//      width x height: setClientSize(form, width, panel1Height + height) and FormResize(form).
+//   2. Timer1Timer(), step 1: if gSnapshot.active and gSnapshot.width > 0, size the window so
+//      that the viewport (the client area below the title bar) is width x height:
+//      setClientSize(form, width, panel1Height + height) (FormResize at step 8 then sets the
+//      viewport). Recommended as well: at step 9 resize both render targets to width x height
+//      instead of 640 x 480, so the picture is rendered at the size asked, not scaled up.
 //   3. runFrame(), right after drawTitleBar(form) and before engineEndFrame() (the buffer swap):
 //          int exitCode = 0;
 //          if (gSnapshot.active && snapshotFrame(gSnapshot, engine, exitCode)) {

@@ -95,11 +95,16 @@ void drawBlendedFaces(const Level &level, const DynArray<Face> &faces, const Ver
         if (rect->attribute == 1) setRenderState(0x1050);
         else if (rect->attribute == 2) setRenderState(0x4050);
 
-        auto corner = [&](int c) { send(vertices[face.vertices[c]], rect->corners[c]); };
+        static const int kAbc[3] = {0, 1, 2}, kCda[3] = {2, 3, 0};
+        const int *order[2] = {kAbc, nullptr};
+        if (face.vertexCount == 4) {
+            order[0] = abcFirst ? kAbc : kCda;
+            order[1] = abcFirst ? kCda : kAbc;
+        }
         glBegin(GL_TRIANGLES);
-        if (face.vertexCount == 4 && !abcFirst) corner(2), corner(3), corner(0);
-        corner(0), corner(1), corner(2);
-        if (face.vertexCount == 4 && abcFirst) corner(2), corner(3), corner(0);
+        for (const int *triangle : order)
+            if (triangle)
+                for (int i = 0; i < 3; ++i) send(vertices[face.vertices[triangle[i]]], rect->corners[triangle[i]]);
         glEnd();
 
         if (rect->attribute == 1 || rect->attribute == 2) setRenderState(0x850);

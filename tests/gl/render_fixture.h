@@ -179,7 +179,7 @@ inline levelgen::TextureRect inner(int page, uint16_t attribute = 0) {
 // top-right, bottom-right and bottom-left (clockwise, the order culling keeps), so the texture
 // shows upright. World x grows to the left of the screen and y downwards.
 inline size_t addWall(levelgen::Room &room, int cx, int cy, int z, int half, uint16_t texture,
-                      uint8_t r = 255, uint8_t g = 255, uint8_t b = 255) {
+                      uint8_t r = 255, uint8_t g = 255, uint8_t b = 255, bool backFacing = false) {
     const int xs[4] = {cx + half, cx - half, cx - half, cx + half};
     const int ys[4] = {cy - half, cy - half, cy + half, cy + half};
     levelgen::Face face;
@@ -187,7 +187,7 @@ inline size_t addWall(levelgen::Room &room, int cx, int cy, int z, int half, uin
         levelgen::RoomVertex v;
         v.x = int16_t(xs[i] - room.x), v.y = int16_t(ys[i]), v.z = int16_t(z - room.z);
         levelgen::shadeVertex(v, r, g, b);
-        face.v[i] = uint16_t(room.vertices.size());
+        face.v[backFacing ? 3 - i : i] = uint16_t(room.vertices.size());
         room.vertices.push_back(v);
     }
     face.texture = texture;

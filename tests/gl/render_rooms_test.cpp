@@ -79,6 +79,23 @@ TEST(RenderRooms, CutOutFaceShowsWhatIsBehindAndAdditiveFaceAdds) {
     }
 }
 
+TEST(RenderRooms, DoubleSidedBlendedFaceShowsItsBack) {
+    for (Format format : {Format::TR2, Format::TR4, Format::TRC}) {
+        SCOPED_TRACE(levelgen::formatName(format));
+        levelgen::LevelDesc d = wallLevel({flatPage(0, 0, 128)});
+        d.textureRects = {inner(0, 2)};
+        addWall(d.rooms[0], 400, 0, -1000, 300, 0x8000, 255, 255, 255, true);  // seen from behind
+        addWall(d.rooms[0], -400, 0, -1000, 300, 0, 255, 255, 255, true);      // the same, one-sided
+        LevelPtr level = loadLevel(d, format);
+        int lx, ly, rx, ry;
+        ASSERT_TRUE(project(kFront, 400, 0, -1000, lx, ly));
+        ASSERT_TRUE(project(kFront, -400, 0, -1000, rx, ry));
+        Frame f = drawFrame(*level, kFront);
+        EXPECT_TRUE(near(f.at(lx, ly), Rgb{0, 0, 128})) << f.at(lx, ly);
+        EXPECT_TRUE(near(f.at(rx, ry), kBlack)) << f.at(rx, ry);
+    }
+}
+
 TEST(RenderRooms, AnimatedRangeStepsEveryElevenFrames) {
     for (Format format : {Format::PHD, Format::TR2, Format::TR4, Format::TRC}) {
         SCOPED_TRACE(levelgen::formatName(format));
