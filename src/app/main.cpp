@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/info_command.h"
 #include "app/main_loop.h"
+#include "app/snapshot.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -14,6 +15,7 @@ const char *const kUsage =
     "Usage: vantolex [LEVEL]\n"
     "       vantolex --info LEVEL\n"
     "       vantolex --dump LEVEL\n"
+    "       vantolex --snapshot OUT.bmp [--frames N] [--size WxH] [--camera X,Y,Z,YAW,PITCH] LEVEL\n"
     "       vantolex --help | --version\n"
     "\n"
     "Opens the viewer window on LEVEL (.phd, .tub, .tr2, .tr4 or .trc; a member of a zip\n"
@@ -21,6 +23,10 @@ const char *const kUsage =
     "\n"
     "  --info LEVEL   load LEVEL without a window and print a JSON summary\n"
     "  --dump LEVEL   load LEVEL without a window and print the whole model as JSON\n"
+    "  --snapshot OUT.bmp LEVEL\n"
+    "                 open the window on LEVEL, wait until its textures are in, render N frames\n"
+    "                 (default 3) and save the last as a 32-bit BMP; --size sets the picture\n"
+    "                 size, --camera places the free camera (angles in degrees)\n"
     "  --help         show this text\n"
     "  --version      show the version\n";
 
@@ -67,6 +73,11 @@ int main(int argc, char **argv) {
             if (i + 1 >= argc) return usageError("missing LEVEL after", a);
             if (i + 2 < argc) return usageError("unexpected argument", argv[i + 2]);
             return runInfoCommand(argv[i + 1], std::strcmp(a, "--dump") == 0);
+        }
+        if (std::strcmp(a, "--snapshot") == 0) {
+            std::string error;
+            if (!parseSnapshotArguments(argc, argv, i, gSnapshot, error)) return usageError(error.c_str(), nullptr);
+            return runWindow(gSnapshot.level.c_str());
         }
         if (std::strcmp(a, "--") == 0) {
             if (i + 1 < argc) {

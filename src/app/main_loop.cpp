@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/hud.h"
 #include "app/input.h"
+#include "app/snapshot.h"
 #include "engine/font.h"
 #include "engine/gl.h"
 #include "engine/post_process.h"
@@ -26,6 +27,7 @@
 const RenderResolution kRenderResolutions[8] = {{40, 30},   {80, 60},   {160, 120},  {320, 240},
                                                 {640, 480}, {800, 600}, {1024, 768}, {1280, 720}};
 long long framesSwapped = 0;
+int snapshotExitCode = 0;
 void (*afterSwapHook)(TForm1 &form) = nullptr;
 
 int stepResolutionIndex(int index, int step) { return ((index + step) % 8 + 8) % 8; }
@@ -231,6 +233,13 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
     // Panel1 is part of the window: it is drawn over the top rows just before the swap.
     drawTitleBar(form);
 
+    // --snapshot reads the back buffer, so it looks at the frame before the swap.
+    int exitCode = 0;
+    if (gSnapshot.active && snapshotFrame(gSnapshot, engine, exitCode)) {
+        snapshotExitCode = exitCode;
+        FormClose(form);
+    }
+
     shell.frameRateCap = 60; // 27
     engineEndFrame(engine, shell.frameRateCap);
     ++framesSwapped;
@@ -257,7 +266,10 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
 
 int Timer1Timer(TForm1 &form, const char *startLevel) {
     Engine &engine = gEngine;
-    setClientSize(form, 1280, form.panel1Height + 720); // 1
+    // A snapshot of a given size gets a window whose view is exactly that size.
+    bool snapshotSize = gSnapshot.active && gSnapshot.width > 0 && gSnapshot.height > 0;
+    setClientSize(form, snapshotSize ? gSnapshot.width : 1280,
+                  form.panel1Height + (snapshotSize ? gSnapshot.height : 720)); // 1
     showPlatformWindow(form.window);
 
     if (!initialiseEngine(engine, form.window, 1280, 720)) { // 2
@@ -290,8 +302,12 @@ int Timer1Timer(TForm1 &form, const char *startLevel) {
     FormResize(form);         // 8
 
     int resolutionIndex = 4; // 9
-    for (RenderTarget *t : targets)
-        resizeRenderTarget(*t, 640, 480);
+    for (RenderTarget *t : targets) {
+        if (snapshotSize) // render at the size asked rather than scaling 640 x 480 up
+            resizeRenderTarget(*t, static_cast<uint32_t>(gSnapshot.width), static_cast<uint32_t>(gSnapshot.height));
+        else
+            resizeRenderTarget(*t, 640, 480);
+    }
     glFinish();
 
     gLevel.engine = &engine; // 10
@@ -317,5 +333,5 @@ int Timer1Timer(TForm1 &form, const char *startLevel) {
     releaseTitleBar(form);
     shutDownEngine(engine);
     destroyBloomChain(bloom);
-    return 0;
+    return snapshotExitCode;
 }
