@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,10 @@ inline const std::string &tempDir() {
 
 inline std::string writeTemp(const std::string &name, const std::vector<uint8_t> &bytes) {
     std::string path = tempDir() + "/" + name;
-    levelgen::writeFile(path, bytes);
+    // Written here rather than by levelgen::writeFile, which hands fwrite the null data pointer
+    // of an empty vector (undefined behaviour the sanitizer build stops on).
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
     return path;
 }
 
