@@ -110,13 +110,17 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
                  uint8_t textureUnit0) {
     VX_PROFILE_SCOPE("RenderLevel");  // 1
     level.edit.dragDoneThisFrame = 0;
+    // The flag is raised before levelReady is read, not after: a loader that clears levelReady
+    // between our test and our flag would otherwise see no renderer and free the tables under
+    // us. Raised first, either we see levelReady at 0 or the loader sees us and waits.
+    level.renderInProgress.store(1);  // 3
     if (level.levelReady.load() == 0) {  // 2
+        level.renderInProgress.store(0);
         // The tables are being emptied or refilled by a load: the buffers made for them are
         // never drawn again.
         releaseLevelBuffers();
         return;
     }
-    level.renderInProgress.store(1);  // 3
 
     setupSceneLighting();  // 4
     const uint32_t B = textureUnit0 ? 0x10 : 0x08;

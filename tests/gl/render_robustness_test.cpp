@@ -1,5 +1,6 @@
 // The renderer on levels that name things outside their tables, on mesh trees that push or pop
 // without end, and on the demo level of every generation.
+#include "level/load_job.h"
 #include "render_fixture.h"
 
 namespace {
@@ -90,6 +91,28 @@ TEST(RenderRobustness, MeshTreeThatOnlyPushesOrOnlyPopsLeavesTheStackAsItWas) {
         EXPECT_EQ(stackDepth(), before);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
+}
+
+// The loader empties the tables on its worker while frames keep coming; run under ASan this
+// finds a renderer that walks tables being freed.
+TEST(RenderRobustness, FramesDuringLoadsNeverWalkTablesBeingFreed) {
+    std::string path = tempPath("reload.tr4");
+    levelgen::writeLevelFile(path, levelgen::demoLevel(), Format::TR4);
+    LevelPtr level = loadLevel(levelgen::demoLevel(), Format::TR4);
+    LoadJob job;
+    int framesDuringLoads = 0;
+    for (int load = 0; load < 12; ++load) {
+        ASSERT_TRUE(startLoadJob(job, *level, path.c_str()));
+        while (job.busy.load()) {
+            drawFrame(*level, kInHall);
+            ++framesDuringLoads;
+        }
+        uploadAll(*level);
+        drawFrame(*level, kInHall);
+        EXPECT_EQ(level->levelReady.load(), 1);
+    }
+    if (job.worker.joinable()) job.worker.join();
+    EXPECT_GT(framesDuringLoads, 0);
 }
 
 }  // namespace
