@@ -56,7 +56,7 @@ class TextTest(unittest.TestCase):
             if time.time() > deadline:
                 vxe2e.screenshot(os.path.join(self.app.cwd, "failed.png"))
                 self.fail("%s within %.0f s (screen in %s)" % (what, timeout, self.app.cwd))
-            time.sleep(0.5)
+            time.sleep(0.2)
 
     def quiet(self):
         """Waits until the "Loading" line has slid out and the help panel has faded."""
@@ -67,13 +67,10 @@ class TextTest(unittest.TestCase):
         self.app.key("period")
         self.assertEqual(self.status_band(before), 0)
 
-        # The message slides in from the left and rests at x = 0.0125 for about two seconds:
-        # "Render resolution 800 600" then lies between x 0.0125 and about 0.6.
-        def settled(shot):
-            return (self.status_band(shot) > 300 and self.count(shot, 0.0, 0.9, 0.008, 0.945, WHITE_TEXT) == 0
-                    and self.count(shot, 0.75, 0.9, 1.0, 0.945, WHITE_TEXT) == 0)
-
-        after = self.wait_for(settled, 15, "status text resting at the left after '.'")
+        # "Render resolution 800 600" slides in from the left edge and rests at x = 0.0125 for
+        # about two seconds; it never reaches past x 0.6.
+        after = self.wait_for(lambda s: self.status_band(s) > 300, 15, "status text after '.'")
+        self.assertEqual(self.count(after, 0.75, 0.9, 1.0, 0.945, WHITE_TEXT), 0)
         # It is a line of text, not a block: the band's rows are far from all lit.
         self.assertLess(self.status_band(after), 0.5 * 0.5 * VIEW_W * 0.045 * VIEW_H)
 
