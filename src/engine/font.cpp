@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 const char *const kGlyphSet =
@@ -66,7 +67,9 @@ void blitGlyph(std::vector<uint8_t> &coverage, const FT_GlyphSlot g, int penX, i
     for (unsigned row = 0; row < b.rows; ++row) {
         int y = baseline - g->bitmap_top + static_cast<int>(row);
         if (y < 0 || y >= kAtlasSize) continue;
-        const uint8_t *src = b.buffer + static_cast<ptrdiff_t>(row) * b.pitch;
+        // A negative pitch stores the rows bottom-up.
+        const unsigned stored = b.pitch >= 0 ? row : b.rows - 1 - row;
+        const uint8_t *src = b.buffer + static_cast<ptrdiff_t>(stored) * std::abs(b.pitch);
         for (unsigned col = 0; col < b.width; ++col) {
             int x = penX + g->bitmap_left + static_cast<int>(col);
             if (x < 0 || x >= kAtlasSize) continue;
