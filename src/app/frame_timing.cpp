@@ -2,6 +2,7 @@
 #include "app/frame_timing.h"
 
 #include "app/profiler.h"
+#include "app/profiler_overlay.h"
 #include "engine/engine.h"
 #include "platform/platform.h"
 #include "platform/vk_codes.h"
@@ -24,7 +25,7 @@ void engineBeginFrame(Engine &engine) {
         engineCaptureHooks.screenshot(engine);
 }
 
-void drawProfilerOverlay(Engine &) {}
+void drawProfilerOverlay(Engine &engine) { drawProfiler(engine, profiler); }
 
 void engineEndFrame(Engine &engine, int framesPerSecond) {
     profilerFrameEnd(profiler);
@@ -41,8 +42,7 @@ void engineEndFrame(Engine &engine, int framesPerSecond) {
         while (elapsed() < target - 0.1 * target)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    float frameTime = static_cast<float>(elapsed() / frequency);
-    if (frameTime == 0) frameTime = 1.0f;
+    float frameTime = frameTimeFromTicks(static_cast<int64_t>(elapsed()), frequency);
     engine.frameTime = frameTime;
     engine.framesPerSecond = 1.0f / frameTime;
     copyKeySnapshot(engine);

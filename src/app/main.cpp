@@ -4,6 +4,7 @@
 #include "app/info_command.h"
 #include "app/main_loop.h"
 #include "app/snapshot.h"
+#include "engine/font.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -66,7 +67,8 @@ int main(int argc, char **argv) {
             return 0;
         }
         if (std::strcmp(a, "--version") == 0) {
-            std::printf("vantolex %s\n", VANTOLEX_VERSION);
+            std::printf("vantolex %s\nfont: %s (asked for \"Verdana\")\n", VANTOLEX_VERSION,
+                        defaultFontFace().c_str());
             return 0;
         }
         if (std::strcmp(a, "--info") == 0 || std::strcmp(a, "--dump") == 0) {
