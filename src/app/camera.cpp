@@ -5,11 +5,18 @@
 
 #include <cmath>
 
-void updateCamera(Camera &camera, float factor) {
+void easeCamera(Camera &camera, float factor) {
     camera.pitch += (camera.targetPitch - camera.pitch) * factor;
     camera.yaw += (camera.targetYaw - camera.yaw) * factor;
     addTo(camera.position, scale(subtract(camera.targetPosition, camera.position), factor));
+}
 
+void updateCamera(Camera &camera, float factor) {
+    easeCamera(camera, factor);
+    loadCameraMatrices(camera);
+}
+
+void loadCameraMatrices(Camera &camera) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     // The scene goes into a render target that is stretched to the window: square pixels there.
@@ -24,33 +31,45 @@ void updateCamera(Camera &camera, float factor) {
     glTranslatef(-camera.position.x, -camera.position.y, -camera.position.z);
 }
 
+namespace {
+// The conversion of the whole program: degrees x 1/180 x 3.141, worked in extended precision
+// and stored as single floats, so the directions come out slightly short of the exact ones.
+long double radians(float degrees) { return degrees * (1.0L / 180.0L) * 3.141L; }
+constexpr long double kQuarter = 1.5705L; // 90 degrees by the same rule
+} // namespace
+
 void moveCamera(Camera &camera, float d) {
     camera.previousTargetPosition = camera.targetPosition;
-    float pitch = degToRad(camera.targetPitch), yaw = degToRad(camera.targetYaw);
-    camera.targetPosition.x += d * std::cos(pitch) * std::sin(yaw);
-    camera.targetPosition.z += d * std::cos(pitch) * std::cos(yaw);
+    long double pitch = radians(camera.targetPitch), yaw = radians(camera.targetYaw);
+    Vec4 &t = camera.targetPosition;
+    t.x = static_cast<float>(t.x + d * std::cos(pitch) * std::sin(yaw));
+    t.z = static_cast<float>(t.z + d * std::cos(pitch) * std::cos(yaw));
     // The sine of the pitch, written with the short quarter turn.
-    camera.targetPosition.y -= d * std::cos(pitch - kQuarterTurn);
+    t.y = static_cast<float>(t.y - d * std::cos(pitch - kQuarter));
 }
 
 void strafeCamera(Camera &camera, float d) {
     camera.previousTargetPosition = camera.targetPosition;
-    float a = degToRad(camera.targetYaw + 90);
-    camera.targetPosition.x += d * std::sin(a);
-    camera.targetPosition.z += d * std::cos(a);
+    long double a = radians(camera.targetYaw + 90);
+    Vec4 &t = camera.targetPosition;
+    t.x = static_cast<float>(t.x + d * std::sin(a));
+    t.z = static_cast<float>(t.z + d * std::cos(a));
 }
 
+// The horizontal factor takes the target pitch, the vertical component the eased pitch; both
+// take the eased yaw.
 Vec4 cameraForward(const Camera &camera) {
-    float yaw = degToRad(camera.yaw), targetPitch = degToRad(camera.targetPitch);
-    float pitch = degToRad(camera.pitch);
-    Vec4 f = make(std::sin(yaw) * std::cos(targetPitch), -std::cos(pitch - kQuarterTurn),
-                  std::cos(yaw) * std::cos(targetPitch));
+    long double yaw = radians(camera.yaw), targetPitch = radians(camera.targetPitch);
+    long double pitch = radians(camera.pitch);
+    Vec4 f = make(static_cast<float>(std::sin(yaw) * std::cos(targetPitch)),
+                  static_cast<float>(-std::cos(pitch - kQuarter)),
+                  static_cast<float>(std::cos(yaw) * std::cos(targetPitch)));
     return negate(normalise(f));
 }
 
 Vec4 cameraSide(const Camera &camera) {
-    float a = degToRad(camera.yaw + 90);
-    return normalise(make(std::sin(a), 0, std::cos(a)));
+    long double a = radians(camera.yaw + 90);
+    return normalise(make(static_cast<float>(std::sin(a)), 0, static_cast<float>(std::cos(a))));
 }
 
 Vec4 cameraUp(const Camera &camera) { return normalise(cross(cameraSide(camera), cameraForward(camera))); }

@@ -18,8 +18,12 @@ struct Camera {
     float aspect = 1.0f;
 };
 
-// Eases angles and position by `factor` and loads the projection and view matrices.
+// Eases angles and position by `factor` (a fraction per frame) and loads the projection and
+// view matrices.
 void updateCamera(Camera &camera, float factor);
+void easeCamera(Camera &camera, float factor);
+// Projection (aspect 1, near 1, far 1000000) and view (roll 180, -pitch, -yaw, -position).
+void loadCameraMatrices(Camera &camera);
 void moveCamera(Camera &camera, float distance);
 void strafeCamera(Camera &camera, float distance);
 Vec4 cameraForward(const Camera &camera);

@@ -18,8 +18,11 @@ namespace {
 constexpr float kPanel1Grey = 0x5B / 255.0f; // colour 5987163
 constexpr int kDesignWidth = 1266, kDesignHeight = 720;
 
-// Drop target: each dropped file overwrites the queued path, so the last one wins.
-void FormDropFile(const std::string &path) { queueLevel(path.c_str()); }
+// Drop target: each dropped file overwrites the queued path, so the last one wins. The path is
+// kept whole (no 4096-byte cut), and an empty one would only cancel the pending load: skipped.
+void FormDropFile(const std::string &path) {
+    if (!path.empty()) queueLevel(path.c_str());
+}
 } // namespace
 
 TForm1 *createForm(Engine &engine, Level &level) {
@@ -105,6 +108,10 @@ bool onCloseLabel(TForm1 &form, int x, int y) {
     return x >= left && x < left + width && y >= top && y < top + height;
 }
 
+int buttonBit(int button) {
+    return button == 1 ? kLeftButtonBit : button == 2 ? kMiddleButtonBit : button == 3 ? kRightButtonBit : 0;
+}
+
 bool onTitleBar(TForm1 &form, int y) { return form.panel1Visible && y >= 0 && y < form.panel1Height; }
 
 void titleBarMouseDown(TForm1 &form, int x, int y) {
@@ -139,7 +146,8 @@ void processMessages(TForm1 &form) {
                 else if (e.button == 1)
                     titleBarMouseDown(form, e.x, e.y);
             } else {
-                FormMouseDown(form, e.button, e.x, e.y);
+                form.heldButtons |= buttonBit(e.button);
+                FormMouseDown(form, e.button, form.heldButtons, e.x, e.y);
                 if (e.button == 1 && e.clicks == 2) FormDblClick(form);
             }
             break;
@@ -150,6 +158,7 @@ void processMessages(TForm1 &form) {
                 else
                     form.dragging = false, capturePointer(false);
             } else {
+                form.heldButtons = e.buttons;
                 FormMouseMove(form, e.buttons, e.x, e.y);
             }
             break;
@@ -158,10 +167,14 @@ void processMessages(TForm1 &form) {
                 form.dragging = false;
                 capturePointer(false);
             } else {
+                form.heldButtons &= ~buttonBit(e.button);
                 FormMouseUp(form, e.button, e.x, e.y);
             }
             break;
-        case PlatformEvent::Wheel: FormMouseWheel(form, e.wheel, e.x, e.y); break;
+        case PlatformEvent::Wheel:
+            // Only the vertical wheel is the form's wheel; a sideways tilt arrives with 0 notches.
+            if (e.wheel != 0) FormMouseWheel(form, e.wheel, e.x, e.y);
+            break;
         default: break;
         }
     }

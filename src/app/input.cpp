@@ -3,14 +3,14 @@
 
 #include "app/camera.h"
 #include "app/form.h"
+#include "app/profiler_overlay.h"
 #include "engine/engine.h"
 #include "level/level.h"
 #include "level/shell_settings.h"
 #include "platform/platform.h"
 #include "platform/vk_codes.h"
 #include "sim/character_control.h"
-
-#include <cstdlib>
+#include "sim/edit_mode.h"
 
 uint8_t KeyState[256];
 uint8_t PreviousKeyState[256];
@@ -24,17 +24,29 @@ void updatePressedKeys(const uint8_t *now, uint8_t *previous, uint8_t *pressed) 
     }
 }
 
+int nextFrameRateSetting(int framesPerSecond) {
+    switch (framesPerSecond) {
+    case 60: return 1000;
+    case 1000: return 5;
+    case 5: return 30;
+    case 30: return 60;
+    default: return framesPerSecond;
+    }
+}
+
 void handleKeys(TForm1 &form, Engine &engine, Level &level) {
-    readKeyboard(KeyState, kShellKeys);
+    readKeyboard(KeyState, kShellKeys); // 1
+    // Every binding here reacts in this frame: it compares the two snapshots directly.
     auto pressed = [](int k) { return keyPressedBetween(KeyState, PreviousKeyState, k); };
-    if (pressed(VK_F1)) level.showSectorDebug ^= 1;
-    for (int unit = 0; unit < 4; ++unit)
+    if (pressed(vkF(1))) level.showSectorDebug ^= 1; // 2
+    for (int unit = 0; unit < 4; ++unit)             // 3
         if (pressed(vkDigit(unit + 1)))
             shell.textureUnitEnables[unit].store(shell.textureUnitEnables[unit] ^ 1);
     setTextureUnits(engine, shell.textureUnitEnables[0], shell.textureUnitEnables[1],
                     shell.textureUnitEnables[2], shell.textureUnitEnables[3]);
-    if (keyDown(KeyState, VK_LCONTROL) && pressed('T')) level.showDebugText ^= 1;
-    if (pressed('C')) {
+    if (pressed('V')) shell.frameRateCap = nextFrameRateSetting(shell.frameRateCap); // 4
+    if (keyDown(KeyState, VK_LCONTROL) && pressed('T')) level.showDebugText ^= 1;   // 5
+    if (pressed('C')) {                                                              // 6
         if (level.walkBlend <= 0.9f) {
             level.walkMode = 1.0f;
         } else {
@@ -42,18 +54,19 @@ void handleKeys(TForm1 &form, Engine &engine, Level &level) {
             placeCharacterAtCamera(level);
         }
     }
-    if (level.walkMode > 0.0001f) {
+    if (level.walkMode > 0.0001f) { // 7
         if (keyDown(KeyState, VK_LCONTROL) && pressed('D')) level.showSectorDebug ^= 1;
         controlCharacter(level, KeyState);
     }
-    if (pressed(VK_ESCAPE)) FormClose(form);
-    if (keyDown(KeyState, VK_MENU) && pressed(VK_RETURN)) toggleFullScreen(form);
-    updatePressedKeys(KeyState, PreviousKeyState, PressedKeys);
+    if (pressed(VK_ESCAPE)) FormClose(form);                                 // 8
+    if (keyDown(KeyState, VK_MENU) && pressed(VK_RETURN)) toggleFullScreen(form); // 9
+    updatePressedKeys(KeyState, PreviousKeyState, PressedKeys);              // 10
 }
 
 void keyboardCameraControl(Engine &engine, float f, float g, float m) {
     uint8_t keys[256];
-    readKeyboard(keys, -1); // a plain look at the keys: the latches belong to the snapshots
+    // A plain look at the keys that are held now: the latched taps belong to the snapshots.
+    readKeyboard(keys, -1);
     if (keyDown(keys, VK_SHIFT)) m *= 10;
     float s = engine.camera.speed * m;
     if (keyDown(keys, 'W')) moveCamera(engine.camera, -s * f);
@@ -64,58 +77,93 @@ void keyboardCameraControl(Engine &engine, float f, float g, float m) {
 
 void FormKeyDown(TForm1 &, int) { shell.keyShow = 30; }
 
-static void pointerFractions(TForm1 &form, int x, int y) {
-    int width = 0, height = 0;
-    clientSize(form, width, height);
-    int bar = form.panel1Visible ? form.panel1Height : 0;
-    mouseX = width > 0 ? static_cast<float>(x) / width : 0;
-    mouseY = height - bar > 0 ? static_cast<float>(y - bar) / (height - bar) : 0;
+void pointerFractions(int x, int y, int clientWidth, int clientHeight, int bar, float &fx, float &fy) {
+    // A window squeezed to nothing gives no sensible fraction; keep 0 rather than divide by 0.
+    fx = clientWidth > 0 ? static_cast<float>(x) / static_cast<float>(clientWidth) : 0.0f;
+    fy = clientHeight - bar > 0 ? static_cast<float>(y - bar) / static_cast<float>(clientHeight - bar) : 0.0f;
 }
 
-// Drag steps are whole degrees per three pixels, truncated toward zero.
+// One degree per three pixels, truncated toward zero as integer division does: a drag from
+// x = 1 to x = 2 turns nothing, from 2 to 3 one degree.
 static int thirds(int v) { return -v / 3; }
 
-void FormMouseDown(TForm1 &form, int button, int x, int y) {
-    pointerFractions(form, x, y);
-    Camera &camera = form.engine->camera;
-    if (button == 1) {
+void startViewDrag(Camera &camera, int x, int y) {
+    camera.dragYawBase = camera.targetYaw + static_cast<float>(thirds(x));
+    camera.dragPitchBase = camera.targetPitch - static_cast<float>(thirds(y));
+}
+
+void dragView(Camera &camera, int x, int y) {
+    camera.targetYaw = camera.dragYawBase - static_cast<float>(thirds(x));
+    camera.targetPitch = static_cast<float>(thirds(y)) + camera.dragPitchBase;
+    if (camera.targetPitch < -90) camera.targetPitch = -90;
+    if (camera.targetPitch > 90) camera.targetPitch = 90;
+}
+
+void wheelStep(Level &level, Camera &camera, int delta, float u) {
+    if (delta > 0) {
+        if (u < 0.2f)
+            level.scrollTarget1 += 300;
+        else if (u <= 0.8f)
+            moveCamera(camera, -2000);
+        else
+            level.scrollTarget2 += 300;
+    } else {
+        if (u < 0.2f)
+            level.scrollTarget1 -= 300;
+        else if (u <= 0.8f)
+            moveCamera(camera, 2000);
+        else
+            level.scrollTarget2 -= 300;
+    }
+}
+
+static int titleBarRows(const TForm1 &form) { return form.panel1Visible ? form.panel1Height : 0; }
+
+static void updatePointer(TForm1 &form, int x, int y) {
+    int width = 0, height = 0;
+    clientSize(form, width, height);
+    pointerFractions(x, y, width, height, titleBarRows(form), mouseX, mouseY);
+}
+
+void FormMouseDown(TForm1 &form, int button, int buttons, int x, int y) {
+    updatePointer(form, x, y);
+    Engine &engine = *form.engine;
+    if (buttons & kLeftButtonBit) {
         shell.leftButtonHeld = 10;
-        camera.dragYawBase = camera.targetYaw + thirds(x);
-        camera.dragPitchBase = camera.targetPitch - thirds(y);
-    } else if (button == 3) {
+        // The overlay's rows are placed in the 3D view, which starts below the title bar:
+        // measure y from there so that a click on a marker hits it.
+        if (engine.width > 0 && engine.height > 0)
+            profilerOverlayClick(engine, static_cast<float>(x) / static_cast<float>(engine.width),
+                                 static_cast<float>(y - titleBarRows(form)) / static_cast<float>(engine.height));
+        startViewDrag(engine.camera, x, y);
+    }
+    if (button == 3) {
         shell.rightButtonHeld = 10;
+        pickObject(*form.level, mouseX, mouseY);
     }
 }
 
 void FormMouseMove(TForm1 &form, int buttons, int x, int y) {
-    pointerFractions(form, x, y);
+    updatePointer(form, x, y);
     shell.moveShow = 10;
-    Camera &camera = form.engine->camera;
-    if (buttons & 1) {
-        camera.targetYaw = camera.dragYawBase - thirds(x);
-        camera.targetPitch = thirds(y) + camera.dragPitchBase;
-        if (camera.targetPitch < -90) camera.targetPitch = -90;
-        if (camera.targetPitch > 90) camera.targetPitch = 90;
+    if (buttons & kLeftButtonBit) dragView(form.engine->camera, x, y);
+    if (buttons & kRightButtonBit) {
+        shell.rightButtonHeld = 10;
+        dragObject(*form.level, mouseX, mouseY);
     }
-    if (buttons & 4) shell.rightButtonHeld = 10;
 }
 
-void FormMouseUp(TForm1 &, int button, int, int) {
+void FormMouseUp(TForm1 &form, int button, int, int) {
     if (button == 1) shell.leftButtonHeld = 0;
     if (button == 3) shell.rightButtonHeld = 0;
+    form.level->edit.pickActive = 0; // any release ends an edit-mode pick
 }
 
 void FormMouseWheel(TForm1 &form, int delta, int x, int) {
     shell.wheelShow = 30;
     int width = 0, height = 0;
     clientSize(form, width, height);
-    float u = width > 0 ? static_cast<float>(x) / width : 0;
-    Level &level = *form.level;
-    float step = delta > 0 ? 300.0f : -300.0f;
-    if (u < 0.2f)
-        level.scrollTarget1 += step;
-    else if (u <= 0.8f)
-        moveCamera(form.engine->camera, delta > 0 ? -2000.0f : 2000.0f);
-    else
-        level.scrollTarget2 += step;
+    // x is already relative to the window's left edge (the screen x minus the form's left).
+    float u = width > 0 ? static_cast<float>(x) / static_cast<float>(width) : 0.0f;
+    wheelStep(*form.level, form.engine->camera, delta, u);
 }

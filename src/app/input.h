@@ -6,6 +6,7 @@
 
 struct Level;
 struct Engine;
+struct Camera;
 struct TForm1;
 
 extern uint8_t KeyState[256];
@@ -21,13 +22,31 @@ inline bool keyPressedBetween(const uint8_t *now, const uint8_t *before, int cod
 // The edge table for the next frame; key 255 is never looked at.
 void updatePressedKeys(const uint8_t *now, uint8_t *previous, uint8_t *pressed);
 
+// The V key's frame-rate cycle 60 -> 1000 -> 5 -> 30 -> 60; any other value stays.
+int nextFrameRateSetting(int framesPerSecond);
+
 // Frame step 26: snapshot, shell bindings, character control, edge table.
 void handleKeys(TForm1 &form, Engine &engine, Level &level);
 // W, A, S, D and Shift move the engine camera (forward sign f, strafe sign g, multiplier m).
 void keyboardCameraControl(Engine &engine, float f, float g, float m);
 
+// Mouse buttons of the handlers: 1 left, 2 middle, 3 right. `buttons` is the set held at the
+// event (bit 0 left, bit 1 middle, bit 2 right), including the button just pressed.
+enum MouseButtonBits { kLeftButtonBit = 1, kMiddleButtonBit = 2, kRightButtonBit = 4 };
+
 void FormKeyDown(TForm1 &form, int key);
-void FormMouseDown(TForm1 &form, int button, int x, int y);
+void FormMouseDown(TForm1 &form, int button, int buttons, int x, int y);
 void FormMouseMove(TForm1 &form, int buttons, int x, int y);
 void FormMouseUp(TForm1 &form, int button, int x, int y);
 void FormMouseWheel(TForm1 &form, int delta, int x, int y);
+
+// The arithmetic of the handlers, without a window.
+// Pointer fractions of the 3D area below the title bar (`bar` rows, 0 when it is hidden).
+void pointerFractions(int x, int y, int clientWidth, int clientHeight, int bar, float &fx, float &fy);
+// A left press starts a drag; moves with the left button held turn the view by a whole degree
+// per three pixels (truncated toward zero), pitch clamped to -90 .. 90.
+void startViewDrag(Camera &camera, int x, int y);
+void dragView(Camera &camera, int x, int y);
+// The wheel at fraction u of the client width: the left fifth scrolls the first list, the right
+// fifth the second, the middle steps the camera 2000 units forward (delta > 0) or back.
+void wheelStep(Level &level, Camera &camera, int delta, float u);
