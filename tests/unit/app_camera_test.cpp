@@ -11,7 +11,7 @@ void expectVec(const Vec4 &v, float x, float y, float z, float w, const char *wh
     EXPECT_NEAR(v.x, x, kTolerance) << what;
     EXPECT_NEAR(v.y, y, kTolerance) << what;
     EXPECT_NEAR(v.z, z, kTolerance) << what;
-    EXPECT_EQ(v.w, w) << what;
+    EXPECT_FLOAT_EQ(v.w, w) << what;
 }
 } // namespace
 
