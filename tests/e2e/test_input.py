@@ -1,0 +1,149 @@
+"""Flying the free camera with real X input: W and S move it, the mouse wheel steps it, a
+left-button drag turns it; and a level named on the command line is the one that loads."""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import vxe2e  # noqa: E402
+
+BAR = 25  # Panel1 rows above the 3D view
+VIEW_W, VIEW_H = 1280, 720
+STEP = 2  # look at every second pixel of every second row: plenty for areas and centroids
+
+LIT = lambda p: max(p) > 24  # noqa: E731  anything but the black of an empty view
+
+
+def demo_folder():
+    folder = tempfile.mkdtemp(prefix="vx-e2e-input-")
+    subprocess.run([os.path.join(vxe2e.BUILD_DIR, "levelgen"), "demo", folder], check=True,
+                   capture_output=True, timeout=120)
+    return folder
+
+
+class InputTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = demo_folder()
+
+    def start(self, level):
+        app = vxe2e.App([os.path.join(self.folder, level)], cwd=tempfile.mkdtemp(prefix="vx-e2e-input-run-"))
+        self.addCleanup(app.close)
+        app.wait_for_window()
+        self.x, self.y, _, _ = app.geometry()
+        return app
+
+    def lit(self, shot):
+        """Lit samples of the 3D view above the status line, and their mean x in view pixels."""
+        count, sum_x = 0, 0
+        for vy in range(0, int(VIEW_H * 0.85), STEP):
+            for vx in range(0, VIEW_W, STEP):
+                if LIT(shot.pixel(self.x + vx, self.y + BAR + vy)):
+                    count += 1
+                    sum_x += vx
+        return count, (sum_x / count if count else 0.0)
+
+    def settled(self, app):
+        """Waits until two screenshots in a row show the same lit area (the easing has ended)."""
+        last = None
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            time.sleep(0.6)
+            now = self.lit(vxe2e.screenshot())
+            if last and abs(now[0] - last[0]) <= last[0] * 0.002:
+                return now
+            last = now
+        return last
+
+    def hold_until(self, app, key, condition, timeout=15.0):
+        """Holds `key` down until condition(lit area) holds; returns the last measure."""
+        vxe2e.xdotool("windowfocus", "--sync", app.window, check=False)
+        vxe2e.xdotool("keydown", key)
+        try:
+            deadline = time.time() + timeout
+            while True:
+                now = self.lit(vxe2e.screenshot())
+                if condition(now[0]) or time.time() > deadline:
+                    return now
+        finally:
+            vxe2e.xdotool("keyup", key)
+
+    def free_camera(self, app):
+        # After a load the character has control; C hands it back to the free camera, so that a
+        # follow camera can never hold the view still.
+        time.sleep(1.5)
+        app.key("c")
+        return self.settled(app)
+
+    def test_w_and_s_move_forward_and_back_and_the_wheel_steps(self):
+        # The first-generation demo has no sky: the rooms float in black in front of the camera,
+        # and the nearer the camera comes, the more of the view they cover.
+        app = self.start("demo.phd")
+        area, _ = self.free_camera(app)
+        self.assertGreater(area, 20000, "the level is in view")
+
+        forward, _ = self.hold_until(app, "w", lambda a: a > area * 1.04)
+        self.assertGreater(forward, area * 1.04, "W brings the rooms nearer")
+        nearer, _ = self.settled(app)
+
+        back, _ = self.hold_until(app, "s", lambda a: a < area * 0.96)
+        self.assertLess(back, area * 0.96, "S takes the camera back past its start")
+        farther, _ = self.settled(app)
+        self.assertLess(farther, nearer)
+
+        # One notch toward the user in the middle of the window is a step of 2000 back; at the
+        # left edge the wheel scrolls a list and leaves the camera where it is.
+        vxe2e.xdotool("mousemove", "--sync", str(self.x + 100), str(self.y + BAR + 360))
+        vxe2e.xdotool("click", "5")
+        edge, _ = self.settled(app)
+        self.assertLess(abs(edge - farther), farther * 0.01, "the wheel at the left fifth does not move the camera")
+        vxe2e.xdotool("mousemove", "--sync", str(self.x + 640), str(self.y + BAR + 360))
+        vxe2e.xdotool("click", "5")
+        stepped, _ = self.settled(app)
+        self.assertLess(stepped, farther * 0.9, "the wheel toward the user steps back")
+        vxe2e.xdotool("click", "4")
+        returned, _ = self.settled(app)
+        self.assertGreater(returned, stepped * 1.1, "away from the user steps forward again")
+        app.key("Escape")
+        self.assertEqual(app.wait_exit(5.0), 0, app.errors())
+
+    def test_left_drag_to_the_right_turns_the_view_right(self):
+        app = self.start("demo.phd")
+        area, centre = self.free_camera(app)
+        # 45 pixels right: the target yaw grows by 15 degrees, the view turns right and the
+        # rooms slide toward the left of the picture (about 170 pixels at a 90-degree view).
+        app.drag(self.x + 640, self.y + BAR + 360, self.x + 685, self.y + BAR + 360)
+        _, turned = self.settled(app)
+        self.assertLess(turned, centre - 60, "the rooms moved left")
+        # And back by the same drag to the left.
+        app.drag(self.x + 685, self.y + BAR + 360, self.x + 640, self.y + BAR + 360)
+        _, back = self.settled(app)
+        self.assertLess(abs(back - centre), 15, "the same drag back restores the view")
+        app.key("Escape")
+        self.assertEqual(app.wait_exit(5.0), 0, app.errors())
+
+    def test_level_on_the_command_line_is_loaded(self):
+        # The fifth-generation demo: sky and rooms cover the whole view once it is in.
+        app = self.start("demo.trc")
+        deadline = time.time() + 30
+        while True:
+            area, _ = self.lit(vxe2e.screenshot())
+            if area > 0.9 * (VIEW_W // STEP) * (int(VIEW_H * 0.85) // STEP) or time.time() > deadline:
+                break
+            time.sleep(0.5)
+        self.assertGreater(area, 0.9 * (VIEW_W // STEP) * (int(VIEW_H * 0.85) // STEP), "demo.trc fills the view")
+        app.key("Escape")
+        self.assertEqual(app.wait_exit(5.0), 0, app.errors())
+
+        # A path that names nothing leaves the view empty (the status line aside).
+        self.start("no-such-level.trc")
+        time.sleep(3)
+        empty, _ = self.lit(vxe2e.screenshot())
+        self.assertLess(empty, 2000)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
