@@ -31,7 +31,9 @@ constexpr int kWidth = 640, kHeight = 480;
 constexpr int kFrames = 30;
 constexpr int kRounds = 5;
 
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 void beginFrame(Engine &engine) {
     setViewport(engine, kWidth, kHeight);
@@ -55,7 +57,8 @@ void drawLevelFrame(Engine &engine, Level &level) {
 }
 
 // The floor: the recorded buffer draws alone, state set once.
-void drawFloorFrame(Engine &engine, const Level &level, const std::vector<BufferDrawRecord> &draws, bool lit) {
+void drawFloorFrame(Engine &engine, const Level &level, const std::vector<BufferDrawRecord> &draws,
+                    bool lit) {
     beginFrame(engine);
     if (lit) {
         setupSceneLighting();
@@ -80,7 +83,7 @@ void drawFloorFrame(Engine &engine, const Level &level, const std::vector<Buffer
 
 double cpuSeconds() {
     rusage u{};
-    getrusage(RUSAGE_SELF, &u);  // llvmpipe's threads are ours: their time counts
+    getrusage(RUSAGE_SELF, &u); // llvmpipe's threads are ours: their time counts
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
@@ -89,8 +92,7 @@ double cpuSeconds() {
 struct Cost {
     double wall = 1e9, cpu = 1e9;
 };
-template <typename Draw>
-void measure(Engine &engine, Cost &cost, Draw draw) {
+template <typename Draw> void measure(Engine &engine, Cost &cost, Draw draw) {
     glFinish();
     Clock::time_point start = Clock::now();
     double cpuStart = cpuSeconds();
@@ -102,12 +104,13 @@ void measure(Engine &engine, Cost &cost, Draw draw) {
     cost.wall = std::min(cost.wall, seconds(start, Clock::now()) / kFrames);
     cost.cpu = std::min(cost.cpu, (cpuSeconds() - cpuStart) / kFrames);
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     const char *display = std::getenv("DISPLAY");
     if (!display || !*display) {
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", argv[0], (char *)nullptr);
+        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", argv[0],
+               (char *)nullptr);
         std::fprintf(stderr, "bench_render: no display and no xvfb-run\n");
         return 1;
     }
@@ -143,7 +146,7 @@ int main(int argc, char **argv) {
         int frames = 0;
     } times[2];
     for (LoadTimes &t : times) {
-        releaseLevelBuffers();  // as the main loop does before it empties the tables
+        releaseLevelBuffers(); // as the main loop does before it empties the tables
         resetLevel(*level);
         Clock::time_point loadStart = Clock::now();
         LoadOutcome outcome = runFormatCheck(*level, ByteString(path));
@@ -164,36 +167,40 @@ int main(int argc, char **argv) {
             t.inUpload += spent;
             ++t.frames;
             if (std::getenv("VX_BENCH_VERBOSE"))
-                std::printf("upload call %d: pages %d..%d in %.1f ms\n", t.frames, before, level->pagesUploaded,
-                            1000 * spent);
+                std::printf("upload call %d: pages %d..%d in %.1f ms\n", t.frames, before,
+                            level->pagesUploaded, 1000 * spent);
         }
         glFinish();
         t.toAtlas = seconds(loadEnd, Clock::now());
     }
     unlink(path);
 
-    for (int i = 0; i < 3; ++i) drawLevelFrame(*engine, *level);  // batches are built on first visits
+    for (int i = 0; i < 3; ++i)
+        drawLevelFrame(*engine, *level); // batches are built on first visits
     std::vector<BufferDrawRecord> draws;
     recordBufferDraws(&draws);
     drawLevelFrame(*engine, *level);
     recordBufferDraws(nullptr);
     long long triangles = 0;
-    for (const BufferDrawRecord &d : draws) triangles += d.count / 3;
+    for (const BufferDrawRecord &d : draws)
+        triangles += d.count / 3;
 
     Cost level_, litFloor, unlitFloor;
-    for (int round = 0; round < kRounds; ++round) {  // interleaved, so load from elsewhere hits all alike
+    for (int round = 0; round < kRounds; ++round) { // interleaved, so load from elsewhere hits all alike
         measure(*engine, level_, [&] { drawLevelFrame(*engine, *level); });
         measure(*engine, litFloor, [&] { drawFloorFrame(*engine, *level, draws, true); });
         measure(*engine, unlitFloor, [&] { drawFloorFrame(*engine, *level, draws, false); });
     }
 
-    std::printf("level: %d pages, %d rooms, %d meshes, %d items; %zu buffer draws, %lld triangles per frame\n", pages,
-                rooms, meshes, items, draws.size(), triangles);
+    std::printf(
+        "level: %d pages, %d rooms, %d meshes, %d items; %zu buffer draws, %lld triangles per frame\n", pages,
+        rooms, meshes, items, draws.size(), triangles);
     for (int i = 0; i < 2; ++i)
-        std::printf("%s: load %.1f ms; end of load to last page in the atlas %.1f ms over %d frames, %.1f ms of it "
-                    "in uploadTexturePages\n",
-                    i == 0 ? "first load (makes the atlas)" : "second load", 1000 * times[i].load,
-                    1000 * times[i].toAtlas, times[i].frames, 1000 * times[i].inUpload);
+        std::printf(
+            "%s: load %.1f ms; end of load to last page in the atlas %.1f ms over %d frames, %.1f ms of it "
+            "in uploadTexturePages\n",
+            i == 0 ? "first load (makes the atlas)" : "second load", 1000 * times[i].load,
+            1000 * times[i].toAtlas, times[i].frames, 1000 * times[i].inUpload);
     std::printf("%-44s %8s %8s %12s\n", "640x480, best of 5 rounds of 30 frames", "fps", "ms", "cpu ms");
     auto row = [](const char *name, const Cost &c) {
         std::printf("%-44s %8.1f %8.2f %12.2f\n", name, 1 / c.wall, 1000 * c.wall, 1000 * c.cpu);

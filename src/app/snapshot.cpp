@@ -57,7 +57,7 @@ bool parseCamera(const char *text, float values[5]) {
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 bool parseSnapshotArguments(int argc, char **argv, int first, SnapshotRequest &out, std::string &error) {
     out = SnapshotRequest{};
@@ -102,7 +102,8 @@ bool parseSnapshotArguments(int argc, char **argv, int first, SnapshotRequest &o
                 return false;
             }
             out.hasCamera = true;
-            out.cameraX = c[0], out.cameraY = c[1], out.cameraZ = c[2], out.cameraYaw = c[3], out.cameraPitch = c[4];
+            out.cameraX = c[0], out.cameraY = c[1], out.cameraZ = c[2], out.cameraYaw = c[3],
+            out.cameraPitch = c[4];
         } else if (!optionsEnded && a[0] == '-' && a[1] != '\0') {
             error = std::string("unknown option ") + a;
             return false;
@@ -154,8 +155,8 @@ bool snapshotFrame(SnapshotRequest &request, Engine &engine, int &exitCode) {
     SnapshotObservation seen;
     // Finished: a load was started (the loading name is set and no path waits), the worker is
     // through, and the main loop's poll has put every page into the atlas (it clears done then).
-    seen.loadFinished = shell.loadingName != nullptr && levelPath.length() == 0 && gLoadJob.busy.load() == 0 &&
-                        gLoadJob.done.load() == 0;
+    seen.loadFinished = shell.loadingName != nullptr && levelPath.length() == 0 &&
+                        gLoadJob.busy.load() == 0 && gLoadJob.done.load() == 0;
     seen.levelReady = gLevel.levelReady.load() != 0;
     seen.message = gLoadJob.outcome.message;
 

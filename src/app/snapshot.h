@@ -35,10 +35,10 @@ struct SnapshotRequest {
     bool active = false;
     std::string outPath;
     std::string level;
-    int32_t frames = 3;               // frames rendered after the level is in; the last is saved
-    int32_t width = 0, height = 0;    // viewport size; 0 keeps the window's own
+    int32_t frames = 3;            // frames rendered after the level is in; the last is saved
+    int32_t width = 0, height = 0; // viewport size; 0 keeps the window's own
     bool hasCamera = false;
-    float cameraX = 0, cameraY = 0, cameraZ = 0, cameraYaw = 0, cameraPitch = 0;  // degrees
+    float cameraX = 0, cameraY = 0, cameraZ = 0, cameraYaw = 0, cameraPitch = 0; // degrees
     // Run-time state of snapshotFrame.
     bool levelIn = false;
     int32_t framesCounted = 0;
@@ -57,9 +57,9 @@ void applySnapshotCamera(const SnapshotRequest &request, Camera &camera, Level &
 
 // What snapshotFrame looks at, taken from the load job and the level each frame.
 struct SnapshotObservation {
-    bool loadFinished = false;  // a load was started and its pages are all in the atlas
+    bool loadFinished = false; // a load was started and its pages are all in the atlas
     bool levelReady = false;
-    const char *message = nullptr;  // the load driver's text for a refused level
+    const char *message = nullptr; // the load driver's text for a refused level
 };
 enum class SnapshotStep { Wait, Render, Save, Refused };
 // The pure state machine: Wait until the load has finished, then Render `frames` - 1 frames and

@@ -12,9 +12,10 @@ void put16(std::vector<uint8_t> &out, size_t at, uint16_t v) {
     out[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 void put32(std::vector<uint8_t> &out, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> encodeBmp32(int32_t width, int32_t height, const uint8_t *rgba) {
     if (width < 0) width = 0;
@@ -25,14 +26,14 @@ std::vector<uint8_t> encodeBmp32(int32_t width, int32_t height, const uint8_t *r
     out[0] = 'B', out[1] = 'M';
     put32(out, 2, static_cast<uint32_t>(out.size()));
     put32(out, 10, static_cast<uint32_t>(headers));
-    put32(out, 14, 40);                              // info header size
+    put32(out, 14, 40); // info header size
     put32(out, 18, static_cast<uint32_t>(width));
-    put32(out, 22, static_cast<uint32_t>(height));  // positive: bottom-up rows
-    put16(out, 26, 1);                               // planes
-    put16(out, 28, 32);                              // bits per pixel
-    put32(out, 30, 0);                               // BI_RGB
+    put32(out, 22, static_cast<uint32_t>(height)); // positive: bottom-up rows
+    put16(out, 26, 1);                             // planes
+    put16(out, 28, 32);                            // bits per pixel
+    put32(out, 30, 0);                             // BI_RGB
     put32(out, 34, static_cast<uint32_t>(pixelBytes));
-    put32(out, 38, 2835);                            // 72 dots per inch
+    put32(out, 38, 2835); // 72 dots per inch
     put32(out, 42, 2835);
     uint8_t *p = out.data() + headers;
     for (size_t i = 0; i < pixelBytes; i += 4) {
@@ -44,7 +45,8 @@ std::vector<uint8_t> encodeBmp32(int32_t width, int32_t height, const uint8_t *r
     return out;
 }
 
-bool writeBmp32(const std::string &path, int32_t width, int32_t height, const uint8_t *rgba, std::string *error) {
+bool writeBmp32(const std::string &path, int32_t width, int32_t height, const uint8_t *rgba,
+                std::string *error) {
     std::vector<uint8_t> bytes = encodeBmp32(width, height, rgba);
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f) {

@@ -12,15 +12,15 @@
 namespace {
 constexpr int32_t kPageSize = 256;
 constexpr int32_t kPageBytes = kPageSize * kPageSize * 4;
-constexpr int32_t kCells = 128;  // 16 columns x 8 rows
-constexpr double kUploadBudget = 0.004;  // seconds per frame
+constexpr int32_t kCells = 128;         // 16 columns x 8 rows
+constexpr double kUploadBudget = 0.004; // seconds per frame
 
 void writeWhiteBlock(GLint x, GLint y) {
     static const uint8_t white[2 * 2 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
                                              255, 255, 255, 255, 255, 255, 255, 255};
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, white);
 }
-}  // namespace
+} // namespace
 
 void createAtlas(Level &level, int32_t width, int32_t height) {
     if (level.atlasTexture != 0) return;
@@ -47,7 +47,7 @@ bool uploadTexturePages(Level &level) {
     if (pages < level.pagesUploaded) return true;
     const auto start = std::chrono::steady_clock::now();
     createAtlas(level, 4096, 2048);
-    setMipMapping(level, false);  // no mip chain is rebuilt while pages arrive
+    setMipMapping(level, false); // no mip chain is rebuilt while pages arrive
     glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
     while (level.pagesUploaded < pages) {
         const int32_t n = level.pagesUploaded;
@@ -55,8 +55,8 @@ bool uploadTexturePages(Level &level) {
         // A page of 128 or more has no cell, and a page without its full 256 x 256 texels cannot
         // be copied: both are left out (GL would refuse the first anyway).
         if (n < kCells && page.pixels.count() >= kPageBytes)
-            glTexSubImage2D(GL_TEXTURE_2D, 0, kPageSize * (n % 16), kPageSize * (n / 16), kPageSize, kPageSize,
-                            GL_RGBA, GL_UNSIGNED_BYTE, page.pixels.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, kPageSize * (n % 16), kPageSize * (n / 16), kPageSize,
+                            kPageSize, GL_RGBA, GL_UNSIGNED_BYTE, page.pixels.data());
         if (glGetError() == GL_OUT_OF_MEMORY) {
             glBindTexture(GL_TEXTURE_2D, 0);
             level.pagesUploaded = pages;

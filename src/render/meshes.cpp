@@ -15,8 +15,8 @@
 #include <vector>
 
 namespace {
-constexpr float k1024th = 0.3515625f;  // 360 / 1024 degrees
-constexpr float k4096th = 0.087890625f;  // 360 / 4096 degrees
+constexpr float k1024th = 0.3515625f;   // 360 / 1024 degrees
+constexpr float k4096th = 0.087890625f; // 360 / 4096 degrees
 
 struct MeshRecords {
     std::vector<uint8_t> bytes;
@@ -48,11 +48,12 @@ bool meshFaceInRange(const Face &face, const Mesh &mesh) {
 }
 
 // Corners A, B, C and, for a rectangle, C, D, A.
-template <typename Put>
-void putTriangles(const Face &face, Put put) {
-    for (int c : {0, 1, 2}) put(c);
+template <typename Put> void putTriangles(const Face &face, Put put) {
+    for (int c : {0, 1, 2})
+        put(c);
     if (face.vertexCount == 4)
-        for (int c : {2, 3, 0}) put(c);
+        for (int c : {2, 3, 0})
+            put(c);
 }
 
 void buildMeshBatches(Level &level, Mesh &mesh, Vec4 colour, int32_t lightingWord) {
@@ -64,17 +65,19 @@ void buildMeshBatches(Level &level, Mesh &mesh, Vec4 colour, int32_t lightingWor
         MeshRecords &out = rect->attribute == 2 || (face.effects & 1) ? additive : opaque;
         putTriangles(face, [&](int c) {
             uint16_t v = face.vertices[c];
-            out.put(vertexLights ? lightColour(mesh.lights[v]) : colour, rect->corners[c].u, rect->corners[c].v,
-                    mesh.vertices[v]);
+            out.put(vertexLights ? lightColour(mesh.lights[v]) : colour, rect->corners[c].u,
+                    rect->corners[c].v, mesh.vertices[v]);
         });
     }
     // Coloured faces sample the centre of the white texel block.
-    const float u = (level.atlasWidth - 1.5f) / level.atlasWidth, v = (level.atlasHeight - 1.5f) / level.atlasHeight;
+    const float u = (level.atlasWidth - 1.5f) / level.atlasWidth,
+                v = (level.atlasHeight - 1.5f) / level.atlasHeight;
     for (const Face &face : mesh.colouredFaces) {
         if (!meshFaceInRange(face, mesh)) continue;
         putTriangles(face, [&](int c) {
             uint16_t i = face.vertices[c];
-            Vec4 base = vertexLights ? lightColour(mesh.lights[i]) : level.paletteColours[face.texture & 0xFF];
+            Vec4 base =
+                vertexLights ? lightColour(mesh.lights[i]) : level.paletteColours[face.texture & 0xFF];
             Vec4 tinted = make(base.x * colour.x, base.y * colour.y, base.z * colour.z, base.w * colour.w);
             opaque.put(tinted, u, v, mesh.vertices[i]);
         });
@@ -98,19 +101,20 @@ int32_t treeWord(const Level &level, uint64_t index) {
 }
 
 void drawItemMovable(Level &level, int32_t movableIndex, const Item &item, uint32_t mask) {
-    drawMovable(level, movableIndex, item.currentAnimation, item.currentFrame, mask, item.colour, item.intensity1);
+    drawMovable(level, movableIndex, item.currentAnimation, item.currentFrame, mask, item.colour,
+                item.intensity1);
 }
 
 void placeItem(const Item &item) {
     glTranslatef(item.position.x, item.position.y, item.position.z);
     glRotatef(item.angleDegrees, 0, 1, 0);
 }
-}  // namespace
+} // namespace
 
 void drawMesh(Level &level, int32_t meshIndex, Vec4 colour, int32_t lightingWord) {
     if (!level.meshes.inRange(meshIndex)) return;
     Mesh &mesh = level.meshes[meshIndex];
-    if (mesh.vertices.count() == 5) return;  // such meshes are never drawn
+    if (mesh.vertices.count() == 5) return; // such meshes are never drawn
     if (mesh.opaqueBufferName != 0) {
         setRenderState(0x2004);
         drawLevelBuffer(mesh.opaqueBufferName, mesh.opaqueBatch.bytes, kRecordSize16);
@@ -134,7 +138,8 @@ bool readMeshRotation(const Level &level, int64_t &cursor, MeshRotation &out) {
         if (!frameWord(level, cursor + 1, w1)) return false;
         cursor += 2;
         uint32_t r = static_cast<uint32_t>(static_cast<uint16_t>(w1)) << 16 | static_cast<uint16_t>(w0);
-        out.y = (r >> 10 & 0x3FF) * k1024th, out.x = (r >> 20 & 0x3FF) * k1024th, out.z = (r & 0x3FF) * k1024th;
+        out.y = (r >> 10 & 0x3FF) * k1024th, out.x = (r >> 20 & 0x3FF) * k1024th,
+        out.z = (r & 0x3FF) * k1024th;
         out.useY = out.useX = out.useZ = true;
         return true;
     }
@@ -159,11 +164,11 @@ bool readMeshRotation(const Level &level, int64_t &cursor, MeshRotation &out) {
     return true;
 }
 
-void drawMovable(Level &level, int32_t movableIndex, int32_t animation, int32_t frame, uint32_t mask, Vec4 colour,
-                 int32_t lightingWord) {
+void drawMovable(Level &level, int32_t movableIndex, int32_t animation, int32_t frame, uint32_t mask,
+                 Vec4 colour, int32_t lightingWord) {
     setObjectLight(colour);
     if (!level.movables.inRange(movableIndex)) return;
-    if (movableIndex == 0 && level.generation >= 3) return;  // a placeholder: the skin is drawn instead
+    if (movableIndex == 0 && level.generation >= 3) return; // a placeholder: the skin is drawn instead
     setRenderState(mask);
     Movable &m = level.movables[movableIndex];
     int64_t f = m.frameOffset / 2;
@@ -214,7 +219,8 @@ void drawMovable(Level &level, int32_t movableIndex, int32_t animation, int32_t 
         oz = static_cast<int16_t>(treeWord(level, k + 3));
         k += 4;
     }
-    while (pushes > 0) glPopMatrix(), --pushes;
+    while (pushes > 0)
+        glPopMatrix(), --pushes;
 }
 
 void drawRoomStatics(Level &level, int32_t roomIndex, uint32_t mask) {
@@ -225,7 +231,7 @@ void drawRoomStatics(Level &level, int32_t roomIndex, uint32_t mask) {
         if (s.meshIndex == 0xFFFFFFFFu) continue;
         glPushMatrix();
         glTranslatef(static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.z));
-        float angle = s.rotation / 16383.0f * 90;  // 16383, so 16383 is exactly a quarter turn
+        float angle = s.rotation / 16383.0f * 90; // 16383, so 16383 is exactly a quarter turn
         if (angle != 0) glRotatef(angle, 0, 1, 0);
         setObjectLight(s.colour);
         drawMesh(level, static_cast<int32_t>(s.meshIndex), s.colour, 0);
@@ -249,9 +255,12 @@ void drawRoomStaticsTRC(Level &level, int32_t roomIndex, uint32_t mask) {
 
 int32_t skinMovable(const Level &level, bool joints) {
     uint32_t id;
-    if (level.generation >= 4) id = joints ? 9 : 8;
-    else if (level.generation == 3) id = 315;
-    else return 0;
+    if (level.generation >= 4)
+        id = joints ? 9 : 8;
+    else if (level.generation == 3)
+        id = 315;
+    else
+        return 0;
     int32_t found = 0;
     for (int32_t i = 0; i < level.movables.count(); ++i)
         if (level.movables[i].objectId == id) found = i;

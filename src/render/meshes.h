@@ -12,8 +12,8 @@ struct Level;
 // `lightingWord` -1 with a light per vertex bakes the mesh's own vertex lights.
 void drawMesh(Level &level, int32_t meshIndex, Vec4 colour, int32_t lightingWord);
 // Poses and draws a movable at keyframe `frame` of `animation` (-1: its first keyframe).
-void drawMovable(Level &level, int32_t movableIndex, int32_t animation, int32_t frame, uint32_t mask, Vec4 colour,
-                 int32_t lightingWord);
+void drawMovable(Level &level, int32_t movableIndex, int32_t animation, int32_t frame, uint32_t mask,
+                 Vec4 colour, int32_t lightingWord);
 void drawRoomStatics(Level &level, int32_t roomIndex, uint32_t mask);
 void drawRoomStaticsTRC(Level &level, int32_t roomIndex, uint32_t mask);
 void drawCharacterItem(Level &level, uint32_t mask);

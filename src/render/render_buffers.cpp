@@ -8,9 +8,9 @@
 #include <vector>
 
 namespace {
-std::vector<GLuint> g_buffers;  // every name made for the current (or a previous) level
+std::vector<GLuint> g_buffers; // every name made for the current (or a previous) level
 std::vector<BufferDrawRecord> *g_recorder = nullptr;
-}  // namespace
+} // namespace
 
 void recordBufferDraws(std::vector<BufferDrawRecord> *records) { g_recorder = records; }
 
@@ -36,8 +36,10 @@ void drawLevelBuffer(uint32_t name, const DynArray<uint8_t> &bytes, int32_t reco
     ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, name);
     glColorPointer(4, GL_FLOAT, recordSize, reinterpret_cast<const void *>(0));
     glTexCoordPointer(2, GL_FLOAT, recordSize, reinterpret_cast<const void *>(16));
-    if (recordSize == kRecordSize16) glVertexPointer(3, GL_SHORT, recordSize, reinterpret_cast<const void *>(24));
-    else glVertexPointer(3, GL_FLOAT, recordSize, reinterpret_cast<const void *>(24));
+    if (recordSize == kRecordSize16)
+        glVertexPointer(3, GL_SHORT, recordSize, reinterpret_cast<const void *>(24));
+    else
+        glVertexPointer(3, GL_FLOAT, recordSize, reinterpret_cast<const void *>(24));
     if (count > 0) glDrawArrays(GL_TRIANGLES, 0, count);
     ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
 }

@@ -9,8 +9,8 @@
 
 struct Level;
 
-constexpr int32_t kRecordSize16 = 30;  // colour 4 x f32, u v 2 x f32, position 3 x i16
-constexpr int32_t kRecordSizeF = 36;   // colour 4 x f32, u v 2 x f32, position 3 x f32
+constexpr int32_t kRecordSize16 = 30; // colour 4 x f32, u v 2 x f32, position 3 x i16
+constexpr int32_t kRecordSizeF = 36;  // colour 4 x f32, u v 2 x f32, position 3 x f32
 
 // Uploads `bytes` as static data into `name` (a new name is generated when it is 0) and
 // remembers the name for releaseLevelBuffers. Returns the name.

@@ -25,8 +25,10 @@ namespace {
 const Vec4 kNeutralLight = make(1, 1, 1, 0);
 
 // Copies the four corners (bytes as read, u and v) of one TextureRect onto another.
-void copyCorners(TextureRect &to, const TextureRect &from) { std::memcpy(to.corners, from.corners, sizeof to.corners); }
-}  // namespace
+void copyCorners(TextureRect &to, const TextureRect &from) {
+    std::memcpy(to.corners, from.corners, sizeof to.corners);
+}
+} // namespace
 
 void setSkyView(Camera &camera) {
     glMatrixMode(GL_PROJECTION);
@@ -68,7 +70,7 @@ void stepAnimatedTextures(Level &level) {
         return;
     }
     const int32_t words = level.animatedTextureCount < kAnimatedTextureWords ? level.animatedTextureCount
-                                                                                : kAnimatedTextureWords;
+                                                                             : kAnimatedTextureWords;
     if (words < 1) return;
     const uint16_t *w = level.animatedTextures;
     DynArray<TextureRect> &rects = level.textureRects;
@@ -106,15 +108,15 @@ void drawWireBox(Vec4 min, Vec4 max) {
     glEnd();
 }
 
-void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t drawSwitch3, uint8_t drawSwitch4,
-                 uint8_t textureUnit0) {
-    VX_PROFILE_SCOPE("RenderLevel");  // 1
+void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t drawSwitch3,
+                 uint8_t drawSwitch4, uint8_t textureUnit0) {
+    VX_PROFILE_SCOPE("RenderLevel"); // 1
     level.edit.dragDoneThisFrame = 0;
     // The flag is raised before levelReady is read, not after: a loader that clears levelReady
     // between our test and our flag would otherwise see no renderer and free the tables under
     // us. Raised first, either we see levelReady at 0 or the loader sees us and waits.
-    level.renderInProgress.store(1);  // 3
-    if (level.levelReady.load() == 0) {  // 2
+    level.renderInProgress.store(1);    // 3
+    if (level.levelReady.load() == 0) { // 2
         level.renderInProgress.store(0);
         // The tables are being emptied or refilled by a load: the buffers made for them are
         // never drawn again.
@@ -122,66 +124,72 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
         return;
     }
 
-    setupSceneLighting();  // 4
+    setupSceneLighting(); // 4
     const uint32_t B = textureUnit0 ? 0x10 : 0x08;
 
-    glMatrixMode(GL_MODELVIEW);  // 5
+    glMatrixMode(GL_MODELVIEW); // 5
     glPushMatrix();
     glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
     setClientArrays(7);
 
-    glPushMatrix();  // 6
+    glPushMatrix(); // 6
     setSkyView(engine.camera);
     int32_t sky = findSkyMovable(level);
     if (level.generation != 1 && sky != 0) drawMovable(level, sky, -1, 0, B | 0x24, kNeutralLight, -1);
     glPopMatrix();
 
     {
-        VX_PROFILE_SCOPE("Render_Sectors");  // 7
+        VX_PROFILE_SCOPE("Render_Sectors"); // 7
         setClientArrays(7);
         setObjectLight(kNeutralLight);
-        for (int32_t i = 0; i < level.roomsTRC.count(); ++i) drawRoomTRC(level, i, B | 0x2044);
-        for (int32_t i = 0; i < level.rooms.count(); ++i) drawRoom(level, i, B | 0x2044);
+        for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
+            drawRoomTRC(level, i, B | 0x2044);
+        for (int32_t i = 0; i < level.rooms.count(); ++i)
+            drawRoom(level, i, B | 0x2044);
     }
-    setClientArrays(7);  // 8
+    setClientArrays(7); // 8
     {
         VX_PROFILE_SCOPE("Render_StaticMeshes");
         if (drawSwitch4) {
-            for (int32_t i = 0; i < level.rooms.count(); ++i) drawRoomStatics(level, i, B | 0x2044);
-            for (int32_t i = 0; i < level.roomsTRC.count(); ++i) drawRoomStaticsTRC(level, i, B | 0x2044);
+            for (int32_t i = 0; i < level.rooms.count(); ++i)
+                drawRoomStatics(level, i, B | 0x2044);
+            for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
+                drawRoomStaticsTRC(level, i, B | 0x2044);
         }
     }
     {
-        VX_PROFILE_SCOPE("Render_Items");  // 9
+        VX_PROFILE_SCOPE("Render_Items"); // 9
         drawCharacterItem(level, 0x854);
         if (drawSwitch3) drawItems(level, B | 0x2044);
     }
     {
-        VX_PROFILE_SCOPE("Render_Sprites");  // 10
+        VX_PROFILE_SCOPE("Render_Sprites"); // 10
         drawSprites(level, engine, 0x1051);
     }
     {
-        VX_PROFILE_SCOPE("Render_SectorAlphas");  // 11
+        VX_PROFILE_SCOPE("Render_SectorAlphas"); // 11
         setClientArrays(0);
         setObjectLight(kNeutralLight);
         if (level.showAlphaFaces)
-            for (int32_t i = 0; i < level.rooms.count(); ++i) drawRoomAlphaFaces(level, i, B | 0x1044);
-        for (int32_t i = 0; i < level.roomsTRC.count(); ++i) drawRoomAlphaFacesTRC(level, i, B | 0x1044);
+            for (int32_t i = 0; i < level.rooms.count(); ++i)
+                drawRoomAlphaFaces(level, i, B | 0x1044);
+        for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
+            drawRoomAlphaFacesTRC(level, i, B | 0x1044);
     }
-    setClientArrays(0);  // 12
+    setClientArrays(0); // 12
     setRenderState(0x4049);
     glColor4f(1.0f, 0.2f, 0.0f, 1.0f);
     { VX_PROFILE_SCOPE("Render_Particles"); }
 
-    glPopMatrix();  // 13
-    stepAnimatedTextures(level);  // 14
+    glPopMatrix();               // 13
+    stepAnimatedTextures(level); // 14
 
-    glColor4f(0.5f, 0.5f, 0.5f, 1.0f);  // 15
+    glColor4f(0.5f, 0.5f, 0.5f, 1.0f); // 15
     setRenderState(0);
     setRenderState(0x404C);
     glLineWidth(5);
 
-    if (level.walkBlend < 0.95f) {  // 16
+    if (level.walkBlend < 0.95f) { // 16
         EditState &e = level.edit;
         updateEditSelection(level);
         setRenderState(0x4029);
@@ -190,19 +198,21 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
         setRenderState(0x4049);
     }
 
-    setRenderState(0);  // 17
+    setRenderState(0); // 17
     setRenderState(0x4049);
     glColor4f(0.15f, 0.15f, 0.15f, 2.0f / 255);
     if (level.showRoomBoxes) {
-        for (const Room &room : level.rooms) drawWireBox(room.boundsMin, room.boundsMax);
-        for (const RoomTRC &room : level.roomsTRC) drawWireBox(room.boundsMin, room.boundsMax);
+        for (const Room &room : level.rooms)
+            drawWireBox(room.boundsMin, room.boundsMax);
+        for (const RoomTRC &room : level.roomsTRC)
+            drawWireBox(room.boundsMin, room.boundsMax);
     }
 
-    if (level.walkBlend > 0.1f) updateCharacter(level);  // 18
+    if (level.walkBlend > 0.1f) updateCharacter(level); // 18
 
-    const int32_t character = itemIndexByType(level, 0);  // 19
+    const int32_t character = itemIndexByType(level, 0); // 19
     drawCharacterAnimationReadout(level, character);
     advanceItemAnimation(level, character);
 
-    level.renderInProgress.store(0);  // 20
+    level.renderInProgress.store(0); // 20
 }

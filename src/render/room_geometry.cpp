@@ -31,8 +31,7 @@ struct RecordWriter {
 };
 
 // The corners a face uses are all inside the vertex table.
-template <typename Vertices>
-bool faceInRange(const Face &face, const Vertices &vertices) {
+template <typename Vertices> bool faceInRange(const Face &face, const Vertices &vertices) {
     if (face.vertexCount < 3) return false;
     int corners = face.vertexCount == 4 ? 4 : 3;
     for (int i = 0; i < corners; ++i)
@@ -61,9 +60,11 @@ void appendCachedFaces(const Level &level, const DynArray<Face> &faces, const Ve
     for (const Face &face : faces) {
         const TextureRect *rect = faceTexture(level, face);
         if (!rect || !isCachedFace(*rect) || !faceInRange(face, vertices)) continue;
-        for (int c : {0, 1, 2}) put(w, vertices, face, *rect, c);
+        for (int c : {0, 1, 2})
+            put(w, vertices, face, *rect, c);
         if (face.vertexCount == 4)
-            for (int c : {2, 3, 0}) put(w, vertices, face, *rect, c);
+            for (int c : {2, 3, 0})
+                put(w, vertices, face, *rect, c);
     }
 }
 
@@ -82,8 +83,8 @@ void sendLayerCorner(const LayerVertex &v, const TextureCorner &corner) {
 // The blended faces of one face list, each with its own blending; `abcFirst` orders the two
 // triangles of a rectangle (fifth-generation rooms send (A, B, C) first).
 template <typename Vertices, typename Send>
-void drawBlendedFaces(const Level &level, const DynArray<Face> &faces, const Vertices &vertices, bool abcFirst,
-                      Send send) {
+void drawBlendedFaces(const Level &level, const DynArray<Face> &faces, const Vertices &vertices,
+                      bool abcFirst, Send send) {
     for (const Face &face : faces) {
         const TextureRect *rect = faceTexture(level, face);
         if (!rect || isCachedFace(*rect) || !faceInRange(face, vertices)) continue;
@@ -92,8 +93,10 @@ void drawBlendedFaces(const Level &level, const DynArray<Face> &faces, const Ver
             setRenderState(0x01);
             glDepthMask(GL_FALSE);
         }
-        if (rect->attribute == 1) setRenderState(0x1050);
-        else if (rect->attribute == 2) setRenderState(0x4050);
+        if (rect->attribute == 1)
+            setRenderState(0x1050);
+        else if (rect->attribute == 2)
+            setRenderState(0x4050);
 
         static const int kAbc[3] = {0, 1, 2}, kCda[3] = {2, 3, 0};
         const int *order[2] = {kAbc, nullptr};
@@ -104,7 +107,8 @@ void drawBlendedFaces(const Level &level, const DynArray<Face> &faces, const Ver
         glBegin(GL_TRIANGLES);
         for (const int *triangle : order)
             if (triangle)
-                for (int i = 0; i < 3; ++i) send(vertices[face.vertices[triangle[i]]], rect->corners[triangle[i]]);
+                for (int i = 0; i < 3; ++i)
+                    send(vertices[face.vertices[triangle[i]]], rect->corners[triangle[i]]);
         glEnd();
 
         if (rect->attribute == 1 || rect->attribute == 2) setRenderState(0x850);
@@ -114,7 +118,7 @@ void drawBlendedFaces(const Level &level, const DynArray<Face> &faces, const Ver
         }
     }
 }
-}  // namespace
+} // namespace
 
 const TextureRect *faceTexture(const Level &level, const Face &face) {
     int32_t index = face.texture & level.textureIndexMask;
@@ -126,7 +130,7 @@ bool isCachedFace(const TextureRect &rect) { return rect.animated == 0 && rect.a
 void drawRoom(Level &level, int32_t roomIndex, uint32_t mask) {
     if (!level.rooms.inRange(roomIndex)) return;
     Room &room = level.rooms[roomIndex];
-    if (room.isAlternate == 1) return;  // flip-map alternates are never shown
+    if (room.isAlternate == 1) return; // flip-map alternates are never shown
     setRenderState(mask);
     glPushMatrix();
     glTranslatef(static_cast<float>(room.x), 0, static_cast<float>(room.z));
@@ -151,7 +155,8 @@ void drawRoomTRC(Level &level, int32_t roomIndex, uint32_t mask) {
     glTranslatef(room.roomX, 0, room.roomZ);
     if (room.bufferName == 0) {
         RecordWriter w;
-        for (const RoomLayer &layer : room.layers) appendCachedFaces(level, layer.faces, layer.vertices, w, putLayerCorner);
+        for (const RoomLayer &layer : room.layers)
+            appendCachedFaces(level, layer.faces, layer.vertices, w, putLayerCorner);
         w.moveInto(room.batch.bytes);
         room.bufferName = uploadLevelBuffer(room.bufferName, room.batch.bytes);
     } else {
@@ -177,6 +182,7 @@ void drawRoomAlphaFacesTRC(Level &level, int32_t roomIndex, uint32_t mask) {
     setRenderState(mask);
     glPushMatrix();
     glTranslatef(room.roomX, 0, room.roomZ);
-    for (const RoomLayer &layer : room.layers) drawBlendedFaces(level, layer.faces, layer.vertices, true, sendLayerCorner);
+    for (const RoomLayer &layer : room.layers)
+        drawBlendedFaces(level, layer.faces, layer.vertices, true, sendLayerCorner);
     glPopMatrix();
 }

@@ -26,7 +26,8 @@ TEST(RenderAtlas, PageSixteenLandsInTheSecondRowAndTheWhiteBlockStays) {
     for (Format format : {Format::PHD, Format::TR2, Format::TR4, Format::TRC}) {
         SCOPED_TRACE(levelgen::formatName(format));
         levelgen::LevelDesc d;
-        for (int p = 0; p < 16; ++p) d.pages.push_back(flatPage(128, 128, 128));
+        for (int p = 0; p < 16; ++p)
+            d.pages.push_back(flatPage(128, 128, 128));
         d.pages.push_back(flatPage(0, 0, 255));
         d.textureRects = {inner(16)};
         d.rooms.resize(1);
@@ -95,4 +96,4 @@ TEST(RenderAtlas, MipMappingSwitchesTheFilterAndSaysSo) {
     deleteLevelTextures(level);
 }
 
-}  // namespace
+} // namespace

@@ -26,14 +26,15 @@
 
 namespace rendertest {
 
-constexpr int kSize = 128;  // window and viewport, square like the render target
+constexpr int kSize = 128; // window and viewport, square like the render target
 
 struct Rgb {
     int r, g, b;
 };
 
 inline bool near(Rgb a, Rgb b, int tolerance = 12) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 inline std::ostream &operator<<(std::ostream &os, Rgb c) {
@@ -86,14 +87,15 @@ using LevelPtr = std::unique_ptr<Level, LevelDeleter>;
 
 // Writes the description in `format` and loads it the way the worker does.
 inline LevelPtr loadLevel(const levelgen::LevelDesc &desc, levelgen::Format format,
-                                        const levelgen::Breakage &breakage = {}) {
+                          const levelgen::Breakage &breakage = {}) {
     releaseLevelBuffers();
     LevelPtr level(new Level);
     level->engine = &sharedEngine();
     std::string path = tempPath("level" + levelgen::extensionFor(format));
     levelgen::writeLevelFile(path, desc, format, breakage);
     LoadOutcome outcome = runFormatCheck(*level, ByteString(path.c_str()));
-    EXPECT_TRUE(outcome.loaded) << levelgen::formatName(format) << ": " << (outcome.message ? outcome.message : "");
+    EXPECT_TRUE(outcome.loaded) << levelgen::formatName(format) << ": "
+                                << (outcome.message ? outcome.message : "");
     uploadAll(*level);
     return level;
 }
@@ -105,7 +107,7 @@ struct View {
 // One frame as the main loop draws it: clear, camera matrices, RenderLevel, read back.
 struct Frame {
     std::vector<uint8_t> pixels;
-    Rgb at(int x, int y) const {  // window coordinates, y up
+    Rgb at(int x, int y) const { // window coordinates, y up
         const uint8_t *p = &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
         return Rgb{p[0], p[1], p[2]};
     }
@@ -137,7 +139,8 @@ inline Frame drawFrame(Level &level, const View &view, DrawOptions options = {})
     glPushMatrix();
     setRenderState(0x854);
     Vec4 zero;
-    RenderLevel(level, engine, zero, zero, zero, zero, options.drawSwitch3, options.drawSwitch4, options.textureUnit0);
+    RenderLevel(level, engine, zero, zero, zero, zero, options.drawSwitch3, options.drawSwitch4,
+                options.textureUnit0);
     glPopMatrix();
     glDisable(GL_LIGHTING);
     setClientArrays(0);
@@ -165,7 +168,8 @@ inline bool project(const View &view, float x, float y, float z, int &wx, int &w
 
 inline levelgen::Page flatPage(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
     levelgen::Page p;
-    for (size_t i = 0; i < p.rgba.size(); i += 4) p.rgba[i] = r, p.rgba[i + 1] = g, p.rgba[i + 2] = b, p.rgba[i + 3] = a;
+    for (size_t i = 0; i < p.rgba.size(); i += 4)
+        p.rgba[i] = r, p.rgba[i + 1] = g, p.rgba[i + 2] = b, p.rgba[i + 3] = a;
     return p;
 }
 
@@ -195,4 +199,4 @@ inline size_t addWall(levelgen::Room &room, int cx, int cy, int z, int half, uin
     return room.rectangles.size() - 1;
 }
 
-}  // namespace rendertest
+} // namespace rendertest

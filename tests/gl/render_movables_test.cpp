@@ -8,7 +8,7 @@ using namespace rendertest;
 using levelgen::Format;
 
 constexpr float kDegreesPerStep = 360.0f / 1024;
-const View kAbove{0, -3000, -2000, 0, 90};  // looking down on the item at (0, 0, -2000)
+const View kAbove{0, -3000, -2000, 0, 90}; // looking down on the item at (0, 0, -2000)
 constexpr int kItemZ = -2000;
 
 struct P3 {
@@ -28,19 +28,21 @@ P3 rotate(P3 p, float degrees, int axis) {
 bool looksRed(Rgb c) { return c.r > 120 && c.g < 60 && c.b < 60; }
 
 // A level whose item (type 100) shows a movable of `meshes` small cubes at their origins.
-levelgen::LevelDesc movableLevel(int meshes, std::vector<levelgen::Rotation> rotations, std::vector<int32_t> tree) {
+levelgen::LevelDesc movableLevel(int meshes, std::vector<levelgen::Rotation> rotations,
+                                 std::vector<int32_t> tree) {
     levelgen::LevelDesc d;
     d.pages = {flatPage(255, 0, 0)};
     d.textureRects = {inner(0)};
     d.rooms.resize(1);
-    for (int i = 0; i < meshes; ++i) d.meshes.push_back(levelgen::boxMesh({-60, -60, -60}, {60, 60, 60}, 0));
+    for (int i = 0; i < meshes; ++i)
+        d.meshes.push_back(levelgen::boxMesh({-60, -60, -60}, {60, 60, 60}, 0));
     d.meshTrees = std::move(tree);
     levelgen::Keyframe k;
     k.rotations = std::move(rotations);
     levelgen::Animation a;
     a.keyframes = {k};
     d.animations = {a};
-    levelgen::Movable character;  // movable 0 stands in for the character in every generation
+    levelgen::Movable character; // movable 0 stands in for the character in every generation
     character.objectId = 0;
     levelgen::Movable m;
     m.objectId = 100;
@@ -65,7 +67,7 @@ TEST(RenderMovables, KeyframeRotationPutsTheMeshWhereItsEncodingSays) {
     struct Case {
         const char *name;
         Format format;
-        levelgen::Rotation rotation;  // 1/1024 turns about x, y, z
+        levelgen::Rotation rotation; // 1/1024 turns about x, y, z
     };
     const Case cases[] = {
         {"generation 1, packed pair", Format::PHD, {128, 256, 64}},
@@ -88,8 +90,9 @@ TEST(RenderMovables, KeyframeRotationPutsTheMeshWhereItsEncodingSays) {
         LevelPtr level = loadLevel(d, c.format);
         drawFrame(*level, kAbove);
         Frame f = drawFrame(*level, kAbove);
-        P3 p = rotate(rotate(rotate(tip, c.rotation.z * kDegreesPerStep, 2), c.rotation.x * kDegreesPerStep, 0),
-                      c.rotation.y * kDegreesPerStep, 1);
+        P3 p =
+            rotate(rotate(rotate(tip, c.rotation.z * kDegreesPerStep, 2), c.rotation.x * kDegreesPerStep, 0),
+                   c.rotation.y * kDegreesPerStep, 1);
         P3 expected{p.x, p.y, p.z + kItemZ}, unturned{tip.x, tip.y, tip.z + kItemZ};
         EXPECT_TRUE(looksRed(pixelAt(f, expected))) << pixelAt(f, expected);
         EXPECT_FALSE(looksRed(pixelAt(f, unturned))) << pixelAt(f, unturned);
@@ -121,7 +124,7 @@ TEST(RenderMovables, StaticTurnedBy16383IsAQuarterTurn) {
         d.pages = {flatPage(255, 0, 0)};
         d.textureRects = {inner(0)};
         d.rooms.resize(1);
-        d.meshes = {levelgen::boxMesh({-60, -60, 740}, {60, 60, 860}, 0)};  // 800 along the static's z
+        d.meshes = {levelgen::boxMesh({-60, -60, 740}, {60, 60, 860}, 0)}; // 800 along the static's z
         d.staticMeshes = {levelgen::StaticMesh{7, 0}};
         levelgen::RoomStatic s;
         s.z = kItemZ;
@@ -150,7 +153,7 @@ TEST(RenderMovables, SwitchesHideItemsButNeverTheCharacter) {
     character.z = kItemZ;
     character.intensity1 = 0;
     d.items.insert(d.items.begin(), character);
-    for (Format format : {Format::PHD, Format::TR2}) {  // the character's own movable shows there
+    for (Format format : {Format::PHD, Format::TR2}) { // the character's own movable shows there
         SCOPED_TRACE(levelgen::formatName(format));
         LevelPtr level = loadLevel(d, format);
         DrawOptions off;
@@ -164,4 +167,4 @@ TEST(RenderMovables, SwitchesHideItemsButNeverTheCharacter) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@ const View kInHall{4096, -1024, 4096, -146, -12};
 
 int litPixels(const Frame &f) {
     int n = 0;
-    for (size_t i = 0; i < f.pixels.size(); i += 4) n += (f.pixels[i] | f.pixels[i + 1] | f.pixels[i + 2]) > 8;
+    for (size_t i = 0; i < f.pixels.size(); i += 4)
+        n += (f.pixels[i] | f.pixels[i + 1] | f.pixels[i + 2]) > 8;
     return n;
 }
 
@@ -67,14 +68,15 @@ TEST(RenderRobustness, MeshTreeThatOnlyPushesOrOnlyPopsLeavesTheStackAsItWas) {
         d.pages = {flatPage(255, 0, 0)};
         d.textureRects = {inner(0)};
         d.rooms.resize(1);
-        const int meshes = 80;  // more than the matrix stack holds
+        const int meshes = 80; // more than the matrix stack holds
         levelgen::Mesh cube;
         cube.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
         levelgen::Face face;
         face.v[0] = 0, face.v[1] = 1, face.v[2] = 2, face.v[3] = 3;
         cube.texturedRects = {face};
         d.meshes.assign(meshes, cube);
-        for (int i = 0; i < meshes; ++i) d.meshTrees.insert(d.meshTrees.end(), {flags, 10, 0, 0});
+        for (int i = 0; i < meshes; ++i)
+            d.meshTrees.insert(d.meshTrees.end(), {flags, 10, 0, 0});
         levelgen::Movable m;
         m.objectId = 100;
         m.meshCount = meshes;
@@ -115,4 +117,4 @@ TEST(RenderRobustness, FramesDuringLoadsNeverWalkTablesBeingFreed) {
     EXPECT_GT(framesDuringLoads, 0);
 }
 
-}  // namespace
+} // namespace

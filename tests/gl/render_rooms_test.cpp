@@ -7,7 +7,7 @@ using namespace rendertest;
 using levelgen::Format;
 
 const Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kYellow{255, 255, 0};
-const View kFront;  // at the origin, looking along -z
+const View kFront; // at the origin, looking along -z
 
 const Format kEveryGeneration[] = {Format::PHD, Format::TR2, Format::TR3_38, Format::TR4, Format::TRC};
 
@@ -39,9 +39,9 @@ TEST(RenderRooms, AlternateRoomIsNeverDrawnInEitherPass) {
         d.rooms.resize(2);
         d.textureRects = {inner(0), inner(1), inner(1, 2)};
         d.rooms[0].alternateRoom = 1;
-        addWall(d.rooms[0], 600, 0, -1000, 300, 0);    // left of the centre
-        addWall(d.rooms[1], 0, 0, -1000, 200, 1);      // opaque, at the centre
-        addWall(d.rooms[1], 0, 0, -900, 100, 2);       // additive, at the centre
+        addWall(d.rooms[0], 600, 0, -1000, 300, 0); // left of the centre
+        addWall(d.rooms[1], 0, 0, -1000, 200, 1);   // opaque, at the centre
+        addWall(d.rooms[1], 0, 0, -900, 100, 2);    // additive, at the centre
         LevelPtr level = loadLevel(d, format);
         int lx, ly;
         ASSERT_TRUE(project(kFront, 600, 0, -1000, lx, ly));
@@ -58,14 +58,15 @@ TEST(RenderRooms, AlternateRoomIsNeverDrawnInEitherPass) {
 TEST(RenderRooms, CutOutFaceShowsWhatIsBehindAndAdditiveFaceAdds) {
     // Page 1: top half transparent, bottom half green.
     levelgen::Page half = flatPage(0, 255, 0);
-    for (size_t i = 0; i < half.rgba.size() / 2; i += 4) half.rgba[i] = 0, half.rgba[i + 1] = 0, half.rgba[i + 2] = 255, half.rgba[i + 3] = 0;
+    for (size_t i = 0; i < half.rgba.size() / 2; i += 4)
+        half.rgba[i] = 0, half.rgba[i + 1] = 0, half.rgba[i + 2] = 255, half.rgba[i + 3] = 0;
     for (Format format : {Format::PHD, Format::TR2, Format::TR4, Format::TRC}) {
         SCOPED_TRACE(levelgen::formatName(format));
         levelgen::LevelDesc d = wallLevel({flatPage(255, 0, 0), half, flatPage(0, 0, 128)});
         d.textureRects = {inner(0), inner(1, 1), inner(2, 2)};
-        addWall(d.rooms[0], 0, 0, -2000, 1900, 0);  // red background
+        addWall(d.rooms[0], 0, 0, -2000, 1900, 0);   // red background
         addWall(d.rooms[0], 400, 0, -1000, 300, 1);  // cut out, left of the centre
-        addWall(d.rooms[0], -400, 0, -1000, 300, 2);  // additive, right of the centre
+        addWall(d.rooms[0], -400, 0, -1000, 300, 2); // additive, right of the centre
         LevelPtr level = loadLevel(d, format);
         int tx, ty, bx, by, ax, ay;
         ASSERT_TRUE(project(kFront, 400, -150, -1000, tx, ty));
@@ -84,8 +85,8 @@ TEST(RenderRooms, DoubleSidedBlendedFaceShowsItsBack) {
         SCOPED_TRACE(levelgen::formatName(format));
         levelgen::LevelDesc d = wallLevel({flatPage(0, 0, 128)});
         d.textureRects = {inner(0, 2)};
-        addWall(d.rooms[0], 400, 0, -1000, 300, 0x8000, 255, 255, 255, true);  // seen from behind
-        addWall(d.rooms[0], -400, 0, -1000, 300, 0, 255, 255, 255, true);      // the same, one-sided
+        addWall(d.rooms[0], 400, 0, -1000, 300, 0x8000, 255, 255, 255, true); // seen from behind
+        addWall(d.rooms[0], -400, 0, -1000, 300, 0, 255, 255, 255, true);     // the same, one-sided
         LevelPtr level = loadLevel(d, format);
         int lx, ly, rx, ry;
         ASSERT_TRUE(project(kFront, 400, 0, -1000, lx, ly));
@@ -139,13 +140,14 @@ TEST(RenderRooms, BuffersOfALevelAreReleasedOnceItsTablesGo) {
     levelgen::LevelDesc d = wallLevel({flatPage(255, 0, 0)});
     d.rooms.resize(3);
     d.textureRects.push_back(inner(0));
-    for (auto &room : d.rooms) addWall(room, 0, 0, -1000, 400, 0);
+    for (auto &room : d.rooms)
+        addWall(room, 0, 0, -1000, 400, 0);
     LevelPtr level = loadLevel(d, Format::TR4);
     drawFrame(*level, kFront);
     EXPECT_EQ(liveLevelBufferCount(), 3);
     resetLevel(*level);
-    drawFrame(*level, kFront);  // a frame during the next load
+    drawFrame(*level, kFront); // a frame during the next load
     EXPECT_EQ(liveLevelBufferCount(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -18,26 +18,27 @@ uint32_t u32(const std::vector<uint8_t> &b, size_t at) {
 TEST(RenderBmp, HeadersAndBottomUpBgraPixels) {
     // Two rows of three pixels as glReadPixels gives them: the bottom row first, R G B A.
     std::vector<uint8_t> rgba;
-    for (int i = 0; i < 6; ++i) rgba.insert(rgba.end(), {uint8_t(10 * i), uint8_t(10 * i + 1), uint8_t(10 * i + 2), 255});
+    for (int i = 0; i < 6; ++i)
+        rgba.insert(rgba.end(), {uint8_t(10 * i), uint8_t(10 * i + 1), uint8_t(10 * i + 2), 255});
     std::vector<uint8_t> b = encodeBmp32(3, 2, rgba.data());
     ASSERT_EQ(b.size(), 54u + 24u);
     EXPECT_EQ(b[0], 'B');
     EXPECT_EQ(b[1], 'M');
-    EXPECT_EQ(u32(b, 2), 78u);   // file size
-    EXPECT_EQ(u32(b, 10), 54u);  // pixel data offset
+    EXPECT_EQ(u32(b, 2), 78u);  // file size
+    EXPECT_EQ(u32(b, 10), 54u); // pixel data offset
     EXPECT_EQ(u32(b, 14), 40u);
     EXPECT_EQ(u32(b, 18), 3u);
-    EXPECT_EQ(u32(b, 22), 2u);  // positive height: bottom-up
+    EXPECT_EQ(u32(b, 22), 2u); // positive height: bottom-up
     EXPECT_EQ(b[26] | b[27] << 8, 1);
     EXPECT_EQ(b[28] | b[29] << 8, 32);
-    EXPECT_EQ(u32(b, 30), 0u);  // uncompressed
+    EXPECT_EQ(u32(b, 30), 0u); // uncompressed
     EXPECT_EQ(u32(b, 34), 24u);
     // First stored pixel is the bottom-left one, blue first.
     EXPECT_EQ(b[54], 2);
     EXPECT_EQ(b[55], 1);
     EXPECT_EQ(b[56], 0);
     EXPECT_EQ(b[57], 255);
-    EXPECT_EQ(b[54 + 20], 52);  // pixel 5: R 50, G 51, B 52
+    EXPECT_EQ(b[54 + 20], 52); // pixel 5: R 50, G 51, B 52
     EXPECT_EQ(b[54 + 22], 50);
 }
 
@@ -51,7 +52,8 @@ TEST(RenderBmp, UnwritablePathIsReported) {
 bool parse(std::vector<std::string> args, SnapshotRequest &out, std::string &error) {
     std::vector<char *> argv;
     args.insert(args.begin(), "vantolex");
-    for (std::string &a : args) argv.push_back(a.data());
+    for (std::string &a : args)
+        argv.push_back(a.data());
     return parseSnapshotArguments(int(argv.size()), argv.data(), 1, out, error);
 }
 
@@ -133,4 +135,4 @@ TEST(RenderSnapshot, WaitsForTheLoadThenSavesTheNthFrame) {
     EXPECT_EQ(advanceSnapshot(refused, failed), SnapshotStep::Refused);
 }
 
-}  // namespace
+} // namespace
