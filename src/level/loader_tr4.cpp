@@ -51,10 +51,10 @@ bool loadTR4(Level &level, Stream &s, const char **refusal) {
     if (a.inflated && a.result != 0) return refuse(level, kTr4Encrypted, true, refusal);
     {
         DynArray<uint8_t> scratch(0, 2048, 1);
-        ChunkResult b = readChunk(s, scratch);
+        ChunkResult b = readChunk(s, scratch, false);  // only its size is used
         if (b.inflated && b.result != 0) return refuse(level, kTr4PagesBroken, false, refusal);
         uint32_t pageCount = b.declaredSize >> 17;  // 131072 bytes per 16-bit page
-        ChunkResult c = readChunk(s, scratch);
+        ChunkResult c = readChunk(s, scratch, false);
         if (c.inflated && c.result != 0) return refuse(level, kTr4Hub, true, refusal);
         scratch.clear();
         buildPagesFromChunk(level, pages, pageCount);

@@ -163,8 +163,8 @@ void loadTR5(Level &level, Stream &s) {
     readChunk(s, pages);  // a chunk that does not inflate is not acted upon
     {
         DynArray<uint8_t> scratch(0, 2048, 1);
-        uint32_t pageCount = readChunk(s, scratch).declaredSize >> 17;
-        readChunk(s, scratch);
+        uint32_t pageCount = readChunk(s, scratch, false).declaredSize >> 17;
+        readChunk(s, scratch, false);
         scratch.clear();
         buildPagesFromChunk(level, pages, pageCount);
         pages.clear();

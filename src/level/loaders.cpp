@@ -25,14 +25,19 @@ namespace {
 
 // One Z_FINISH step that behaves as if the whole declared output were there, while only
 // allocating what the data really produces: whenever the output fills up before the declared
-// size is reached it grows (doubling) and inflation continues where it stopped.
-int inflateGrowing(z_stream &zs, uint32_t declaredSize, DynArray<uint8_t> &out) {
+// size is reached it grows (doubling) and inflation continues where it stopped. Without `keep`
+// the output is a window that is written over again (the chunk is only checked).
+int inflateGrowing(z_stream &zs, uint32_t declaredSize, DynArray<uint8_t> &out, bool keep) {
     for (;;) {
         int result = inflate(&zs, Z_FINISH);
-        bool outputFull = zs.avail_out == 0;
-        uint32_t have = (uint32_t)out.count();
-        if ((result == Z_BUF_ERROR || result == Z_OK) && outputFull && have < declaredSize) {
-            uint32_t produced = (uint32_t)zs.total_out;
+        uint32_t produced = (uint32_t)zs.total_out;
+        if ((result == Z_BUF_ERROR || result == Z_OK) && zs.avail_out == 0 && produced < declaredSize) {
+            if (!keep) {
+                zs.next_out = out.data();
+                zs.avail_out = (uInt)std::min<uint64_t>((uint64_t)out.count(), declaredSize - produced);
+                continue;
+            }
+            uint32_t have = (uint32_t)out.count();
             uint64_t grown = std::min<uint64_t>(std::max<uint64_t>((uint64_t)have * 2, 1u << 16), declaredSize);
             out.setCount((int32_t)grown);
             zs.next_out = out.data() + produced;
@@ -45,7 +50,8 @@ int inflateGrowing(z_stream &zs, uint32_t declaredSize, DynArray<uint8_t> &out) 
 
 }  // namespace
 
-int inflateChunk(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize, DynArray<uint8_t> &out) {
+int inflateChunk(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize, DynArray<uint8_t> &out,
+                 bool keep) {
     // Our buffers are indexed by i32.
     if (declaredSize > (uint32_t)INT32_MAX - 4096) declaredSize = (uint32_t)INT32_MAX - 4096;
     z_stream zs;
@@ -55,29 +61,31 @@ int inflateChunk(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize
     out.setCount(0);
     int result = inflateInit(&zs);
     if (result != Z_OK) return result;
-    // Start with a guess from the input size; most chunks fit at once.
-    uint64_t first = std::min<uint64_t>(declaredSize, std::max<uint64_t>((uint64_t)inputSize * 4, 1u << 16));
+    // Start with a guess from the input size (most chunks then fit at once), or with a window
+    // of 64 KiB when nothing is kept.
+    uint64_t guess = keep ? std::max<uint64_t>((uint64_t)inputSize * 4, 1u << 16) : 1u << 16;
+    uint64_t first = std::min<uint64_t>(declaredSize, guess);
     out.setCount((int32_t)first);
     zs.next_out = out.data();
     zs.avail_out = (uInt)first;
 
-    result = inflateGrowing(zs, declaredSize, out);
+    result = inflateGrowing(zs, declaredSize, out, keep);
     // A Z_FINISH call never answers Z_OK, so this also runs after a clean end; it is then a
     // no-op (nothing left to search) and the second call reports the end again.
     if (result != Z_OK) {
         inflateSync(&zs);
-        result = inflateGrowing(zs, declaredSize, out);
+        result = inflateGrowing(zs, declaredSize, out, keep);
     }
     bool noInputLeft = zs.avail_in == 0;
     uint32_t produced = (uint32_t)zs.total_out;
-    out.setCount((int32_t)std::min<uint64_t>(produced, (uint64_t)out.count()));
+    out.setCount(keep ? (int32_t)std::min<uint64_t>(produced, (uint64_t)out.count()) : 0);
     if (result == Z_STREAM_END) return inflateEnd(&zs);
     inflateEnd(&zs);
     if (result == Z_NEED_DICT || (result == Z_BUF_ERROR && noInputLeft)) return Z_DATA_ERROR;
     return result == Z_OK ? Z_BUF_ERROR : result;
 }
 
-ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out) {
+ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep) {
     ChunkResult chunk;
     stream.get(chunk.declaredSize);
     stream.get(chunk.compressedSize);
@@ -89,12 +97,12 @@ ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out) {
         chunk.inflated = true;
         if (stream.memory) {
             chunk.result = inflateChunk(stream.memory->data() + stream.position, (uint32_t)available,
-                                        chunk.declaredSize, out);
+                                        chunk.declaredSize, out, keep);
         } else {
             DynArray<uint8_t> packed(0, 2048, 1);
             packed.setCount(available);
             int32_t got = stream.read(packed.data(), available);
-            chunk.result = inflateChunk(packed.data(), (uint32_t)got, chunk.declaredSize, out);
+            chunk.result = inflateChunk(packed.data(), (uint32_t)got, chunk.declaredSize, out, keep);
             stream.skip(-(int64_t)got);
         }
     }

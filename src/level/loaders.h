@@ -26,8 +26,10 @@ extern const char kTr4DataBroken[];
 // Inflates one zlib-wrapped chunk. `out` grows with what the data really gives, up to
 // `declaredSize` (the chunk header's uncompressed size), so a lying header cannot make us
 // allocate memory the data never fills. Returns 0 on success, a zlib error otherwise; on
-// failure `out` holds what was produced.
-int inflateChunk(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize, DynArray<uint8_t> &out);
+// failure `out` holds what was produced. Without `keep` the chunk is only checked: `out` is
+// a small window written over again and ends empty.
+int inflateChunk(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize, DynArray<uint8_t> &out,
+                 bool keep = true);
 
 // A chunk of a fourth/fifth-generation file as it lies in the stream: the two sizes, then the
 // compressed bytes. Inflated only when its compressed size is not 0.
@@ -37,7 +39,7 @@ struct ChunkResult {
     bool inflated = false;        // inflation ran
     int result = 0;               // inflateChunk's result when it ran
 };
-ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out);
+ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep = true);
 
 // Fills `texturePages` from a chunk of 32-bit BGRA pages with red and blue exchanged. At most
 // `pageCount` pages, and never more than the chunk holds.

@@ -185,6 +185,13 @@ TEST(InflateChunk, Results) {
     EXPECT_EQ(inflateChunk(data, packed, 0xFFFFFFF0u, out), 0);
     EXPECT_EQ(out.count(), 300000);
     EXPECT_LT(out.capacity(), 4 * 300000);
+    // Only checked: the same results, nothing kept.
+    DynArray<uint8_t> window(0, 2048, 1);
+    EXPECT_EQ(inflateChunk(data, packed, 300000, window, false), 0);
+    EXPECT_EQ(window.count(), 0);
+    EXPECT_LE(window.capacity(), 300000);
+    EXPECT_NE(inflateChunk(data, packed, 1000, window, false), 0);
+    EXPECT_NE(inflateChunk(data, packed / 2, 300000, window, false), 0);
 }
 
 }  // namespace

@@ -29,51 +29,64 @@ void loadPrefix(Level &level, const std::vector<uint8_t> &bytes, size_t n, const
     }
 }
 
+// The tiny level without its page: page bytes are plain blocks (a stride through them follows),
+// and building pages for thousands of prefixes would only cost time.
+levelgen::LevelDesc pagelessLevel() {
+    levelgen::LevelDesc d = levelgen::tinyLevel();
+    d.pages.clear();
+    return d;
+}
+
+const Format kLayouts[] = {Format::PHD, Format::TUB, Format::TR2, Format::TR3_38, Format::TR4, Format::TRC};
+
 class EveryPrefix : public ::testing::TestWithParam<Format> {};
 
 TEST_P(EveryPrefix, LoadsOrRefusesCleanly) {
     Format format = GetParam();
     levelgen::Layout layout;
-    std::vector<uint8_t> bytes = levelgen::writeLevel(levelgen::tinyLevel(), format, {}, &layout);
+    std::vector<uint8_t> bytes = levelgen::writeLevel(pagelessLevel(), format, {}, &layout);
     ByteString upper = toUpper(ByteString(("prefix" + levelgen::extensionFor(format)).c_str()));
-    // Texel bytes, compressed chunks and the light map are plain blocks: a stride through them
-    // is enough; every byte of the structured parts is a cut point.
-    struct Range {
-        size_t from, to, stride;
-    };
-    std::vector<Range> plain;
+    // The light map and the zlib chunks are plain blocks too (the level data inside chunk D
+    // has its own test below).
+    size_t plainFrom = SIZE_MAX, plainTo = 0, stride = 97;
     int generation = levelgen::generationOf(format);
-    if (generation <= 3) plain.push_back({layout.at("pages") + 16, layout.at("rooms") - 8, 4093});
-    if (generation >= 4) {
-        plain.push_back({layout.at("chunkA") + 16, layout.at("chunkB") - 8, 97});
-        plain.push_back({layout.at("chunkB") + 16, layout.at("chunkC") - 8, 97});
-        size_t cEnd = generation == 4 ? layout.at("chunkD") : layout.at("rooms") - 44;
-        plain.push_back({layout.at("chunkC") + 16, cEnd - 8, 97});
-        if (generation == 4) plain.push_back({layout.at("chunkD") + 16, layout.at("sound") - 8, 97});
-    }
     if (generation == 1) {
-        size_t lightEnd = format == Format::PHD ? layout.at("palette") : layout.at("end");
-        plain.push_back({layout.at("lightmap") + 16, lightEnd - 8, 997});
+        plainFrom = layout.at("lightmap") + 16;
+        plainTo = (format == Format::PHD ? layout.at("palette") : layout.at("end")) - 8;
+        stride = 997;
+    } else if (generation >= 4) {
+        plainFrom = layout.at("chunkA") + 16;
+        plainTo = (generation == 4 ? layout.at("end") : layout.at("rooms") - 44) - 8;
     }
     auto level = newLevel();
     for (size_t n = 0; n <= bytes.size(); ++n) {
-        for (const Range &range : plain)
-            if (n > range.from && n < range.to) n = std::min(range.to, n + range.stride);
+        if (n > plainFrom && n < plainTo) n = std::min(plainTo, n + stride);
         loadPrefix(*level, bytes, n, upper);
         if (HasFatalFailure()) return;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, EveryPrefix,
-                         ::testing::Values(Format::PHD, Format::TUB, Format::TR2, Format::TR3_38, Format::TR4,
-                                           Format::TRC),
+// Cuts through the texture pages and the zlib chunks of a level that has one.
+TEST_P(EveryPrefix, ThroughThePages) {
+    Format format = GetParam();
+    std::vector<uint8_t> bytes = levelgen::writeLevel(levelgen::tinyLevel(), format);
+    ByteString upper = toUpper(ByteString(("prefix" + levelgen::extensionFor(format)).c_str()));
+    auto level = newLevel();
+    size_t stride = levelgen::generationOf(format) >= 4 ? 61 : 4093;
+    for (size_t n = 0; n <= bytes.size(); n += stride) {
+        loadPrefix(*level, bytes, n, upper);
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EveryPrefix, ::testing::ValuesIn(kLayouts),
                          [](const ::testing::TestParamInfo<Format> &info) { return levelgen::formatName(info.param); });
 
 // The level data of a .TR4 file sits inside chunk D: every prefix of the inflated data, packed
 // again, must load as cleanly as a short file of the other generations.
 TEST(EveryPrefix, FourthGenerationLevelData) {
     levelgen::Layout layout;
-    std::vector<uint8_t> bytes = levelgen::writeLevel(levelgen::tinyLevel(), Format::TR4, {}, &layout);
+    std::vector<uint8_t> bytes = levelgen::writeLevel(pagelessLevel(), Format::TR4, {}, &layout);
     size_t at = layout.at("chunkD");
     uint32_t size, packedSize;
     std::memcpy(&size, bytes.data() + at, 4);
