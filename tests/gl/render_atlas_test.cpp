@@ -50,6 +50,7 @@ TEST(RenderAtlas, PageSixteenLandsInTheSecondRowAndTheWhiteBlockStays) {
 }
 
 TEST(RenderAtlas, LevelWithoutPagesCreatesTheAtlasAndIsDoneAtOnce) {
+    sharedEngine();
     Level level;
     EXPECT_TRUE(uploadTexturePages(level));
     EXPECT_NE(level.atlasTexture, 0u);
@@ -66,6 +67,7 @@ TEST(RenderAtlas, LevelWithoutPagesCreatesTheAtlasAndIsDoneAtOnce) {
 }
 
 TEST(RenderAtlas, MipMappingSwitchesTheFilterAndSaysSo) {
+    sharedEngine();
     Level level;
     uploadTexturePages(level);
     struct Case {

@@ -45,6 +45,7 @@ TEST(RenderRobustness, DemoLevelOfEveryGenerationFillsTheView) {
 }
 
 TEST(RenderRobustness, IndicesOutsideTheirTablesAreSkippedQuietly) {
+    sharedEngine();
     for (Format format : kFormats) {
         SCOPED_TRACE(levelgen::formatName(format));
         levelgen::Breakage breakage;
@@ -58,6 +59,26 @@ TEST(RenderRobustness, IndicesOutsideTheirTablesAreSkippedQuietly) {
         GLint before = stackDepth();
         drawEverything(*loaded, kInHall, 4);
         EXPECT_EQ(stackDepth(), before);
+    }
+}
+
+TEST(RenderRobustness, TruncatedLevelsDrawWhatTheyHold) {
+    sharedEngine();  // the GL context comes first: the atlas is made before the first frame
+    for (Format format : kFormats) {
+        size_t size = levelgen::writeLevel(levelgen::demoLevel(), format).size();
+        for (int part = 1; part < 8; ++part) {
+            SCOPED_TRACE(levelgen::formatName(format) + " cut at " + std::to_string(part) + "/8");
+            levelgen::Breakage breakage;
+            breakage.truncateAt = size * part / 8;
+            LevelPtr level(new Level);
+            std::string path = tempPath("cut" + levelgen::extensionFor(format));
+            levelgen::writeLevelFile(path, levelgen::demoLevel(), format, breakage);
+            runFormatCheck(*level, ByteString(path.c_str()));
+            uploadAll(*level);
+            GLint before = stackDepth();
+            drawEverything(*level, kInHall, 2);
+            EXPECT_EQ(stackDepth(), before);
+        }
     }
 }
 
