@@ -1,0 +1,129 @@
+// Files dropped on the real window: SDL drop events go through the form's dispatch into the
+// queued level path; the last file of a drop wins and names the "Loading" line; a drop during
+// a load waits for it; a drop on an idle window loads at once. The whole main loop runs in a
+// child process (it uses the program's global objects).
+#include "app/form.h"
+#include "app/globals.h"
+#include "app/main_loop.h"
+#include "level/shell_settings.h"
+#include "levelgen/levelgen.h"
+#include "platform/platform.h"
+
+#include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+struct Scenario {
+    std::string folder, blocked, first, second, third;
+    int phase = 0;
+    long long phaseFrame = 0;
+    const char *failure = nullptr;
+};
+Scenario g_scenario;
+
+void drop(const std::string &path) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_DROPFILE;
+    event.drop.file = SDL_strdup(path.c_str()); // SDL frees it, as for a real drop
+    SDL_PushEvent(&event);
+}
+
+bool idleWithLevel() {
+    return levelPath.length() == 0 && !gLoadJob.busy.load() && !gLoadJob.done.load() && gLevel.levelReady.load();
+}
+
+// Opening the pipe's other end lets a load stuck in its open go on (and be refused).
+void unblock() { close(open(g_scenario.blocked.c_str(), O_RDWR | O_NONBLOCK)); }
+
+void fail(TForm1 &form, const char *what) {
+    g_scenario.failure = what;
+    unblock(); // tear-down waits for the worker
+    FormClose(form);
+}
+
+void next(int phase) {
+    g_scenario.phase = phase;
+    g_scenario.phaseFrame = framesSwapped;
+}
+
+// Runs after every swap; the frame's message pumping and queued-load start follow it.
+void afterSwap(TForm1 &form) {
+    Scenario &s = g_scenario;
+    long long inPhase = framesSwapped - s.phaseFrame;
+    if (inPhase > 3000) return fail(form, "timed out");
+    switch (s.phase) {
+    case 0: // the start-up load sits in the open of a pipe nobody writes yet
+        if (!gLoadJob.busy.load()) return;
+        drop(s.first);
+        drop(s.second);
+        drop(s.third);
+        return next(1);
+    case 1: // the drop has been handled, and waits while the load is busy
+        if (std::string(levelPath.view()) != s.third) return fail(form, "the last file of the drop is queued");
+        if (levelTitle != "third.phd") return fail(form, "levelTitle is the file name of the last file");
+        if (!gLoadJob.busy.load()) return fail(form, "the start-up load is still running");
+        if (inPhase < 5) return;
+        unblock(); // the start-up load ends
+        return next(2);
+    case 2:
+        if (!idleWithLevel()) return;
+        if (gLevel.generation != 1) return fail(form, "the third file (first generation) is the level loaded");
+        if (!shell.loadingName || std::strcmp(shell.loadingName, "third.phd") != 0)
+            return fail(form, "the loading line names the dropped file");
+        drop(s.second); // on an idle window
+        return next(3);
+    case 3:
+        if (levelPath.length() != 0) return fail(form, "a drop on an idle window starts in the same frame");
+        if (inPhase < 2 || !idleWithLevel()) return;
+        if (gLevel.generation != 2) return fail(form, "the dropped second-generation file is loaded");
+        FormClose(form);
+        return next(4);
+    default: return;
+    }
+}
+
+[[noreturn]] void runDropScenario() {
+    alarm(120); // a stuck load must not hang the suite
+    Scenario &s = g_scenario;
+    char pattern[] = "/tmp/vx-drop-XXXXXX";
+    if (!mkdtemp(pattern)) std::_Exit(4);
+    s.folder = pattern;
+    s.blocked = s.folder + "/blocked.tr4";
+    s.first = s.folder + "/first.tr4";
+    s.second = s.folder + "/second.tr2";
+    s.third = s.folder + "/third.phd";
+    bool written = mkfifo(s.blocked.c_str(), 0600) == 0 &&
+                   levelgen::writeLevelFile(s.first, levelgen::tinyLevel(), levelgen::Format::TR4) &&
+                   levelgen::writeLevelFile(s.second, levelgen::tinyLevel(), levelgen::Format::TR2) &&
+                   levelgen::writeLevelFile(s.third, levelgen::tinyLevel(), levelgen::Format::PHD);
+    if (!written) std::_Exit(5);
+
+    std::string error;
+    if (!platformInit(error)) std::_Exit(6);
+    Form1 = createForm(gEngine, gLevel);
+    if (!Form1) std::_Exit(7);
+    afterSwapHook = afterSwap;
+    int result = Timer1Timer(*Form1, s.blocked.c_str());
+    if (s.failure) std::fprintf(stderr, "FAILED in phase %d: %s\n", s.phase, s.failure);
+    std::fflush(stderr);
+    std::_Exit(result == 0 && !s.failure && s.phase == 4 ? 0 : 3);
+}
+
+class FileDrop : public ::testing::Test {
+  protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(FileDrop, LastFileWinsWaitsForARunningLoadAndLoadsWhenIdle) {
+    EXPECT_EXIT(runDropScenario(), ::testing::ExitedWithCode(0), "");
+}
+} // namespace
