@@ -72,7 +72,9 @@ void FormDblClick(TForm1 &form) { form.panel2Visible = !form.panel2Visible; }
 void toggleFullScreen(TForm1 &form) {
     int width = 0, height = 0;
     clientSize(form, width, height);
-    if (width == 1280) {
+    // Full screen on a screen 1280 pixels wide keeps the width of a window: the hidden title bar
+    // tells the two apart there, or Alt+Enter could never bring the window back.
+    if (width == 1280 && form.panel1Visible) {
         form.panel1Visible = false;
         windowPosition(form.window, form.rememberedLeft, form.rememberedTop);
         int screenWidth = 0, screenHeight = 0;

@@ -1,5 +1,6 @@
 """Flying the free camera with real X input: W and S move it, the mouse wheel steps it, a
-left-button drag turns it; and a level named on the command line is the one that loads."""
+left-button drag turns it; a level named on the command line is the one that loads; and full
+screen comes back on a screen exactly as wide as the window."""
 import os
 import subprocess
 import sys
@@ -143,6 +144,36 @@ class InputTest(unittest.TestCase):
         time.sleep(3)
         empty, _ = self.lit(vxe2e.screenshot())
         self.assertLess(empty, 2000)
+
+
+class NarrowScreenTest(unittest.TestCase):
+    """Full screen on a screen exactly 1280 pixels wide, on a display of its own."""
+
+    def setUp(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                        "-nolisten", "tcp"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as displays:
+            number = displays.readline().strip()
+        self.addCleanup(self.server.wait)
+        self.addCleanup(self.server.terminate)
+        previous = os.environ.get("DISPLAY")
+        os.environ["DISPLAY"] = ":" + number
+        self.addCleanup(lambda: os.environ.__setitem__("DISPLAY", previous) if previous
+                        else os.environ.pop("DISPLAY", None))
+
+    def test_alt_enter_comes_back_although_full_screen_is_1280_wide(self):
+        app = vxe2e.App(["no-such-level.tr4"])
+        self.addCleanup(app.close)
+        app.wait_for_window()
+        x, y, _, _ = app.geometry()
+        app.key("alt+Return")
+        app.wait_geometry(lambda g: g == (0, 0, 1280, 1024))
+        app.key("alt+Return")
+        app.wait_geometry(lambda g: g == (x, y, 1280, 745))
+        app.key("Escape")
+        self.assertEqual(app.wait_exit(5.0), 0, app.errors())
 
 
 if __name__ == "__main__":
