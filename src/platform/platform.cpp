@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 struct PlatformWindow {
     SDL_Window *window = nullptr;
@@ -31,18 +33,26 @@ bool platformInit(std::string &error) {
         return false;
     }
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
-        return false;
-    }
-    // SDL falls back to an invisible off-screen driver when there is no display at all; a
-    // viewer nobody can see is no use unless that driver was asked for by name.
-    const char *driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-        std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        SDL_Quit();
-        error = "no display found: DISPLAY and WAYLAND_DISPLAY are not set";
-        return false;
+    // Without a Wayland session only X11 is worth trying (and the Wayland probe would only
+    // complain on stderr). SDL would otherwise fall back to an invisible off-screen driver; a
+    // viewer nobody can see is no use unless that driver was asked for by name. A busy X
+    // server sometimes refuses the first connection, so the display gets a few more tries.
+    bool driverAsked = !unset("SDL_VIDEODRIVER");
+    if (!driverAsked) SDL_SetHint(SDL_HINT_VIDEODRIVER, unset("WAYLAND_DISPLAY") ? "x11" : "wayland,x11");
+    for (int attempt = 1;; ++attempt) {
+        bool up = SDL_Init(SDL_INIT_VIDEO) == 0;
+        const char *driver = up ? SDL_GetCurrentVideoDriver() : nullptr;
+        bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+        if (up && (!invisible || driverAsked)) break;
+        std::string reason = up ? "no visible video driver" : SDL_GetError();
+        if (up) SDL_Quit();
+        if (attempt == 5 || driverAsked) {
+            const char *display = std::getenv("DISPLAY");
+            error = display && *display ? std::string("cannot connect to the display ") + display + ": " + reason
+                                        : reason;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
     }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_AddEventWatch(latchKeyPresses, nullptr);

@@ -13,7 +13,11 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0)
         self.assertIn("Usage: vantolex [LEVEL]", r.stdout)
         r = vxe2e.run(["--version"])
-        self.assertEqual((r.returncode, r.stdout), (0, "vantolex 0.23\n"))
+        self.assertEqual(r.returncode, 0)
+        lines = r.stdout.splitlines()
+        self.assertEqual(lines[0], "vantolex 0.23")
+        # the face fontconfig chose for "Verdana" (a fallback when Verdana is not installed)
+        self.assertRegex(lines[1], r'^font: .+ \(asked for "Verdana"\)$')
 
     def test_bad_usage_exits_2_with_usage(self):
         for args in (["--bogus"], ["-x"], ["a.tr4", "b.tr4"], ["--info"], ["--dump"]):
