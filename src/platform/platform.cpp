@@ -311,6 +311,10 @@ bool pollPlatformEvent(PlatformEvent &event) {
             SDL_free(e.drop.file);
         }
         break;
+    case SDL_DROPTEXT: // dragged text is no level; SDL hands it over to be freed all the same
+        event.kind = PlatformEvent::Other;
+        SDL_free(e.drop.file);
+        break;
     default: event.kind = PlatformEvent::Other; break;
     }
     return true;
