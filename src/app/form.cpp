@@ -140,37 +140,44 @@ void processMessages(TForm1 &form) {
         case PlatformEvent::Resized: FormResize(form); break;
         case PlatformEvent::KeyDown: FormKeyDown(form, e.key); break;
         case PlatformEvent::DropFile: FormDropFile(e.path); break;
+        // A press in the 3D view captures the pointer for the form until every button is up, as
+        // the VCL's mouse capture did: the form then sees all moves and releases, even over the
+        // title bar. Without it, moves over the title bar and releases of presses made there
+        // belong to Panel1.
         case PlatformEvent::MouseDown:
-            if (onTitleBar(form, e.y)) {
+            form.heldButtons |= buttonBit(e.button);
+            if (!form.viewCapture && onTitleBar(form, e.y)) {
                 // The close label closes on any button; the rest of Panel1 drags with the left one.
                 if (onCloseLabel(form, e.x, e.y))
                     FormClose(form);
                 else if (e.button == 1)
                     titleBarMouseDown(form, e.x, e.y);
             } else {
-                form.heldButtons |= buttonBit(e.button);
+                form.viewCapture = true;
                 FormMouseDown(form, e.button, form.heldButtons, e.x, e.y);
                 if (e.button == 1 && e.clicks == 2) FormDblClick(form);
             }
             break;
         case PlatformEvent::MouseMove:
+            form.heldButtons = e.buttons;
             if (form.dragging) {
                 if (e.buttons & 1)
                     titleBarMouseMove(form, e.x, e.y);
                 else
                     form.dragging = false, capturePointer(false);
-            } else {
-                form.heldButtons = e.buttons;
+            } else if (form.viewCapture || !onTitleBar(form, e.y)) {
                 FormMouseMove(form, e.buttons, e.x, e.y);
+                if (form.heldButtons == 0) form.viewCapture = false;
             }
             break;
         case PlatformEvent::MouseUp:
+            form.heldButtons &= ~buttonBit(e.button);
             if (form.dragging && e.button == 1) {
                 form.dragging = false;
                 capturePointer(false);
-            } else {
-                form.heldButtons &= ~buttonBit(e.button);
+            } else if (form.viewCapture) {
                 FormMouseUp(form, e.button, e.x, e.y);
+                if (form.heldButtons == 0) form.viewCapture = false;
             }
             break;
         case PlatformEvent::Wheel:
