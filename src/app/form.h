@@ -17,7 +17,7 @@ struct TForm1 {
     int dragOriginX = 0, dragOriginY = 0; // negated pointer position at the title-bar press
     bool dragging = false;
     int rememberedLeft = 0, rememberedTop = 0;
-    int timer1Tag = 0;   // the frame loop runs while this is not 0
+    int timer1Tag = 0;        // the frame loop runs while this is not 0
     int heldButtons = 0;      // mouse buttons held, as the event stream tells them (bit 0 left, 2 right)
     bool viewCapture = false; // a press in the 3D view: the form gets the pointer until all are up
     TitleBar *titleBar = nullptr;

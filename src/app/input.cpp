@@ -45,7 +45,7 @@ void handleKeys(TForm1 &form, Engine &engine, Level &level) {
     setTextureUnits(engine, shell.textureUnitEnables[0], shell.textureUnitEnables[1],
                     shell.textureUnitEnables[2], shell.textureUnitEnables[3]);
     if (pressed('V')) shell.frameRateCap = nextFrameRateSetting(shell.frameRateCap); // 4
-    if (keyDown(KeyState, VK_LCONTROL) && pressed('T')) level.showDebugText ^= 1;   // 5
+    if (keyDown(KeyState, VK_LCONTROL) && pressed('T')) level.showDebugText ^= 1;    // 5
     if (pressed('C')) {                                                              // 6
         if (level.walkBlend <= 0.9f) {
             level.walkMode = 1.0f;
@@ -58,9 +58,9 @@ void handleKeys(TForm1 &form, Engine &engine, Level &level) {
         if (keyDown(KeyState, VK_LCONTROL) && pressed('D')) level.showSectorDebug ^= 1;
         controlCharacter(level, KeyState);
     }
-    if (pressed(VK_ESCAPE)) FormClose(form);                                 // 8
+    if (pressed(VK_ESCAPE)) FormClose(form);                                      // 8
     if (keyDown(KeyState, VK_MENU) && pressed(VK_RETURN)) toggleFullScreen(form); // 9
-    updatePressedKeys(KeyState, PreviousKeyState, PressedKeys);              // 10
+    updatePressedKeys(KeyState, PreviousKeyState, PressedKeys);                   // 10
 }
 
 void keyboardCameraControl(Engine &engine, float f, float g, float m) {
@@ -134,7 +134,8 @@ void FormMouseDown(TForm1 &form, int button, int buttons, int x, int y) {
         // measure y from there so that a click on a marker hits it.
         if (engine.width > 0 && engine.height > 0)
             profilerOverlayClick(engine, static_cast<float>(x) / static_cast<float>(engine.width),
-                                 static_cast<float>(y - titleBarRows(form)) / static_cast<float>(engine.height));
+                                 static_cast<float>(y - titleBarRows(form)) /
+                                     static_cast<float>(engine.height));
         startViewDrag(engine.camera, x, y);
     }
     if (button == 3) {

@@ -38,7 +38,8 @@ void drop(const std::string &path) {
 }
 
 bool idleWithLevel() {
-    return levelPath.length() == 0 && !gLoadJob.busy.load() && !gLoadJob.done.load() && gLevel.levelReady.load();
+    return levelPath.length() == 0 && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
+           gLevel.levelReady.load();
 }
 
 // Opening the pipe's other end lets a load stuck in its open go on (and be refused).
@@ -68,7 +69,8 @@ void afterSwap(TForm1 &form) {
         drop(s.third);
         return next(1);
     case 1: // the drop has been handled, and waits while the load is busy
-        if (std::string(levelPath.view()) != s.third) return fail(form, "the last file of the drop is queued");
+        if (std::string(levelPath.view()) != s.third)
+            return fail(form, "the last file of the drop is queued");
         if (levelTitle != "third.phd") return fail(form, "levelTitle is the file name of the last file");
         if (!gLoadJob.busy.load()) return fail(form, "the start-up load is still running");
         if (inPhase < 5) return;
@@ -76,7 +78,8 @@ void afterSwap(TForm1 &form) {
         return next(2);
     case 2:
         if (!idleWithLevel()) return;
-        if (gLevel.generation != 1) return fail(form, "the third file (first generation) is the level loaded");
+        if (gLevel.generation != 1)
+            return fail(form, "the third file (first generation) is the level loaded");
         if (!shell.loadingName || std::strcmp(shell.loadingName, "third.phd") != 0)
             return fail(form, "the loading line names the dropped file");
         drop(s.second); // on an idle window
