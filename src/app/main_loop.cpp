@@ -17,6 +17,7 @@
 #include "platform/vk_codes.h"
 #include "render/atlas.h"
 #include "render/debug_overlay.h"
+#include "render/render_buffers.h"
 #include "render/render_level.h"
 
 #include <cstdio>
@@ -100,6 +101,7 @@ void startQueuedLoad(TextureSlotTable &hudTable) {
     // wins) until the worker has finished.
     if (levelPath.length() == 0 || gLoadJob.busy.load()) return;
     buildLoadingScreen(gLoadingScreen, gEngine, hudTable);
+    releaseLevelBuffers(); // the worker empties the tables but cannot make GL calls
     resetLevel(gLevel);
     g_jobPath = openablePath(std::string(levelPath.view()));
     std::snprintf(g_loadingName, sizeof g_loadingName, "%s", levelTitle.c_str());
