@@ -90,6 +90,7 @@ int main(int argc, char **argv) {
         }
         if (a[0] == '-' && a[1] != '\0') return usageError("unknown option", a);
         if (level) return usageError("more than one LEVEL given", nullptr);
+        if (*a == '\0') return usageError("LEVEL is an empty path", nullptr);
         level = a;
     }
     return runWindow(level);

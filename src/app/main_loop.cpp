@@ -138,7 +138,7 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
         if (pressed(VK_OEM_3)) gLevel.scrollTarget1 += 1500;
         if (pressed(VK_OEM_1)) gLevel.scrollTarget1 -= 1500;
         if (pressed(VK_TAB)) {
-            gLevel.walkMode = 1 - gLevel.walkMode;
+            gLevel.walkMode = 1 - gLevel.walkMode.load();
             shell.letterboxTarget.store(gLevel.walkMode <= 0 ? 0.8f : 1.0f);
         }
 

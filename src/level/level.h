@@ -110,7 +110,7 @@ struct Level {
     uint8_t showItemLabels = 0;
     float scrollPosition1 = 0, scrollTarget1 = 0, scrollPosition2 = 0, scrollTarget2 = 0;
     float walkBlend = 1.0f;
-    float walkMode = 1.0f;
+    std::atomic<float> walkMode{1.0f};  // the load worker sets it when a load ends
     float atlasWidth = 4096.0f, atlasHeight = 2048.0f;
     uint8_t mipMapping = 0;
     std::atomic<uint8_t> renderInProgress{0};

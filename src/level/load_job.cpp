@@ -16,9 +16,7 @@ void LoadJob::run() {
     outcome = result;
     done.store(1);
     shell.loadingTextTargetX.store(-1.0f);
-    // walkMode is a plain float of the Level that the main loop also writes (Tab); the worker
-    // writes it as one whole value.
-    std::atomic_ref<float>(level->walkMode).store(1.0f);
+    level->walkMode.store(1.0f);
     shell.letterboxTarget.store(1.0f);
     busy.store(0);
 }

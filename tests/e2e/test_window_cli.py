@@ -20,7 +20,7 @@ class CommandLineTest(unittest.TestCase):
         self.assertRegex(lines[1], r'^font: .+ \(asked for "Verdana"\)$')
 
     def test_bad_usage_exits_2_with_usage(self):
-        for args in (["--bogus"], ["-x"], ["a.tr4", "b.tr4"], ["--info"], ["--dump"]):
+        for args in (["--bogus"], ["-x"], ["a.tr4", "b.tr4"], [""], ["--info"], ["--dump"], ["--snapshot"]):
             with self.subTest(args=args):
                 r = vxe2e.run(args)
                 self.assertEqual(r.returncode, 2, r.stderr)

@@ -108,7 +108,7 @@ TEST(LoadWorker, LoadsWhileARendererDrawsAndNeverPullsTablesAway) {
                 }
                 EXPECT_EQ(shell.loadingTextTargetX.load(), -1.0f);
                 EXPECT_EQ(shell.letterboxTarget.load(), 1.0f);
-                EXPECT_EQ(level->walkMode, 1.0f);
+                EXPECT_EQ(level->walkMode.load(), 1.0f);
                 // Let the renderer draw the loaded level for a moment, as the main loop would
                 // while it uploads the pages.
                 int drawn = renderer.framesDrawn.load();

@@ -111,7 +111,7 @@ TEST(Level, ConstructionValues) {
     EXPECT_EQ(level->showAlphaFaces, 1);
     EXPECT_EQ(level->hideShelves, 0);
     EXPECT_FLOAT_EQ(level->walkBlend, 1.0f);
-    EXPECT_FLOAT_EQ(level->walkMode, 1.0f);
+    EXPECT_FLOAT_EQ(level->walkMode.load(), 1.0f);
     EXPECT_FLOAT_EQ(level->atlasWidth, 4096.0f);
     EXPECT_FLOAT_EQ(level->atlasHeight, 2048.0f);
     EXPECT_EQ(level->levelReady.load(), 0);

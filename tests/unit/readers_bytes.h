@@ -11,12 +11,15 @@
 struct Bytes {
     std::vector<uint8_t> data;
 
-    template <typename T> Bytes &put(T value) {
-        uint8_t raw[sizeof(T)];
-        std::memcpy(raw, &value, sizeof(T));
-        data.insert(data.end(), raw, raw + sizeof(T));
+    // resize + memcpy rather than vector::insert: gcc 12 warns falsely (stringop-overflow) on
+    // inserting small ranges.
+    Bytes &raw(const void *bytes, size_t n) {
+        size_t at = data.size();
+        data.resize(at + n);
+        if (n) std::memcpy(data.data() + at, bytes, n);
         return *this;
     }
+    template <typename T> Bytes &put(T value) { return raw(&value, sizeof(T)); }
     Bytes &u8(uint8_t v) { return put(v); }
     Bytes &i8(int8_t v) { return put(v); }
     Bytes &i16(int16_t v) { return put(v); }
@@ -29,8 +32,7 @@ struct Bytes {
         return *this;
     }
     Bytes &text(const char *t) {
-        data.insert(data.end(), t, t + std::strlen(t));
-        return *this;
+        return raw(t, std::strlen(t));
     }
     Bytes &append(const Bytes &other) {
         data.insert(data.end(), other.data.begin(), other.data.end());

@@ -223,7 +223,8 @@ bool writeFile(const std::string &path, const std::vector<uint8_t> &bytes, std::
         if (error) *error = path + ": " + std::strerror(errno);
         return false;
     }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    // An empty file is a valid fixture; fwrite must not see the null data pointer of an empty vector.
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = (std::fclose(f) == 0) && ok;
     if (!ok && error) *error = path + ": write failed";
     return ok;
