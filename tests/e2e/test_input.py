@@ -170,6 +170,9 @@ class NarrowScreenTest(unittest.TestCase):
         x, y, _, _ = app.geometry()
         app.key("alt+Return")
         app.wait_geometry(lambda g: g == (0, 0, 1280, 1024))
+        # Keys are polled once per frame: a second chord inside the same few frames as the first
+        # would merge with it, which no person manages; give the loop a moment.
+        time.sleep(0.5)
         app.key("alt+Return")
         app.wait_geometry(lambda g: g == (x, y, 1280, 745))
         app.key("Escape")
