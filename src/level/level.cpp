@@ -51,6 +51,7 @@ void resetLevel(Level &level) {
     level.animCommands.clear();
     level.keyframeOffsets.clear();
     level.animatedTextureCount = 0;
+    level.texturePageCount = 0; // counts what the tables held; the statistics line reads it
     level.meshScratch.clear();
 }
 

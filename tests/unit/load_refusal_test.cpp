@@ -52,6 +52,8 @@ TEST_P(Refusal, LeavesAnEmptyLevelAndItsMessage) {
     EXPECT_EQ(shell.messageTimer.load(), c.message == kUnknownFileType ? 500 : 120);
     EXPECT_EQ(level->loadInProgress.load(), 0);
     EXPECT_TRUE(levelIsEmpty(*level));
+    // The statistics line reads the page count: it must not keep the previous level's.
+    EXPECT_EQ(levelCounts(*level).texturePages, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Refusal, ::testing::ValuesIn(kRefusals),
