@@ -181,13 +181,7 @@ void loadTR5(Level &level, Stream &s) {
     readMovablesAndStatics(level, s);
     s.skip(4);
     readSprites(level, s);
-    skipRecords(s, s.value<uint32_t>(), 16);  // cameras
-    skipRecords(s, s.value<uint32_t>(), 40);  // flyby cameras
-    skipRecords(s, s.value<uint32_t>(), 16);  // sound sources
-    uint32_t boxes = s.value<uint32_t>();
-    skipRecords(s, boxes, 8);
-    skipRecords(s, s.value<uint32_t>(), 2);  // overlaps
-    skipRecords(s, boxes, 20);               // zones
+    skipCamerasSoundsAndBoxes(s);
     readAnimatedTextures(level, s);
     s.skip(5);
     readTextureRects(level, s);

@@ -198,3 +198,13 @@ void readItems(Level &level, Stream &stream) {
     readRecords(stream, level.items, stream.value<uint32_t>(), itemSize(generation),
                 [generation](Stream &s, Item &item) { readItem(s, item, generation); });
 }
+
+void skipCamerasSoundsAndBoxes(Stream &stream) {
+    skipRecords(stream, stream.value<uint32_t>(), 16);  // cameras
+    skipRecords(stream, stream.value<uint32_t>(), 40);  // flyby cameras
+    skipRecords(stream, stream.value<uint32_t>(), 16);  // sound sources
+    uint32_t boxes = stream.value<uint32_t>();
+    skipRecords(stream, boxes, 8);
+    skipRecords(stream, stream.value<uint32_t>(), 2);  // overlaps
+    skipRecords(stream, boxes, 20);                    // zones
+}
