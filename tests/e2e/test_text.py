@@ -76,7 +76,9 @@ class TextTest(unittest.TestCase):
 
     def test_f2_shows_reference_lines_and_section_labels(self):
         before = self.quiet()
-        self.assertEqual(self.count(before, 0.0, 0.012, 0.3, 0.08, DARK_GREY), 0)
+        # The room may show a few grey texels up there while the camera eases in; the labels add
+        # hundreds.
+        labels_before = self.count(before, 0.0, 0.012, 0.3, 0.08, DARK_GREY)
         self.app.key("F2")
 
         def base_line(shot):
@@ -89,7 +91,7 @@ class TextTest(unittest.TestCase):
 
         after = self.wait_for(base_line, 15, "overlay base line after F2")
         # Section labels ("GameLoop", "RenderLevel", ...) in grey at the top left.
-        self.assertGreater(self.count(after, 0.0, 0.012, 0.3, 0.08, DARK_GREY), 200)
+        self.assertGreater(self.count(after, 0.0, 0.012, 0.3, 0.08, DARK_GREY), labels_before + 200)
         # "60fps" and the other reference labels at x = 0.95.
         self.assertGreater(self.count(after, 0.95, 0.0, 1.0, 0.94, LIGHT_GREY), 30)
 
