@@ -121,6 +121,15 @@ void convertPages8To16(Level &level) {
     level.texturePages8.clear();
 }
 
+void makePage32(Image &image, uint32_t pageIndex) {
+    image.width = 256;
+    image.height = 256;
+    image.format = 32;
+    image.mipCount = 1;
+    image.pageIndex = pageIndex;
+    image.pixels.setCount(256 * 256 * 4);
+}
+
 void buildPages32(Level &level) {
     int32_t n = level.texturePages16.count();
     if (n == 0) return;
@@ -128,13 +137,8 @@ void buildPages32(Level &level) {
     level.texturePages.setCount(first + n);
     for (int32_t p = 0; p < n; ++p) {
         Image &image = level.texturePages[first + p];
-        image.width = 256;
-        image.height = 256;
-        image.format = 32;
-        image.mipCount = 1;
-        image.pageIndex = (uint32_t)p;
+        makePage32(image, (uint32_t)p);
         image.clamp = 1;
-        image.pixels.setCount(256 * 256 * 4);
         const uint16_t *in = level.texturePages16[p].texels;
         uint8_t *out = image.pixels.data();
         for (int32_t t = 0; t < 256 * 256; ++t, out += 4) {

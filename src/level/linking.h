@@ -16,6 +16,8 @@ void linkStaticMeshes(Level &level);
 void convertPages8To16(Level &level);
 // Generations 1-3: appends a 32-bit RGBA page for every 16-bit page.
 void buildPages32(Level &level);
+// A 256 x 256 RGBA page as the atlas takes it, sized but not filled.
+void makePage32(Image &image, uint32_t pageIndex);
 // TextureRect corners from page to atlas coordinates (16 x 8 pages of 256 x 256).
 void mapAtlasCoordinates(Level &level);
 void flagAlternateRooms(Level &level);

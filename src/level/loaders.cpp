@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "level/linking.h"
 #include "level/readers.h"
 
 const char kLoadingTextures[] = "Loading Textures...";
@@ -120,12 +121,7 @@ void buildPagesFromChunk(Level &level, const DynArray<uint8_t> &chunkA, uint32_t
     level.texturePages.setCount(first + n);
     for (int32_t p = 0; p < n; ++p) {
         Image &image = level.texturePages[first + p];
-        image.width = 256;
-        image.height = 256;
-        image.format = 32;
-        image.mipCount = 1;
-        image.pageIndex = (uint32_t)p;
-        image.pixels.setCount(kPageBytes);
+        makePage32(image, (uint32_t)p);
         const uint8_t *in = chunkA.data() + (size_t)p * kPageBytes;
         uint8_t *out = image.pixels.data();
         // Blue, green, red, alpha in the file; red, green, blue, alpha for the atlas.

@@ -15,7 +15,7 @@
 #include "render/sprites.h"
 #include "sim/animation.h"
 #include "sim/collision.h"
-#include "sim/inspector.h"
+#include "sim/animation_readout.h"
 
 #include <cstring>
 
