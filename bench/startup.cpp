@@ -22,12 +22,15 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWarmUpFrames = 60;
+// The idle stretch starts once the picture has come to rest: the refusal of the missing level
+// shows for 500 frames and then slides out.
+constexpr int kWarmUpFrames = 720;
 constexpr int kIdleFrames = 300; // five seconds at 60 fps
 
 int g_reportFd = -1;
 Clock::time_point g_childStart, g_afterInit, g_afterForm;
 double g_idleCpuStart = 0;
+long long g_idlePresentedStart = 0;
 Clock::time_point g_idleWallStart;
 
 double cpuSeconds() {
@@ -37,7 +40,7 @@ double cpuSeconds() {
 }
 
 void afterSwap(TForm1 &form) {
-    if (framesSwapped == 1) {
+    if (framesEnded == 1) {
         // First frame: tell the parent at once, its clock is the one that counts.
         (void)!write(g_reportFd, "F\n", 2);
         auto ms = [](Clock::time_point a, Clock::time_point b) {
@@ -47,14 +50,16 @@ void afterSwap(TForm1 &form) {
         int n = std::snprintf(line, sizeof line, "P %.1f %.1f %.1f\n", ms(g_childStart, g_afterInit),
                               ms(g_afterInit, g_afterForm), ms(g_afterForm, Clock::now()));
         (void)!write(g_reportFd, line, static_cast<size_t>(n));
-    } else if (framesSwapped == kWarmUpFrames) {
+    } else if (framesEnded == kWarmUpFrames) {
         g_idleCpuStart = cpuSeconds();
+        g_idlePresentedStart = framesPresented;
         g_idleWallStart = Clock::now();
-    } else if (framesSwapped == kWarmUpFrames + kIdleFrames) {
+    } else if (framesEnded == kWarmUpFrames + kIdleFrames) {
         double wall = std::chrono::duration<double>(Clock::now() - g_idleWallStart).count();
         double cpu = cpuSeconds() - g_idleCpuStart;
         char line[128];
-        int n = std::snprintf(line, sizeof line, "I %.4f %.4f %d\n", cpu, wall, kIdleFrames);
+        int n = std::snprintf(line, sizeof line, "I %.4f %.4f %lld\n", cpu, wall,
+                              framesPresented - g_idlePresentedStart);
         (void)!write(g_reportFd, line, static_cast<size_t>(n));
         FormClose(form);
     }
@@ -70,7 +75,7 @@ int child(int fd) {
         std::fprintf(stderr, "bench_startup: no display: %s\n", error.c_str());
         return 1;
     }
-    afterSwapHook = afterSwap;
+    afterFrameHook = afterSwap;
     Form1 = createForm(gEngine, gLevel);
     g_afterForm = Clock::now();
     if (!Form1) return 1;
@@ -85,6 +90,7 @@ struct Run {
     double firstFrameMs = -1;
     double sdlInitMs = 0, windowMs = 0, firstTickMs = 0; // phases seen by the child
     double idleCpu = -1, idleWall = -1;
+    long long idleDrawn = 0; // frames of the idle stretch that were drawn and swapped
 };
 
 Run runOnce(const char *self) {
@@ -109,8 +115,7 @@ Run runOnce(const char *self) {
         } else if (line[0] == 'P') {
             std::sscanf(line + 1, "%lf %lf %lf", &run.sdlInitMs, &run.windowMs, &run.firstTickMs);
         } else if (line[0] == 'I') {
-            int frames = 0;
-            std::sscanf(line + 1, "%lf %lf %d", &run.idleCpu, &run.idleWall, &frames);
+            std::sscanf(line + 1, "%lf %lf %lld", &run.idleCpu, &run.idleWall, &run.idleDrawn);
         }
     }
     if (in) std::fclose(in);
@@ -149,9 +154,9 @@ int main(int argc, char **argv) {
         cpuShare.push_back(100.0 * r.idleCpu / r.idleWall);
         std::printf(
             "run %d: first frame %.1f ms (SDL init %.1f, window %.1f, GL set-up and first frame %.1f), "
-            "idle CPU %.1f %% of one core (%.2f s of frames at %.1f fps)\n",
+            "idle CPU %.1f %% of one core (%.2f s of frames at %.1f fps, %lld of %d drawn)\n",
             i + 1, r.firstFrameMs, r.sdlInitMs, r.windowMs, r.firstTickMs, cpuShare.back(), r.idleWall,
-            kIdleFrames / r.idleWall);
+            kIdleFrames / r.idleWall, r.idleDrawn, kIdleFrames);
     }
     std::sort(firstFrame.begin(), firstFrame.end());
     std::sort(cpuShare.begin(), cpuShare.end());

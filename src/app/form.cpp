@@ -135,6 +135,7 @@ void titleBarMouseMove(TForm1 &form, int x, int y) {
 void processMessages(TForm1 &form) {
     PlatformEvent e;
     while (pollPlatformEvent(e)) {
+        if (e.kind != PlatformEvent::Other) ++form.eventsHandled;
         switch (e.kind) {
         case PlatformEvent::Close: FormClose(form); break;
         case PlatformEvent::Resized: FormResize(form); break;

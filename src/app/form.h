@@ -23,6 +23,7 @@ struct TForm1 {
     TitleBar *titleBar = nullptr;
     Engine *engine = nullptr; // the engine whose viewport follows the window
     Level *level = nullptr;
+    uint64_t eventsHandled = 0; // input and window events so far (a frame after one is drawn)
 };
 
 extern TForm1 *Form1;

@@ -33,7 +33,7 @@ void engineEndFrame(Engine &engine, int framesPerSecond) {
     if (engineCaptureHooks.videoFrame) engineCaptureHooks.videoFrame(engine);
     const double frequency = static_cast<double>(performanceFrequency());
     const double target = (1.0 / (framesPerSecond > 0 ? framesPerSecond : 60)) * frequency;
-    swapEngine(engine);
+    if (engine.presentFrame) swapEngine(engine);
     auto elapsed = [&] {
         return static_cast<double>(static_cast<int64_t>(performanceCounter()) - engine.frameStartCount);
     };

@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/hud.h"
 #include "app/input.h"
+#include "app/redraw.h"
 #include "app/snapshot.h"
 #include "engine/font.h"
 #include "engine/gl.h"
@@ -27,9 +28,10 @@
 
 const RenderResolution kRenderResolutions[8] = {{40, 30},   {80, 60},   {160, 120},  {320, 240},
                                                 {640, 480}, {800, 600}, {1024, 768}, {1280, 720}};
-long long framesSwapped = 0;
+long long framesEnded = 0;
+long long framesPresented = 0;
 int snapshotExitCode = 0;
-void (*afterSwapHook)(TForm1 &form) = nullptr;
+void (*afterFrameHook)(TForm1 &form) = nullptr;
 
 int stepResolutionIndex(int index, int step) { return ((index + step) % 8 + 8) % 8; }
 
@@ -43,6 +45,7 @@ const char *const kIncompatible = "Incompatible Video Card! \n"
 char g_resolutionMessage[64];
 char g_loadingName[4096]; // the "Loading %s" line keeps pointing here while levelTitle changes
 std::string g_jobPath;
+RedrawGate g_redraw;
 
 float ease(float value, float target) { return value + (target - value) * 0.1f; }
 
@@ -115,6 +118,7 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
     Engine &engine = gEngine;
     Camera &camera = engine.camera;
     engineBeginFrame(engine); // 1
+    beginFrameDrawing(g_redraw, form);
     {
         VX_PROFILE_SCOPE("GameLoop"); // 2
         glDepthRange(0, 1);           // 3
@@ -244,8 +248,10 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
 
     shell.frameRateCap = 60; // 27
     engineEndFrame(engine, shell.frameRateCap);
-    ++framesSwapped;
-    if (afterSwapHook) afterSwapHook(form);
+    endFrameDrawing(g_redraw);
+    ++framesEnded;
+    framesPresented += engine.presentFrame;
+    if (afterFrameHook) afterFrameHook(form);
 
     if (pressed('M')) setMipMapping(gLevel, !gLevel.mipMapping); // 28
 

@@ -15,7 +15,9 @@ int stepResolutionIndex(int index, int step);
 // failed (the message box has been shown). `startLevel` (may be null) replaces the default.
 int Timer1Timer(TForm1 &form, const char *startLevel);
 
-// Frames drawn by the loop so far (tests and the start-up benchmark look at it).
-extern long long framesSwapped;
-// Called after every buffer swap when set (the start-up benchmark watches the frames with it).
-extern void (*afterSwapHook)(TForm1 &form);
+// Frames the loop has run so far, and how many of them were drawn and swapped (a frame that
+// would show the picture already on screen is not). Tests and the start-up benchmark read them.
+extern long long framesEnded;
+extern long long framesPresented;
+// Called at the end of every frame when set (the start-up benchmark watches the frames with it).
+extern void (*afterFrameHook)(TForm1 &form);

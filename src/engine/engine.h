@@ -40,6 +40,7 @@ struct Engine {
     uint8_t keys[256] = {};
     uint8_t previousKeys[256] = {};
     void *videoCapture = nullptr; // running capture, null when none
+    uint8_t presentFrame = 1;     // 0: the frame was not drawn, so it is not swapped
 };
 
 // Creates the GL context on `owner`, fetches the entry points, sets the initial GL state and

@@ -275,7 +275,7 @@ bool pollPlatformEvent(PlatformEvent &event) {
         else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             event.kind = PlatformEvent::Resized;
         else
-            event.kind = PlatformEvent::Other;
+            event.kind = PlatformEvent::Window;
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -302,6 +302,10 @@ bool pollPlatformEvent(PlatformEvent &event) {
         break;
     case SDL_KEYDOWN:
         event.kind = PlatformEvent::KeyDown;
+        event.key = virtualKeyOf(e.key.keysym.scancode);
+        break;
+    case SDL_KEYUP:
+        event.kind = PlatformEvent::KeyUp;
         event.key = virtualKeyOf(e.key.keysym.scancode);
         break;
     case SDL_DROPFILE:

@@ -54,7 +54,8 @@ void showMessageBox(const char *title, const char *text);
 void setMessageBoxHook(MessageBoxHook hook);
 
 struct PlatformEvent {
-    enum Kind { None, Close, MouseDown, MouseUp, MouseMove, Wheel, KeyDown, Resized, DropFile, Other };
+    // Window: any other change of the window (exposed, moved, shown, focus); Other: the rest.
+    enum Kind { None, Close, MouseDown, MouseUp, MouseMove, Wheel, KeyDown, KeyUp, Resized, DropFile, Window, Other };
     Kind kind = None;
     int x = 0, y = 0; // pointer in client pixels
     int button = 0;   // 1 left, 2 middle, 3 right

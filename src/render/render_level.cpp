@@ -20,6 +20,7 @@
 #include <cstring>
 
 int32_t animatedTextureTimer = 0;
+uint32_t animatedTextureSteps = 0;
 
 namespace {
 const Vec4 kNeutralLight = make(1, 1, 1, 0);
@@ -90,6 +91,7 @@ void stepAnimatedTextures(Level &level) {
         at += n + 2;
     }
     animatedTextureTimer = 10;
+    ++animatedTextureSteps;
 }
 
 void drawWireBox(Vec4 min, Vec4 max) {

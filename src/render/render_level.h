@@ -28,3 +28,5 @@ void drawWireBox(Vec4 min, Vec4 max);
 
 // Frames left until the next animated-texture step; lives for the process.
 extern int32_t animatedTextureTimer;
+// Steps taken so far: the picture changes with each.
+extern uint32_t animatedTextureSteps;

@@ -53,13 +53,13 @@ void fail(TForm1 &form, const char *what) {
 
 void next(int phase) {
     g_scenario.phase = phase;
-    g_scenario.phaseFrame = framesSwapped;
+    g_scenario.phaseFrame = framesEnded;
 }
 
 // Runs after every swap; the frame's message pumping and queued-load start follow it.
 void afterSwap(TForm1 &form) {
     Scenario &s = g_scenario;
-    long long inPhase = framesSwapped - s.phaseFrame;
+    long long inPhase = framesEnded - s.phaseFrame;
     if (inPhase > 3000) return fail(form, "timed out");
     switch (s.phase) {
     case 0: // the start-up load sits in the open of a pipe nobody writes yet
@@ -114,7 +114,7 @@ void afterSwap(TForm1 &form) {
     if (!platformInit(error)) std::_Exit(6);
     Form1 = createForm(gEngine, gLevel);
     if (!Form1) std::_Exit(7);
-    afterSwapHook = afterSwap;
+    afterFrameHook = afterSwap;
     int result = Timer1Timer(*Form1, s.blocked.c_str());
     if (s.failure) std::fprintf(stderr, "FAILED in phase %d: %s\n", s.phase, s.failure);
     std::fflush(stderr);

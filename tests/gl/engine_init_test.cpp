@@ -98,7 +98,7 @@ void firstTickWithMissingEntryPoint() {
     int hiddenIndex = -1;
     for (int i = 0; i < kGlEntryPointCount; ++i)
         if (std::strcmp(glEntryPointName(i), "glUseProgram") == 0) hiddenIndex = i;
-    bool ok = result == 1 && g_boxes == 1 && framesSwapped == 0 && Form1->timer1Tag == 0 &&
+    bool ok = result == 1 && g_boxes == 1 && framesEnded == 0 && Form1->timer1Tag == 0 &&
               fetchedGlEntryPointCount() == hiddenIndex && ext::glUseProgram == nullptr &&
               ext::glActiveTexture == nullptr && ext::glLinkProgram != nullptr;
     finish(ok, "refusal path");

@@ -1,0 +1,113 @@
+// The real loop on a loaded level stops drawing once its picture is at rest, keeps running its
+// frames at the capped rate, and draws again when the window is exposed. Runs in a child
+// process (the loop uses the program's global objects).
+#include "app/form.h"
+#include "app/globals.h"
+#include "app/main_loop.h"
+#include "app/redraw.h"
+#include "level/shell_settings.h"
+#include "levelgen/levelgen.h"
+#include "platform/platform.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+struct Scenario {
+    int phase = 0;
+    long long phaseFrame = 0, phasePresented = 0;
+    const char *failure = nullptr;
+};
+Scenario g_scenario;
+
+void next(int phase) {
+    g_scenario.phase = phase;
+    g_scenario.phaseFrame = framesEnded;
+    g_scenario.phasePresented = framesPresented;
+}
+
+void fail(TForm1 &form, const char *what) {
+    g_scenario.failure = what;
+    FormClose(form);
+}
+
+// Brings every eased value to its target at once, as many frames of waiting would.
+void settle() {
+    Camera &c = gEngine.camera;
+    c.position = c.targetPosition;
+    c.pitch = c.targetPitch;
+    c.yaw = c.targetYaw;
+    shell.messageTimer.store(0);
+    shell.messageX = shell.messageTargetX = -1.0f;
+    shell.loadingTextX = shell.loadingTextTargetX.load();
+    shell.helpFade = shell.helpFadeTarget;
+    shell.letterbox = shell.letterboxTarget.load();
+}
+
+void expose() {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&event);
+}
+
+void afterFrame(TForm1 &form) {
+    Scenario &s = g_scenario;
+    const long long inPhase = framesEnded - s.phaseFrame;
+    const long long presented = framesPresented - s.phasePresented;
+    if (inPhase > 3000) return fail(form, "timed out");
+    switch (s.phase) {
+    case 0: // the level is in and its pages are uploaded
+        if (levelPath.length() != 0 || gLoadJob.busy.load() || gLoadJob.done.load() || !gLevel.levelReady.load())
+            return;
+        settle();
+        return next(1);
+    case 1: // the eased values have taken a frame or two to be seen; then two seconds of rest
+        if (inPhase < 5) return;
+        if (presented == 0) return fail(form, "the frames after settling are drawn");
+        return next(2);
+    case 2:
+        if (inPhase < 2 * RedrawGate::kRefreshFrames) return;
+        if (presented > 2) return fail(form, "a picture at rest is drawn about once a second");
+        if (presented == 0) return fail(form, "a picture at rest is still refreshed");
+        expose();
+        return next(3);
+    case 3: // the expose event is handled at the end of this frame; the next one draws
+        if (inPhase < 2) return;
+        if (presented == 0) return fail(form, "an exposed window is drawn again");
+        FormClose(form);
+        return next(4);
+    default: return;
+    }
+}
+
+[[noreturn]] void runRedrawScenario() {
+    alarm(120);
+    char path[] = "/tmp/vx-redraw-XXXXXX.tr4";
+    int fd = mkstemps(path, 4);
+    if (fd < 0) std::_Exit(4);
+    close(fd);
+    if (!levelgen::writeLevelFile(path, levelgen::tinyLevel(), levelgen::Format::TR4)) std::_Exit(5);
+
+    std::string error;
+    if (!platformInit(error)) std::_Exit(6);
+    Form1 = createForm(gEngine, gLevel);
+    if (!Form1) std::_Exit(7);
+    afterFrameHook = afterFrame;
+    int result = Timer1Timer(*Form1, path);
+    unlink(path);
+    if (g_scenario.failure) std::fprintf(stderr, "FAILED in phase %d: %s\n", g_scenario.phase, g_scenario.failure);
+    std::fflush(stderr);
+    std::_Exit(result == 0 && !g_scenario.failure && g_scenario.phase == 4 ? 0 : 3);
+}
+
+TEST(Redraw, LoopRestsWhenThePictureDoesAndWakesOnExpose) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(runRedrawScenario(), ::testing::ExitedWithCode(0), "");
+}
+} // namespace

@@ -1,0 +1,112 @@
+// Which frames are drawn: a frame that would repeat the picture on screen is skipped, and
+// anything that can change the picture brings drawing back.
+#include "app/form.h"
+#include "app/globals.h"
+#include "app/redraw.h"
+#include "level/shell_settings.h"
+#include "render/render_level.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Frame {
+    int state;    // stands for the signature: equal numbers, equal bytes
+    int events;   // running event count
+    bool busy;    // something moving on its own
+    bool drawn;   // expected
+    const char *why;
+};
+
+RedrawInputs inputsOf(const Frame &f) {
+    RedrawInputs in;
+    in.signature.add(f.state);
+    in.eventsHandled = static_cast<uint64_t>(f.events);
+    in.busy = f.busy;
+    return in;
+}
+} // namespace
+
+TEST(Redraw, DrawsOnlyWhatCanDifferFromThePictureOnScreen) {
+    const Frame frames[] = {
+        {0, 0, false, true, "the first frame"},
+        {0, 0, false, false, "nothing changed"},
+        {0, 0, false, false, "still nothing"},
+        {1, 0, false, true, "state changed (a value eased, a toggle flipped)"},
+        {1, 0, false, false, "the eased value came to rest"},
+        {1, 1, false, true, "an event arrived"},
+        {1, 1, false, true, "the frame after an event: what it changed late in its frame shows now"},
+        {1, 1, false, false, "quiet again"},
+        {1, 1, true, true, "a load runs"},
+        {1, 1, true, true, "and keeps running"},
+        {1, 1, false, true, "the frame after it ended"},
+        {1, 1, false, false, "at rest"},
+    };
+    RedrawGate gate;
+    int i = 0;
+    for (const Frame &f : frames) {
+        EXPECT_EQ(decideDrawing(gate, inputsOf(f)), f.drawn) << "frame " << i << ": " << f.why;
+        EXPECT_EQ(gate.drawing, f.drawn);
+        ++i;
+    }
+}
+
+TEST(Redraw, AnUnchangedPictureIsStillRefreshedOnceInAWhile) {
+    RedrawGate gate;
+    const Frame still{0, 0, false, false, ""};
+    EXPECT_TRUE(decideDrawing(gate, inputsOf(still)));
+    int drawn = 0, frames = 10 * RedrawGate::kRefreshFrames;
+    for (int i = 0; i < frames; ++i)
+        drawn += decideDrawing(gate, inputsOf(still)) ? 1 : 0;
+    EXPECT_EQ(drawn, 10);
+}
+
+TEST(Redraw, SignatureFollowsWhatTheLoopDraws) {
+    static TForm1 form;
+    RedrawInputs before, after;
+    gatherRedrawInputs(form, before);
+    gatherRedrawInputs(form, after);
+    EXPECT_TRUE(before.signature == after.signature) << "the same state gives the same bytes";
+    EXPECT_FALSE(after.busy);
+
+    // Each change a frame can bring without an event of its own.
+    struct Change {
+        const char *what;
+        void (*apply)();
+        void (*undo)();
+    };
+    const Change changes[] = {
+        {"camera eases", [] { gEngine.camera.pitch += 1; }, [] { gEngine.camera.pitch -= 1; }},
+        {"message slides", [] { shell.messageX += 0.5f; }, [] { shell.messageX -= 0.5f; }},
+        {"message goes", [] { shell.messageTimer.store(0); }, [] { shell.messageTimer.store(120); }},
+        {"help panel fades", [] { shell.helpFade += 0.5f; }, [] { shell.helpFade -= 0.5f; }},
+        {"letterbox eases", [] { shell.letterbox -= 0.1f; }, [] { shell.letterbox += 0.1f; }},
+        {"texture animation steps", [] { ++animatedTextureSteps; }, [] { --animatedTextureSteps; }},
+        {"level becomes ready", [] { gLevel.levelReady.store(1); }, [] { gLevel.levelReady.store(0); }},
+        {"atlas page uploaded", [] { ++gLevel.pagesUploaded; }, [] { --gLevel.pagesUploaded; }},
+        {"walk mode", [] { gLevel.walkMode.store(0); }, [] { gLevel.walkMode.store(1); }},
+    };
+    for (const Change &c : changes) {
+        c.apply();
+        gatherRedrawInputs(form, after);
+        EXPECT_FALSE(before.signature == after.signature) << c.what;
+        c.undo();
+    }
+    // A countdown that goes on while the message shows does not count by itself.
+    shell.messageTimer.store(shell.messageTimer.load() > 0 ? 57 : 0);
+    gatherRedrawInputs(form, after);
+    EXPECT_TRUE(before.signature == after.signature);
+
+    // What moves on its own makes the frame busy.
+    gEngine.keys['W'] = 0x80;
+    gatherRedrawInputs(form, after);
+    EXPECT_TRUE(after.busy) << "a held key";
+    gEngine.keys['W'] = 0;
+    gLoadJob.busy.store(1);
+    gatherRedrawInputs(form, after);
+    EXPECT_TRUE(after.busy) << "a load";
+    gLoadJob.busy.store(0);
+    gEngine.profilerOverlay = 1;
+    gatherRedrawInputs(form, after);
+    EXPECT_TRUE(after.busy) << "the profiler graph";
+    gEngine.profilerOverlay = 0;
+}
