@@ -42,6 +42,9 @@ void gatherRedrawInputs(const TForm1 &form, RedrawInputs &inputs) {
 
     FrameSignature &s = inputs.signature;
     s.clear();
+    // While a load runs the worker owns the level's tables and counts; the frame is drawn
+    // anyway, so the signature need not read them.
+    if (gLoadJob.busy.load()) return;
     s.add(engine.camera);
     s.add(engine.width), s.add(engine.height), s.add(form.panel1Visible);
 
