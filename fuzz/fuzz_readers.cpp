@@ -32,11 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     switch (kind) {
     case 0: readAll<Room>(s, [&](Stream &st, Room &r) { readRoom(st, r, roomGeneration); }); break;
     case 1: {
+        int64_t budget = s.size; // as a level: the light placeholders get the file's size
         bool corrected = false;
         for (int i = 0; i < 64 && !s.atEnd(); ++i) {
             int32_t before = s.position;
             RoomTRC room;
-            readRoomTRC(s, room, (data[0] & 1) != 0, corrected);
+            readRoomTRC(s, room, (data[0] & 1) != 0, budget, corrected);
             if (s.position == before) break;
         }
         break;

@@ -2,6 +2,7 @@
 // colours, speeds, page coordinates of texture corners, room and mesh boxes.
 #include "level/readers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -212,121 +213,124 @@ bool readRoom(Stream &s, Room &room, int generation) {
     return scope.complete();
 }
 
-// Offset from just after the size field to the next "XELA", or -1 when none follows. A byte
-// that breaks the match restarts it, and starts a new match when it is an X.
-static int64_t measureRoom(Stream &s) {
-    static const char kMarker[4] = {'X', 'E', 'L', 'A'};
-    int matched = 0;
-    int64_t consumed = 0;
-    uint8_t byte = 0;
-    while (s.read(&byte, 1) == 1) {
-        ++consumed;
-        if (byte == (uint8_t)kMarker[matched]) {
-            if (++matched == 4) return consumed - 4;
-        } else {
-            matched = byte == 'X' ? 1 : 0;
-        }
-    }
-    return -1;
+namespace {
+constexpr char kRoomMarker[4] = {'X', 'E', 'L', 'A'};
+
+// Offset of the next "XELA" at or after `from`, or -1. The search stops at `end`.
+int64_t findRoomMarker(const DynArray<uint8_t> &data, int32_t from, int32_t end) {
+    const uint8_t *begin = data.data();
+    if (!begin || from < 0 || from >= end) return -1;
+    const uint8_t *hit = std::search(begin + from, begin + end, kRoomMarker, kRoomMarker + 4,
+                                     [](uint8_t a, char b) { return a == (uint8_t)b; });
+    return hit == begin + end ? -1 : hit - begin;
 }
 
-bool readRoomTRC(Stream &s, RoomTRC &room, bool lastRoom, bool &sizeCorrected) {
-    RecordScope scope(s);
-    sizeCorrected = false;
-    s.read(room.marker, 4);
-    uint16_t sizeLow = s.value<uint16_t>();
-    s.value<uint16_t>(); // high half: the games ignore it, and so does the size scan
-    room.dataSize = sizeLow;
-    int32_t start = s.skip(0);
-    if (!lastRoom) {
-        bool wasTruncated = s.truncated;
-        int64_t measured = measureRoom(s);
-        s.truncated = wasTruncated; // running into the end while scanning is not a short read
-        // Without a following marker the size field stands.
-        if (measured >= 0 && measured != room.dataSize) {
-            room.dataSize = (uint32_t)measured;
-            sizeCorrected = true;
-        }
-    }
-    s.seek(start);
+void readLayerVertex(Stream &s, LayerVertex &v) {
+    s.get(v.x);
+    s.get(v.y);
+    s.get(v.z);
+    for (float &f : v.unused)
+        s.get(f);
+    s.get(v.colourWord);
+    v.colour = Vec4{(float)(v.colourWord & 0xFF) / 255.0f, (float)((v.colourWord >> 8) & 0xFF) / 255.0f,
+                    (float)((v.colourWord >> 16) & 0xFF) / 255.0f, 0.0f};
+}
 
-    s.skip(40);
-    s.get(room.numZ);
-    s.get(room.numX);
-    s.get(room.roomColour);
-    s.get(room.lightCount);
-    s.get(room.staticCount);
-    s.skip(26);
-    s.get(room.headerWord);
-    s.skip(20);
-    s.get(room.roomX);
-    s.skip(4);
-    s.get(room.roomZ);
-    s.skip(24);
-    s.get(room.triangleCount);
-    s.get(room.rectangleCount);
-    s.skip(8);
-    s.get(room.lightSlots);
-    uint32_t fogBulbs = s.value<uint32_t>();
-    s.skip(8);
-    s.get(room.layerCount);
-    s.skip(16);
-    s.get(room.headerWord2);
-    s.skip(16);
-    room.ambient =
-        Vec4{(float)(room.roomColour & 0xFF) / 256.0f, (float)((room.roomColour >> 8) & 0xFF) / 256.0f,
-             (float)((room.roomColour >> 16) & 0xFF) / 256.0f, 0.0f};
+// Header and body of one room from `r`, a view that ends where the room ends.
+void readRoomTRCBody(Stream &r, RoomTRC &room, int64_t &placeholderBudget) {
+    r.skip(40);
+    r.get(room.numZ);
+    r.get(room.numX);
+    r.get(room.roomColour);
+    r.get(room.lightCount);
+    r.get(room.staticCount);
+    r.skip(26);
+    r.get(room.headerWord);
+    r.skip(20);
+    r.get(room.roomX);
+    r.skip(4);
+    r.get(room.roomZ);
+    r.skip(24);
+    r.get(room.triangleCount);
+    r.get(room.rectangleCount);
+    r.skip(8);
+    r.get(room.lightSlots);
+    uint32_t fogBulbs = r.value<uint32_t>();
+    r.skip(8);
+    r.get(room.layerCount);
+    r.skip(16);
+    r.get(room.headerWord2);
+    r.skip(16);
+    room.ambient = Vec4{(float)(room.roomColour & 0xFF) / 256.0f, (float)((room.roomColour >> 8) & 0xFF) / 256.0f,
+                        (float)((room.roomColour >> 16) & 0xFF) / 256.0f, 0.0f};
 
-    // The placeholders take no file bytes; the slot count is still bounded by what is left so
-    // a corrupt header cannot ask for gigabytes.
-    room.lights.setCount(fittingCount(s, room.lightSlots, 8));
-    s.skip((int64_t)room.lightCount * 88);
-    s.skip((int64_t)fogBulbs * 36);
-    readRecords(s, room.sectors, (uint64_t)room.numZ * room.numX, kSectorSize, readSector);
-    s.get(room.portalCount);
-    readRecords(s, room.portals, room.portalCount, kPortalSize, readPortal);
-    s.skip(2);
-    readRecords(s, room.statics, room.staticCount, roomStaticSize(5),
-                [](Stream &st, RoomStatic &r) { readRoomStatic(st, r, 5); });
+    // The light placeholders take no bytes of the file, so nothing in it bounds their count:
+    // all rooms together get at most as many bytes of them as the file has.
+    uint32_t slots = (uint32_t)std::min<int64_t>(room.lightSlots, std::max<int64_t>(placeholderBudget, 0) / 8);
+    room.lights.setCount((int32_t)slots);
+    placeholderBudget -= (int64_t)slots * 8;
 
-    room.layers.setCount(room.layerCount ? fittingCount(s, room.layerCount, 56) : 0);
+    r.skip((int64_t)room.lightCount * 88);
+    r.skip((int64_t)fogBulbs * 36);
+    readRecords(r, room.sectors, (uint64_t)room.numZ * room.numX, kSectorSize, readSector);
+    r.get(room.portalCount);
+    readRecords(r, room.portals, room.portalCount, kPortalSize, readPortal);
+    r.skip(2);
+    readRecords(r, room.statics, room.staticCount, roomStaticSize(5),
+                [](Stream &st, RoomStatic &rs) { readRoomStatic(st, rs, 5); });
+
+    room.layers.setCount(room.layerCount ? fittingCount(r, room.layerCount, 56) : 0);
     for (RoomLayer &layer : room.layers) {
-        uint16_t vertexCount = s.value<uint16_t>();
-        layer.vertexCount = vertexCount;
-        s.skip(4);
-        s.get(layer.rectangleCount);
-        s.get(layer.triangleCount);
-        s.skip(46);
+        layer.vertexCount = r.value<uint16_t>();
+        r.skip(4);
+        r.get(layer.rectangleCount);
+        r.get(layer.triangleCount);
+        r.skip(46);
     }
-
-    uint64_t polygonSize = (uint64_t)room.rectangleCount * 12 + (uint64_t)room.triangleCount * 10;
-    readWords(s, room.polygonBytes, polygonSize);
+    readWords(r, room.polygonBytes, (uint64_t)room.rectangleCount * 12 + (uint64_t)room.triangleCount * 10);
     Stream polygons(room.polygonBytes);
     for (RoomLayer &layer : room.layers) {
         layer.faces.setCount(0);
         appendFaces(polygons, layer.faces, layer.rectangleCount, true, true);
         appendFaces(polygons, layer.faces, layer.triangleCount, false, true);
     }
-    if (polygons.truncated) s.truncated = true;
-    if (room.triangleCount & 1) s.skip(2);
+    if (polygons.truncated) r.truncated = true;
+    if (room.triangleCount & 1) r.skip(2); // keeps the vertices 4-byte aligned
+    for (RoomLayer &layer : room.layers)
+        readRecords(r, layer.vertices, layer.vertexCount, 28, readLayerVertex);
+}
+} // namespace
 
-    for (RoomLayer &layer : room.layers) {
-        readRecords(s, layer.vertices, layer.vertexCount, 28, [](Stream &st, LayerVertex &v) {
-            st.get(v.x);
-            st.get(v.y);
-            st.get(v.z);
-            for (float &f : v.unused)
-                st.get(f);
-            st.get(v.colourWord);
-            v.colour =
-                Vec4{(float)(v.colourWord & 0xFF) / 255.0f, (float)((v.colourWord >> 8) & 0xFF) / 255.0f,
-                     (float)((v.colourWord >> 16) & 0xFF) / 255.0f, 0.0f};
-        });
+bool readRoomTRC(Stream &s, RoomTRC &room, bool lastRoom, int64_t &placeholderBudget, bool &sizeCorrected) {
+    sizeCorrected = false;
+    if (!s.memory) return false; // rooms are measured in memory
+    RecordScope scope(s);
+    s.read(room.marker, 4);
+    uint16_t sizeLow = s.value<uint16_t>();
+    uint16_t sizeHigh = s.value<uint16_t>();
+    room.dataSize = sizeLow;
+    int32_t start = s.skip(0);
+    int32_t end = s.size;
+    if (!lastRoom) {
+        int64_t next = findRoomMarker(*s.memory, start, end);
+        room.dataSize = (uint32_t)((next >= 0 ? next : end) - start);
+    } else if (sizeHigh != 0 && ((uint32_t)sizeHigh << 16 | sizeLow) <= (uint32_t)(end - start)) {
+        // The last room has no marker after it to measure by. The low half alone would leave
+        // the tables after the rooms to be read from inside a room of 64 KiB or more; the high
+        // half says how far it really goes.
+        room.dataSize = (uint32_t)sizeHigh << 16 | sizeLow;
     }
-    bool complete = scope.complete();
+    sizeCorrected = room.dataSize != sizeLow;
+    // The body is read through a view that ends with the room, so a corrupt header cannot make
+    // one room read (and allocate for) the rooms after it.
+    Stream body(*s.memory);
+    body.size = (int32_t)std::min<int64_t>((int64_t)start + room.dataSize, end);
+    body.seek(start);
+    readRoomTRCBody(body, room, placeholderBudget);
+    if (body.truncated) s.truncated = true;
     s.seek((int64_t)start + room.dataSize);
     computeRoomTRCBounds(room);
-    return complete;
+    return scope.complete();
 }
 
 bool readMesh(Stream &s, Mesh &mesh, int generation) {

@@ -68,10 +68,13 @@ bool readRoomStatic(Stream &stream, RoomStatic &roomStatic, int generation);
 bool readRoomGeometry(Stream &stream, RoomGeometry &geometry, int generation);
 // Generations 1-4; computes the room's bounds afterwards.
 bool readRoom(Stream &stream, Room &room, int generation);
-// Generation 5. Unless `lastRoom`, the next "XELA" marker is searched to measure the room's
-// size; `sizeCorrected` tells whether that differed from the size field. Leaves the stream at
-// the start of the next room (bounded by the end of the data) and computes the bounds.
-bool readRoomTRC(Stream &stream, RoomTRC &room, bool lastRoom, bool &sizeCorrected);
+// Generation 5, from a stream over memory. Unless `lastRoom`, the room's size is measured up to
+// the next "XELA" marker (or the end of the data); the last room takes its size field, all 32
+// bits of it when they fit. `sizeCorrected` tells whether the size differs from the field's low
+// half. The body is read within the room's bytes; `placeholderBudget` (bytes, shared by all
+// rooms of a level) bounds the light placeholders, which take no file bytes. Leaves the stream
+// at the start of the next room and computes the bounds.
+bool readRoomTRC(Stream &stream, RoomTRC &room, bool lastRoom, int64_t &placeholderBudget, bool &sizeCorrected);
 // Generations 1-5; computes the mesh bounds afterwards.
 bool readMesh(Stream &stream, Mesh &mesh, int generation);
 bool readAnimation(Stream &stream, Animation &animation, int generation);

@@ -28,17 +28,19 @@ TEST(ReadersPrefix, EveryTruncatedPrefixReadsCleanly) {
     }
     cases.push_back({"trc room (last)", roomTRCBytes(3), [](Stream &s) {
                          RoomTRC room;
+                         int64_t budget = s.size; // as a level: the light placeholders get the file's size
                          bool corrected = false;
-                         bool ok = readRoomTRC(s, room, true, corrected);
+                         bool ok = readRoomTRC(s, room, true, budget, corrected);
                          EXPECT_LE(s.position, s.size);
                          return ok;
                      }});
     cases.push_back(
         {"trc room (scanned)", Bytes().append(roomTRCBytes(1)).append(roomTRCBytes(2)), [](Stream &s) {
              RoomTRC a, b;
+             int64_t budget = s.size; // as a level: the light placeholders get the file's size
              bool corrected = false;
-             bool ok = readRoomTRC(s, a, false, corrected);
-             return readRoomTRC(s, b, true, corrected) && ok;
+             bool ok = readRoomTRC(s, a, false, budget, corrected);
+             return readRoomTRC(s, b, true, budget, corrected) && ok;
          }});
     for (int g : {1, 4}) {
         Bytes m;
@@ -95,8 +97,9 @@ TEST(ReadersPrefix, HugeCountsAllocateNothing) {
     DynArray<uint8_t> tbuf = trc.buffer();
     Stream t(tbuf);
     RoomTRC tr;
+    int64_t budget = t.size; // as a level: the light placeholders get the file's size
     bool corrected = false;
-    readRoomTRC(t, tr, true, corrected);
+    readRoomTRC(t, tr, true, budget, corrected);
     EXPECT_LE((int64_t)tr.lights.count() * 8, t.size);
     EXPECT_LE((int64_t)tr.layers.count() * 56, t.size);
 }

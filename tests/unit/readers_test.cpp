@@ -416,8 +416,9 @@ TEST(Readers, RoomTRCLayersFacesPaddingAndColours) {
         DynArray<uint8_t> buf = b.buffer();
         Stream s(buf);
         RoomTRC room;
+        int64_t budget = s.size; // as a level: the light placeholders get the file's size
         bool corrected = true;
-        EXPECT_TRUE(readRoomTRC(s, room, true, corrected));
+        EXPECT_TRUE(readRoomTRC(s, room, true, budget, corrected));
         EXPECT_FALSE(corrected);
         EXPECT_EQ(s.skip(0), (int32_t)b.size());
         EXPECT_EQ(std::string(room.marker, 4), "XELA");
@@ -457,12 +458,13 @@ TEST(Readers, RoomTRCScanCorrectsTheSizeField) {
     DynArray<uint8_t> buf = file.buffer();
     Stream s(buf);
     RoomTRC a, b;
+    int64_t budget = s.size; // as a level: the light placeholders get the file's size
     bool corrected = false;
-    readRoomTRC(s, a, false, corrected);
+    readRoomTRC(s, a, false, budget, corrected);
     EXPECT_TRUE(corrected);
     EXPECT_EQ(a.dataSize, trueSize);
     EXPECT_EQ(s.skip(0), (int32_t)wrong.size()); // at the next marker
-    readRoomTRC(s, b, true, corrected);
+    readRoomTRC(s, b, true, budget, corrected);
     EXPECT_FALSE(corrected);
     EXPECT_EQ(b.layers[0].faces.count(), 3);
     // The last room trusts its size field without a scan.
@@ -470,7 +472,7 @@ TEST(Readers, RoomTRCScanCorrectsTheSizeField) {
     DynArray<uint8_t> loneBuf = lone.buffer();
     Stream t(loneBuf);
     RoomTRC c;
-    readRoomTRC(t, c, true, corrected);
+    readRoomTRC(t, c, true, budget, corrected);
     EXPECT_FALSE(corrected);
     EXPECT_EQ(t.skip(0), 108);
 }
@@ -480,8 +482,9 @@ TEST(Readers, RoomTRCWithoutAFollowingMarkerKeepsItsSize) {
     DynArray<uint8_t> buf = b.buffer();
     Stream s(buf);
     RoomTRC room;
+    int64_t budget = s.size; // as a level: the light placeholders get the file's size
     bool corrected = true;
-    readRoomTRC(s, room, false, corrected);
+    readRoomTRC(s, room, false, budget, corrected);
     EXPECT_FALSE(corrected);
     EXPECT_EQ(room.dataSize, (uint32_t)b.size() - 8);
     EXPECT_EQ(s.skip(0), (int32_t)b.size());
