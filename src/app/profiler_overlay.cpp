@@ -29,23 +29,6 @@ void sectionColour(int32_t index, float alpha) {
 void grey() { glColor4f(0.25f, 0.25f, 0.25f, 1); }
 void black() { glColor4f(0, 0, 0, 1); }
 
-void pushTextSpace() {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, 1, 1, 0, -10, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-}
-
-void popTextSpace() {
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-}
-
 void drawIndex(Engine &engine, int32_t index, float x, float y) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", index);

@@ -200,11 +200,7 @@ int32_t createFont(Engine &engine, const char *face, int32_t size) {
     return static_cast<int32_t>(engine.fonts.size()) - 1;
 }
 
-float drawText(Engine &engine, int32_t font, const char *text, float x, float y, float size) {
-    const FontAtlas *f = fontAt(engine, font);
-    if (!f || !text) return x;
-    setRenderState(0x1031);
-    bindAtlas(*f);
+void pushTextSpace() {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -212,6 +208,21 @@ float drawText(Engine &engine, int32_t font, const char *text, float x, float y,
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
+}
+
+void popTextSpace() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+float drawText(Engine &engine, int32_t font, const char *text, float x, float y, float size) {
+    const FontAtlas *f = fontAt(engine, font);
+    if (!f || !text) return x;
+    setRenderState(0x1031);
+    bindAtlas(*f);
+    pushTextSpace();
 
     // Every glyph goes into one batch: the same corners as a translated and scaled unit quad
     // per glyph, without a matrix change (and a flush) between them.
@@ -228,10 +239,7 @@ float drawText(Engine &engine, int32_t font, const char *text, float x, float y,
     }
     if (s.usable) glEnd();
 
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    popTextSpace();
     return x;
 }
 

@@ -51,6 +51,10 @@ int32_t createFont(Engine &engine, const char *face, int32_t size);
 // Flat text in the space x 0..1 left to right, y 0..1 top to bottom of the viewport; a line feed
 // returns to `x` one line lower. Returns the x after the last character.
 float drawText(Engine &engine, int32_t font, const char *text, float x, float y, float size);
+// The space text is drawn in: x 0..1 from the left, y 0..1 from the top, saved projection and
+// modelview on their stacks. Pop restores them.
+void pushTextSpace();
+void popTextSpace();
 // printf-style convenience over drawText with the engine's default font.
 float drawTextF(Engine &engine, float x, float y, float size, const char *format, ...)
     __attribute__((format(printf, 5, 6)));
