@@ -39,7 +39,7 @@ double cpuSeconds() {
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-void afterSwap(TForm1 &form) {
+void afterFrame(TForm1 &form) {
     if (framesEnded == 1) {
         // First frame: tell the parent at once, its clock is the one that counts.
         (void)!write(g_reportFd, "F\n", 2);
@@ -75,7 +75,7 @@ int child(int fd) {
         std::fprintf(stderr, "bench_startup: no display: %s\n", error.c_str());
         return 1;
     }
-    afterFrameHook = afterSwap;
+    afterFrameHook = afterFrame;
     Form1 = createForm(gEngine, gLevel);
     g_afterForm = Clock::now();
     if (!Form1) return 1;

@@ -37,8 +37,7 @@ void gatherRedrawInputs(const TForm1 &form, RedrawInputs &inputs) {
     inputs.eventsHandled = form.eventsHandled;
     inputs.busy = gSnapshot.active || engine.videoCapture != nullptr || engine.profilerOverlay != 0 ||
                   gLoadJob.busy.load() != 0 || gLoadJob.done.load() != 0 || levelPath.length() != 0 ||
-                  form.dragging || form.heldButtons != 0 || anyKeyDown(engine.keys) ||
-                  anyKeyDown(engine.previousKeys);
+                  form.dragging || form.heldButtons != 0 || anyKeyDown(engine.keys);
 
     FrameSignature &s = inputs.signature;
     s.clear();
@@ -72,9 +71,8 @@ void gatherRedrawInputs(const TForm1 &form, RedrawInputs &inputs) {
 }
 
 void beginFrameDrawing(RedrawGate &gate, const TForm1 &form) {
-    static RedrawInputs inputs; // kept to reuse the signature's storage
-    gatherRedrawInputs(form, inputs);
-    const bool draw = decideDrawing(gate, inputs);
+    gatherRedrawInputs(form, gate.current);
+    const bool draw = decideDrawing(gate, gate.current);
     gEngine.presentFrame = draw ? 1 : 0;
     if (draw) return;
     // Clears and draws of every target respect the scissor box: nothing reaches a pixel, while

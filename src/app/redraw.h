@@ -50,6 +50,7 @@ struct RedrawGate {
     bool previousDrawnForActivity = true; // the first frame is always drawn
     int framesSinceDrawn = 0;
     bool drawing = true;
+    RedrawInputs current; // this frame's, gathered by beginFrameDrawing (its storage is reused)
 };
 
 // Decides whether the frame with these inputs is drawn, and remembers them for the next one.

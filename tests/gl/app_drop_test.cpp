@@ -56,8 +56,8 @@ void next(int phase) {
     g_scenario.phaseFrame = framesEnded;
 }
 
-// Runs after every swap; the frame's message pumping and queued-load start follow it.
-void afterSwap(TForm1 &form) {
+// Runs at the end of every frame; the frame's message pumping and queued-load start follow it.
+void afterFrame(TForm1 &form) {
     Scenario &s = g_scenario;
     long long inPhase = framesEnded - s.phaseFrame;
     if (inPhase > 3000) return fail(form, "timed out");
@@ -114,7 +114,7 @@ void afterSwap(TForm1 &form) {
     if (!platformInit(error)) std::_Exit(6);
     Form1 = createForm(gEngine, gLevel);
     if (!Form1) std::_Exit(7);
-    afterFrameHook = afterSwap;
+    afterFrameHook = afterFrame;
     int result = Timer1Timer(*Form1, s.blocked.c_str());
     if (s.failure) std::fprintf(stderr, "FAILED in phase %d: %s\n", s.phase, s.failure);
     std::fflush(stderr);
