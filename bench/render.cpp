@@ -2,7 +2,7 @@
 // vertex buffers drawn in one tight loop (each with the matrix it was drawn with, nothing else),
 // and the time from the end of a load to the last page in the atlas. Without a display it
 // re-runs itself under xvfb-run.
-#include "app/camera.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"

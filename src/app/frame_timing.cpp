@@ -1,7 +1,7 @@
 // Frame start and end of the engine.
 #include "app/frame_timing.h"
 
-#include "app/profiler.h"
+#include "engine/profiler.h"
 #include "app/profiler_overlay.h"
 #include "engine/engine.h"
 #include "platform/platform.h"

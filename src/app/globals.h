@@ -2,10 +2,10 @@
 #pragma once
 
 #include "app/hud.h"
-#include "app/profiler.h"
+#include "engine/profiler.h"
 #include "engine/engine.h"
 #include "engine/post_process.h"
-#include "level/dynarray.h"
+#include "base/dynarray.h"
 #include "level/level.h"
 #include "level/load_job.h"
 

@@ -1,12 +1,12 @@
 // Key handling and the form's mouse handlers.
 #include "app/input.h"
 
-#include "app/camera.h"
+#include "engine/camera.h"
 #include "app/form.h"
 #include "app/profiler_overlay.h"
 #include "engine/engine.h"
 #include "level/level.h"
-#include "level/shell_settings.h"
+#include "app/shell_settings.h"
 #include "platform/platform.h"
 #include "platform/vk_codes.h"
 #include "sim/character_control.h"

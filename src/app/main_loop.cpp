@@ -13,7 +13,7 @@
 #include "engine/post_process.h"
 #include "engine/render_state.h"
 #include "engine/render_target.h"
-#include "level/shell_settings.h"
+#include "app/shell_settings.h"
 #include "platform/platform.h"
 #include "platform/vk_codes.h"
 #include "render/atlas.h"
@@ -90,9 +90,26 @@ void checkGlError() {
     if (error >= 0x500 && error <= 0x505) shell.messageText.store(kTexts[error - 0x500]);
 }
 
+// Shows what the load worker reported since the last frame.
+void pumpLoadProgress(LoadProgress &progress) {
+    static uint32_t seen = 0;
+    uint32_t serial = progress.serial.load(std::memory_order_acquire);
+    if (serial != seen) {
+        seen = serial;
+        showMessage(progress.text.load(), progress.frames.load());
+    }
+    // An accepted file starts with the level's own textures only.
+    if (progress.accepted.exchange(0))
+        for (int unit = 0; unit < 4; ++unit) shell.textureUnitEnables[unit].store(unit == 0 ? 1 : 0);
+}
+
 void pollLoadJob() {
+    pumpLoadProgress(gLoadJob.progress);
     if (!gLoadJob.done.load()) return;
+    shell.loadingTextTargetX.store(-1.0f);
+    shell.letterboxTarget.store(1.0f);
     bool allIn = gLevel.texturePages.count() == 0 || uploadTexturePages(gLevel);
+    if (gLevel.texturePages.count() != 0) showMessage(kMipMappingOff);
     if (allIn) {
         freeLoadingScreen(gLoadingScreen);
         gLoadJob.done.store(0);
@@ -109,7 +126,10 @@ void startQueuedLoad(TextureSlotTable &hudTable) {
     g_jobPath = openablePath(std::string(levelPath.view()));
     std::snprintf(g_loadingName, sizeof g_loadingName, "%s", levelTitle.c_str());
     shell.loadingName = g_loadingName;
-    startLoadJob(gLoadJob, gLevel, g_jobPath.c_str());
+    if (startLoadJob(gLoadJob, gLevel, g_jobPath.c_str())) {
+        shell.loadingTextTargetX.store(0.0125f);
+        shell.letterboxTarget.store(1.0f);
+    }
     levelPath = "";
 }
 
@@ -253,7 +273,7 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
     framesPresented += engine.presentFrame;
     if (afterFrameHook) afterFrameHook(form);
 
-    if (pressed('M')) setMipMapping(gLevel, !gLevel.mipMapping); // 28
+    if (pressed('M')) showMessage(setMipMapping(gLevel, !gLevel.mipMapping)); // 28
 
     int step = pressed(VK_OEM_PERIOD) ? 1 : pressed(VK_OEM_COMMA) ? -1 : 0; // 29
     if (step != 0) {

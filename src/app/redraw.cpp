@@ -5,7 +5,7 @@
 #include "app/globals.h"
 #include "app/snapshot.h"
 #include "engine/gl.h"
-#include "level/shell_settings.h"
+#include "app/shell_settings.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
 

@@ -1,14 +1,14 @@
 // --snapshot: options, camera placement, and the per-frame step that saves the picture.
 #include "app/snapshot.h"
 
-#include "app/camera.h"
+#include "engine/camera.h"
 #include "app/globals.h"
 #include "capture/bmp.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "level/level.h"
 #include "level/load_job.h"
-#include "level/shell_settings.h"
+#include "app/shell_settings.h"
 
 #include <cerrno>
 #include <cmath>

@@ -2,7 +2,7 @@
 // timing and the engine's own key snapshots; and the TextureSlotTable of GL names by slot.
 #pragma once
 
-#include "app/camera.h"
+#include "engine/camera.h"
 #include "engine/font.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // text drawn from it.
 #include "engine/font.h"
 
-#include "app/camera.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"

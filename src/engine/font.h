@@ -2,7 +2,7 @@
 // from them: flat on the screen or as camera-facing labels in the scene.
 #pragma once
 
-#include "engine/vec4.h"
+#include "base/vec4.h"
 
 #include <cstdint>
 #include <string>

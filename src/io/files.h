@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "io/stream.h"
-#include "level/dynarray.h"
+#include "base/dynarray.h"
 
 // Fields are runs between separators: runs of separators count as one, leading ones are
 // skipped, and a double quote opens a span in which the separator does not split (the quotes

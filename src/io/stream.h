@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "level/dynarray.h"
+#include "base/dynarray.h"
 
 // The fields of a zip local file header as read (all little-endian).
 struct ZipLocalHeader {

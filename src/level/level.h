@@ -5,12 +5,13 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/vec4.h"
-#include "level/dynarray.h"
+#include "base/vec4.h"
+#include "base/dynarray.h"
 #include "level/records.h"
 
 struct Engine;
 struct TextureSlotTable;
+struct LoadProgress;
 
 // One particle record; the pool links them into a free list and an active list.
 struct Particle {
@@ -80,6 +81,7 @@ struct Level {
     DynArray<MeshLink> meshLinks{0, 64, 1};
     Engine *engine = nullptr;
     TextureSlotTable *textureSlots = nullptr;
+    LoadProgress *progress = nullptr; // where a running load reports its steps (the load job's)
     DynArray<Image> texturePages{0, 16, 1}; // 32-bit RGBA, 256x256
     int32_t texturePageCount = 0;
     DynArray<Movable> movables{0, 64, 1};

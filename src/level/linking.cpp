@@ -7,10 +7,10 @@
 #include "io/stream.h"
 #include "level/loaders.h"
 #include "level/readers.h"
-#include "level/shell_settings.h"
+#include "level/load_progress.h"
 
 void parseMeshes(Level &level) {
-    showMessage(kLinkingData);
+    reportProgress(level.progress, kLinkingData);
     int32_t n = level.meshPointers.count();
     level.meshes.setCount(n);
     // Meshes are parsed in place, each read bounded by the end of the block; that reads the

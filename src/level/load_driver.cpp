@@ -8,7 +8,7 @@
 #include "io/stream.h"
 #include "level/linking.h"
 #include "level/loaders.h"
-#include "level/shell_settings.h"
+#include "level/load_progress.h"
 
 const char kUnknownFileType[] = "Unknown File type - must be a non encrypted .PHD  .TUB  .TR2  .TR4  or  .TRC file!";
 
@@ -145,11 +145,11 @@ LoadOutcome runFormatCheck(Level &level, const ByteString &path) {
         layout = detectLayout(version, upperPath);
     }
     if (layout == LevelLayout::None) {
-        showMessage(kUnknownFileType, 500);
+        reportProgress(level.progress, kUnknownFileType, 500);
         LoadOutcome refused;
         refused.message = kUnknownFileType;
         return refused;
     }
-    for (int unit = 0; unit < 4; ++unit) shell.textureUnitEnables[unit].store(unit == 0 ? 1 : 0);
+    if (level.progress) level.progress->accepted.store(1);
     return runLoadDriver(level, path, upperPath);
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "level/dynarray.h"
+#include "base/dynarray.h"
 #include "level/level.h"
 
 constexpr uint32_t kVersionTR4 = 0x00345254;  // the bytes "TR4" and 0, shared by .TR4 and .TRC

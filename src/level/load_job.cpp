@@ -5,7 +5,6 @@
 
 #include "io/files.h"
 #include "level/level.h"
-#include "level/shell_settings.h"
 
 LoadJob::~LoadJob() {
     if (worker.joinable()) worker.join();
@@ -14,10 +13,8 @@ LoadJob::~LoadJob() {
 void LoadJob::run() {
     LoadOutcome result = runFormatCheck(*level, openPath);
     outcome = result;
-    done.store(1);
-    shell.loadingTextTargetX.store(-1.0f);
     level->walkMode.store(1.0f);
-    shell.letterboxTarget.store(1.0f);
+    done.store(1);
     busy.store(0);
 }
 
@@ -27,11 +24,10 @@ bool startLoadJob(LoadJob &job, Level &level, const char *path) {
     if (job.worker.joinable()) job.worker.join();
     job.level = &level;
     job.busy.store(1);
-    shell.loadingTextTargetX.store(0.0125f);
     job.done.store(0);
+    level.progress = &job.progress;
     job.openPath = path ? path : "";
     job.path = toUpper(job.openPath);
-    shell.letterboxTarget.store(1.0f);
     job.worker = std::thread([&job] { job.self->run(); });
     return true;
 }

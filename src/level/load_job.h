@@ -1,13 +1,15 @@
 // The load job: one worker thread per load runs the format check and the load driver, and
-// meets the main loop only through its done and busy flags and the Level's own flags.
+// meets the main loop only through its done and busy flags, its progress reports and the
+// Level's own flags.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <thread>
 
-#include "level/dynarray.h"
+#include "base/dynarray.h"
 #include "level/load_driver.h"
+#include "level/load_progress.h"
 
 struct Level;
 
@@ -20,6 +22,7 @@ struct LoadJob {
     std::atomic<uint8_t> busy{0};  // set when a load starts, cleared by the worker at its end
     Level *level = nullptr;
     LoadOutcome outcome;  // of the last load; read it only once done is set
+    LoadProgress progress;  // the running load's status texts, for the shell to show
 
     LoadJob() = default;
     LoadJob(const LoadJob &) = delete;

@@ -3,17 +3,17 @@
 #include "level/linking.h"
 #include "level/loaders.h"
 #include "level/readers.h"
-#include "level/shell_settings.h"
+#include "level/load_progress.h"
 
 void loadTR1(Level &level, Stream &s, bool addOnLayout) {
-    showMessage(kLoadingTextures);
+    reportProgress(level.progress, kLoadingTextures);
     readPageBlock(s, level.texturePages8, s.value<uint32_t>());
     s.skip(4);
-    showMessage(kLoadingRooms);
+    reportProgress(level.progress, kLoadingRooms);
     readRooms(level, s, s.value<uint16_t>());
     readWords(s, level.floorData, s.value<uint32_t>());
     readMeshBlocks(level, s);
-    showMessage(kLoadingAnimations);
+    reportProgress(level.progress, kLoadingAnimations);
     readAnimationBlocks(level, s);
     readMovablesAndStatics(level, s);
     readTextureRects(level, s);
@@ -26,7 +26,7 @@ void loadTR1(Level &level, Stream &s, bool addOnLayout) {
     skipRecords(s, s.value<uint32_t>(), 2);  // overlaps
     skipRecords(s, boxes, 12);               // zones
     readAnimatedTextures(level, s);
-    showMessage(kLoadingItems);
+    reportProgress(level.progress, kLoadingItems);
     readItems(level, s);
     s.skip(8192);  // light map
     if (!addOnLayout) s.read(level.palette, sizeof level.palette);
@@ -34,5 +34,5 @@ void loadTR1(Level &level, Stream &s, bool addOnLayout) {
     parseMeshes(level);
     linkItems(level);
     linkStaticMeshes(level);
-    showMessage(kUploadingTextures);
+    reportProgress(level.progress, kUploadingTextures);
 }

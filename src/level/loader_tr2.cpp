@@ -3,23 +3,23 @@
 #include "level/linking.h"
 #include "level/loaders.h"
 #include "level/readers.h"
-#include "level/shell_settings.h"
+#include "level/load_progress.h"
 
 void loadTR2(Level &level, Stream &s, int generation) {
     bool second = generation == 2;
     s.read(level.palette, sizeof level.palette);
     s.read(level.palette16, sizeof level.palette16);
-    showMessage(kLoadingTextures);
+    reportProgress(level.progress, kLoadingTextures);
     uint32_t pages = s.value<uint32_t>();
     readPageBlock(s, level.texturePages8, pages);
     readPageBlock(s, level.texturePages16, pages);
     s.skip(4);
-    if (second) showMessage(kLoadingRooms);
+    if (second) reportProgress(level.progress, kLoadingRooms);
     readRooms(level, s, s.value<uint16_t>());
     readWords(s, level.floorData, s.value<uint32_t>());
     readMeshBlocks(level, s);
     if (!second) parseMeshes(level);
-    showMessage(kLoadingAnimations);
+    reportProgress(level.progress, kLoadingAnimations);
     readAnimationBlocks(level, s);
     readMovablesAndStatics(level, s);
     if (second) readTextureRects(level, s);
@@ -32,14 +32,14 @@ void loadTR2(Level &level, Stream &s, int generation) {
     skipRecords(s, boxes, 20);               // zones
     readAnimatedTextures(level, s);
     if (!second) readTextureRects(level, s);
-    showMessage(kLoadingItems);
+    reportProgress(level.progress, kLoadingItems);
     readItems(level, s);
 
     if (second) {
         parseMeshes(level);
-        showMessage(kLinkingData);
+        reportProgress(level.progress, kLinkingData);
     }
     linkItems(level);
     linkStaticMeshes(level);
-    showMessage(kUploadingTextures);
+    reportProgress(level.progress, kUploadingTextures);
 }

@@ -3,25 +3,25 @@
 #include "level/linking.h"
 #include "level/loaders.h"
 #include "level/readers.h"
-#include "level/shell_settings.h"
+#include "level/load_progress.h"
 
 namespace {
 
 bool refuse(Level &level, const char *reason, bool shown, const char **refusal) {
     resetLevel(level);
-    if (shown) showMessage(reason);
+    if (shown) reportProgress(level.progress, reason);
     if (refusal) *refusal = reason;
     return false;
 }
 
 void readLevelData(Level &level, Stream &s) {
     s.skip(4);
-    showMessage(kLoadingRooms);
+    reportProgress(level.progress, kLoadingRooms);
     readRooms(level, s, s.value<uint16_t>());
     readWords(s, level.floorData, s.value<uint32_t>());
     readMeshBlocks(level, s);
     parseMeshes(level);
-    showMessage(kLoadingAnimations);
+    reportProgress(level.progress, kLoadingAnimations);
     readAnimationBlocks(level, s);
     readMovablesAndStatics(level, s);
     s.skip(3);
@@ -30,7 +30,7 @@ void readLevelData(Level &level, Stream &s) {
     readAnimatedTextures(level, s);
     s.skip(4);
     readTextureRects(level, s);
-    showMessage(kLoadingItems);
+    reportProgress(level.progress, kLoadingItems);
     readItems(level, s);
 }
 
@@ -38,7 +38,7 @@ void readLevelData(Level &level, Stream &s) {
 
 bool loadTR4(Level &level, Stream &s, const char **refusal) {
     for (int i = 0; i < 3; ++i) s.value<uint16_t>();  // room, object and bump-map page counts
-    showMessage(kLoadingTextures);
+    reportProgress(level.progress, kLoadingTextures);
 
     DynArray<uint8_t> pages(0, 2048, 1);
     ChunkResult a = readChunk(s, pages);
@@ -63,6 +63,6 @@ bool loadTR4(Level &level, Stream &s, const char **refusal) {
 
     linkItems(level);
     linkStaticMeshes(level);
-    showMessage(kUploadingTextures);
+    reportProgress(level.progress, kUploadingTextures);
     return true;
 }

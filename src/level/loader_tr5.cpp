@@ -6,7 +6,7 @@
 #include "level/linking.h"
 #include "level/loaders.h"
 #include "level/readers.h"
-#include "level/shell_settings.h"
+#include "level/load_progress.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void readTrcRooms(Level &level, Stream &s) {
 
 void loadTR5(Level &level, Stream &s) {
     for (int i = 0; i < 3; ++i) s.value<uint16_t>();  // room, object and bump-map page counts
-    showMessage(kLoadingTextures);
+    reportProgress(level.progress, kLoadingTextures);
     DynArray<uint8_t> pages(0, 2048, 1);
     readChunk(s, pages);  // a chunk that does not inflate is not acted upon
     {
@@ -44,12 +44,12 @@ void loadTR5(Level &level, Stream &s) {
     }
     s.skip(32);
     s.skip(12);
-    showMessage(kLoadingRooms);
+    reportProgress(level.progress, kLoadingRooms);
     readTrcRooms(level, s);
     readWords(s, level.floorData, s.value<uint32_t>());
-    showMessage(kLoadingMeshes);
+    reportProgress(level.progress, kLoadingMeshes);
     readMeshBlocks(level, s);
-    showMessage(kLoadingAnimations);
+    reportProgress(level.progress, kLoadingAnimations);
     readAnimationBlocks(level, s);
     readMovablesAndStatics(level, s);
     s.skip(4);
@@ -58,12 +58,12 @@ void loadTR5(Level &level, Stream &s) {
     readAnimatedTextures(level, s);
     s.skip(5);
     readTextureRects(level, s);
-    showMessage(kLoadingItems);
+    reportProgress(level.progress, kLoadingItems);
     readItems(level, s);
 
     parseMeshes(level);
-    showMessage(kLinkingData);
+    reportProgress(level.progress, kLinkingData);
     linkItems(level);
     linkStaticMeshes(level);
-    showMessage(kUploadingTextures);
+    reportProgress(level.progress, kUploadingTextures);
 }

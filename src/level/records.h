@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/vec4.h"
-#include "level/dynarray.h"
+#include "base/vec4.h"
+#include "base/dynarray.h"
 
 struct TexturePage8 {
     uint8_t texels[256 * 256] = {}; // palette indices, row-major

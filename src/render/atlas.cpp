@@ -4,7 +4,6 @@
 
 #include "engine/gl.h"
 #include "level/level.h"
-#include "level/shell_settings.h"
 #include "render/render_buffers.h"
 
 #include <chrono>
@@ -74,8 +73,10 @@ bool uploadTexturePages(Level &level) {
     return true;
 }
 
-void setMipMapping(Level &level, bool on) {
-    showMessage(on ? "Mip Mapping on" : "Mip Mapping off", 120);
+const char kMipMappingOn[] = "Mip Mapping on";
+const char kMipMappingOff[] = "Mip Mapping off";
+
+const char *setMipMapping(Level &level, bool on) {
     // Before the first upload there is no atlas: binding name 0 would write into the default
     // texture, which has no storage, and raise a GL error on the status line.
     if (level.atlasTexture != 0) {
@@ -88,6 +89,7 @@ void setMipMapping(Level &level, bool on) {
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     level.mipMapping = on ? 1 : 0;
+    return on ? kMipMappingOn : kMipMappingOff;
 }
 
 void deleteLevelTextures(Level &level) {

@@ -12,7 +12,10 @@ void createAtlas(Level &level, int32_t width, int32_t height);
 // Copies further pages into the atlas within a time budget of 4 ms (at least one page per
 // call); true when every page is in (or no more can be), false when the budget ran out first.
 bool uploadTexturePages(Level &level);
-// Switches mip-mapping on or off and posts "Mip Mapping on" / "Mip Mapping off".
-void setMipMapping(Level &level, bool on);
+// The status texts of the mip-mapping switch; an upload leaves it off.
+extern const char kMipMappingOn[];
+extern const char kMipMappingOff[];
+// Switches mip-mapping on or off; returns the status text for the shell to show.
+const char *setMipMapping(Level &level, bool on);
 // Deletes the atlas texture and the level's vertex buffers (tear-down).
 void deleteLevelTextures(Level &level);

@@ -1,7 +1,7 @@
 // The debug overlay: thumbnails, item labels, the edit-mode banner and the statistics line.
 #pragma once
 
-#include "engine/vec4.h"
+#include "base/vec4.h"
 
 struct Level;
 struct Engine;

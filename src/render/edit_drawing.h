@@ -1,7 +1,7 @@
 // Edit-mode selection drawing: the edit keys, the gizmo planes and the selection box.
 #pragma once
 
-#include "engine/vec4.h"
+#include "base/vec4.h"
 
 struct Level;
 

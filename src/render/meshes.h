@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/vec4.h"
+#include "base/vec4.h"
 
 struct Level;
 

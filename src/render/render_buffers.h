@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "level/dynarray.h"
+#include "base/dynarray.h"
 
 struct Level;
 

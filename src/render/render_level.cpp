@@ -2,8 +2,8 @@
 // boxes and the hand-over to edit-mode drawing and the character update.
 #include "render/render_level.h"
 
-#include "app/camera.h"
-#include "app/profiler.h"
+#include "engine/camera.h"
+#include "engine/profiler.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"

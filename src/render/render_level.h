@@ -1,7 +1,7 @@
 // The level render driver: draws one frame of the loaded level into the bound render target.
 #pragma once
 
-#include "engine/vec4.h"
+#include "base/vec4.h"
 
 #include <cstdint>
 

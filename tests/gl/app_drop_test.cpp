@@ -5,7 +5,7 @@
 #include "app/form.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
-#include "level/shell_settings.h"
+#include "app/shell_settings.h"
 #include "levelgen/levelgen.h"
 #include "platform/platform.h"
 

@@ -5,7 +5,7 @@
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "app/redraw.h"
-#include "level/shell_settings.h"
+#include "app/shell_settings.h"
 #include "levelgen/levelgen.h"
 #include "platform/platform.h"
 

@@ -1,6 +1,5 @@
 // The texture atlas: where pages land, the white block, the empty level, and mip-mapping with
 // its status messages.
-#include "level/shell_settings.h"
 #include "render_fixture.h"
 
 #include <cstring>
@@ -34,7 +33,6 @@ TEST(RenderAtlas, PageSixteenLandsInTheSecondRowAndTheWhiteBlockStays) {
         LevelPtr level = loadLevel(d, format);
         EXPECT_EQ(level->pagesUploaded, 17);
         EXPECT_EQ(level->mipMapping, 0);
-        EXPECT_STREQ(shell.messageText.load(), "Mip Mapping off");
         AtlasTexels atlas(*level);
         const Rgb blue{0, 0, 255}, grey{128, 128, 128}, white{255, 255, 255};
         EXPECT_TRUE(near(atlas.at(0, 256), blue)) << atlas.at(0, 256);
@@ -77,7 +75,7 @@ TEST(RenderAtlas, MipMappingSwitchesTheFilterAndSaysSo) {
     };
     for (Case c : {Case{true, GL_NEAREST_MIPMAP_LINEAR, GL_TRUE, "Mip Mapping on"},
                    Case{false, GL_LINEAR, GL_FALSE, "Mip Mapping off"}}) {
-        setMipMapping(level, c.on);
+        const char *message = setMipMapping(level, c.on);
         GLint filter = 0, generate = -1;
         glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
         glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
@@ -86,8 +84,7 @@ TEST(RenderAtlas, MipMappingSwitchesTheFilterAndSaysSo) {
         EXPECT_EQ(filter, c.filter);
         EXPECT_EQ(generate, c.generate);
         EXPECT_EQ(level.mipMapping, c.on ? 1 : 0);
-        EXPECT_STREQ(shell.messageText.load(), c.message);
-        EXPECT_EQ(shell.messageTimer.load(), 120);
+        EXPECT_STREQ(message, c.message);
     }
     // A new level's upload leaves mip-mapping off again.
     setMipMapping(level, true);

@@ -13,7 +13,6 @@
 
 #include "level/level.h"
 #include "level/load_job.h"
-#include "level/shell_settings.h"
 #include "levelgen/levelgen.h"
 
 namespace {
@@ -97,8 +96,11 @@ TEST(LoadWorker, LoadsWhileARendererDrawsAndNeverPullsTablesAway) {
             for (const auto &[path, format] : files) {
                 // The shell's part: empty the level (this waits for the renderer), then start.
                 resetLevel(*level);
+                const uint32_t reports = job.progress.serial.load();
                 ASSERT_TRUE(startLoadJob(job, *level, path.c_str()));
                 waitUntilIdle(job);
+                // The steps (or the refusal) reach the shell through the job.
+                EXPECT_GT(job.progress.serial.load(), reports) << path;
                 ASSERT_EQ(job.done.load(), 1);
                 bool missing = path[0] == '/' && path.rfind("/nonexistent", 0) == 0;
                 EXPECT_EQ(job.outcome.loaded, !missing) << path;
@@ -106,8 +108,6 @@ TEST(LoadWorker, LoadsWhileARendererDrawsAndNeverPullsTablesAway) {
                 if (!missing) {
                     EXPECT_EQ(level->generation, levelgen::generationOf(format));
                 }
-                EXPECT_EQ(shell.loadingTextTargetX.load(), -1.0f);
-                EXPECT_EQ(shell.letterboxTarget.load(), 1.0f);
                 EXPECT_EQ(level->walkMode.load(), 1.0f);
                 // Let the renderer draw the loaded level for a moment, as the main loop would
                 // while it uploads the pages.

@@ -1,6 +1,6 @@
 // Mouse arithmetic of the form's handlers: pointer fractions, the drag that turns the view, the
 // wheel zones; and the V key's frame-rate cycle.
-#include "app/camera.h"
+#include "engine/camera.h"
 #include "app/input.h"
 #include "level/level.h"
 

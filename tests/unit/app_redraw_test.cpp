@@ -3,7 +3,7 @@
 #include "app/form.h"
 #include "app/globals.h"
 #include "app/redraw.h"
-#include "level/shell_settings.h"
+#include "app/shell_settings.h"
 #include "render/render_level.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "app/globals.h"
 #include "app/input.h"
 #include "app/main_loop.h"
-#include "app/profiler.h"
+#include "engine/profiler.h"
 #include "engine/engine.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Vec4 arithmetic and the geometric tests: the edge cases that picking, floors and colours rely on.
-#include "engine/vec4.h"
+#include "base/vec4.h"
 
 #include <gtest/gtest.h>
 

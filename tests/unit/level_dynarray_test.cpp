@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "level/dynarray.h"
+#include "base/dynarray.h"
 #include "level/level.h"
 
 namespace {

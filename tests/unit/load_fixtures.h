@@ -12,7 +12,7 @@
 
 #include "level/level.h"
 #include "level/load_driver.h"
-#include "level/shell_settings.h"
+#include "level/load_progress.h"
 #include "levelgen/levelgen.h"
 
 namespace loadtest {
@@ -36,7 +36,13 @@ inline std::string writeTemp(const std::string &name, const std::vector<uint8_t>
     return path;
 }
 
-inline std::unique_ptr<Level> newLevel() { return std::make_unique<Level>(); }
+// Where the loads of these tests report their status texts.
+inline LoadProgress testProgress;
+inline std::unique_ptr<Level> newLevel() {
+    auto level = std::make_unique<Level>();
+    level->progress = &testProgress;
+    return level;
+}
 
 // Writes `bytes` under `name` and runs the format check and driver on it.
 inline LoadOutcome loadNamed(Level &level, const std::string &name, const std::vector<uint8_t> &bytes) {

@@ -48,8 +48,8 @@ TEST_P(Refusal, LeavesAnEmptyLevelAndItsMessage) {
     EXPECT_FALSE(outcome.loaded);
     EXPECT_EQ(outcome.recognised, c.recognised);
     EXPECT_STREQ(outcome.message, c.reason);
-    EXPECT_STREQ(shell.messageText.load(), c.message);
-    EXPECT_EQ(shell.messageTimer.load(), c.message == kUnknownFileType ? 500 : 120);
+    EXPECT_STREQ(testProgress.text.load(), c.message);
+    EXPECT_EQ(testProgress.frames.load(), c.message == kUnknownFileType ? 500 : 120);
     EXPECT_EQ(level->loadInProgress.load(), 0);
     EXPECT_TRUE(levelIsEmpty(*level));
     // The statistics line reads the page count: it must not keep the previous level's.
@@ -77,8 +77,8 @@ TEST(Refusal, UnknownVersionMissingFileAndArchiveMember) {
         LoadOutcome outcome = runFormatCheck(*level, ByteString(path.c_str()));
         EXPECT_FALSE(outcome.loaded) << path;
         EXPECT_STREQ(outcome.message, kUnknownFileType) << path;
-        EXPECT_STREQ(shell.messageText.load(), kUnknownFileType) << path;
-        EXPECT_EQ(shell.messageTimer.load(), 500) << path;
+        EXPECT_STREQ(testProgress.text.load(), kUnknownFileType) << path;
+        EXPECT_EQ(testProgress.frames.load(), 500) << path;
         EXPECT_TRUE(levelIsEmpty(*level)) << path;
     }
 }

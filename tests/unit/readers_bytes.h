@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "level/dynarray.h"
+#include "base/dynarray.h"
 
 struct Bytes {
     std::vector<uint8_t> data;

@@ -1,5 +1,5 @@
 // Vec4 arithmetic and the point-in-triangle, ray-box and HSV helpers.
-#include "engine/vec4.h"
+#include "base/vec4.h"
 
 #include <cmath>
 #include <cstring>

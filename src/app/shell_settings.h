@@ -1,5 +1,5 @@
 // The shell's global settings block: status message, eased overlay positions and toggles.
-// It lives beside the level code because the load worker writes some of these values too.
+// The load worker never writes here: the main loop copies what a load reports (LoadProgress).
 #pragma once
 
 #include <atomic>

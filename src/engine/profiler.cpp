@@ -1,5 +1,5 @@
 // Profiler sections, scopes and the global clock.
-#include "app/profiler.h"
+#include "engine/profiler.h"
 
 #include "platform/platform.h"
 

@@ -1,5 +1,5 @@
 // Camera easing, matrices, movement and view vectors.
-#include "app/camera.h"
+#include "engine/camera.h"
 
 #include "engine/gl.h"
 

@@ -1,7 +1,7 @@
 // The free-fly view camera: eased position and angles, its GL matrices and view vectors.
 #pragma once
 
-#include "engine/vec4.h"
+#include "base/vec4.h"
 
 struct Camera {
     Vec4 position;           // eased position the view is drawn from

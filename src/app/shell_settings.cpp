@@ -1,5 +1,5 @@
 // The one instance of the shell settings block.
-#include "level/shell_settings.h"
+#include "app/shell_settings.h"
 
 ShellSettings shell;
 
