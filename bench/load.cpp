@@ -118,7 +118,7 @@ int main(int argc, char **argv) {
     std::printf("load    best %.1f ms, mean %.1f ms\n", bestLoad * 1e3, sumLoad / runs * 1e3);
     std::printf("inflate best %.1f ms, mean %.1f ms (zlib alone, the same four chunks)\n", bestInflate * 1e3,
                 sumInflate / runs * 1e3);
-    std::printf("ratio   %.2f (best), %.2f (mean); goal <= 1.5\n", bestLoad / bestInflate, sumLoad / sumInflate);
+    std::printf("ratio   %.2f (best), %.2f (mean); goal <= 0.8\n", bestLoad / bestInflate, sumLoad / sumInflate);
 
     std::string command = std::string("'") + argv[0] + "' --peak '" + path + "'";
     FILE *child = popen(command.c_str(), "r");

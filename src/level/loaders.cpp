@@ -2,10 +2,12 @@
 // and the table blocks whose layout only differs by the record readers.
 #include "level/loaders.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "level/linking.h"
 #include "level/readers.h"
@@ -49,12 +51,46 @@ int inflateGrowing(z_stream &zs, uint32_t declaredSize, DynArray<uint8_t> &out, 
     }
 }
 
+// Deflate cannot expand a byte of input into more than about 1032 bytes of output; a chunk
+// that declares more than its data can honestly hold gets the growing zlib path.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// The fast path: the chunk inflated at once by libdeflate. The declared size is a claim, not a
+// budget, so the buffer starts at a guess from the input and grows (fourfold, inflating again
+// from the start) only while the data really fills it. Returns false (and leaves `out` empty)
+// when libdeflate rejects the chunk for any reason, so the caller runs the zlib path and every
+// result stays the one zlib gives, its recovery included.
+bool inflateWhole(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize, DynArray<uint8_t> &out) {
+    if (declaredSize == 0 || declaredSize > (uint64_t)inputSize * kMaxDeflateRatio + 64) return false;
+    // One decompressor per thread: making one costs an allocation we would otherwise repeat
+    // for every chunk.
+    thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> decompressor(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!decompressor) return false;
+    uint64_t room = std::min<uint64_t>(declaredSize, std::max<uint64_t>((uint64_t)inputSize * 4, 1u << 16));
+    for (;;) {
+        out.setCount((int32_t)room);
+        size_t produced = 0;
+        libdeflate_result result =
+            libdeflate_zlib_decompress(decompressor.get(), input, inputSize, out.data(), room, &produced);
+        if (result == LIBDEFLATE_SUCCESS) {
+            out.setCount((int32_t)produced);
+            return true;
+        }
+        if (result != LIBDEFLATE_INSUFFICIENT_SPACE || room == declaredSize) break;
+        room = std::min<uint64_t>(room * 4, declaredSize);
+    }
+    out.setCount(0);
+    return false;
+}
+
 }  // namespace
 
 int inflateChunk(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize, DynArray<uint8_t> &out,
                  bool keep) {
     // Our buffers are indexed by i32.
     if (declaredSize > (uint32_t)INT32_MAX - 4096) declaredSize = (uint32_t)INT32_MAX - 4096;
+    if (keep && inflateWhole(input, inputSize, declaredSize, out)) return Z_OK;
     z_stream zs;
     std::memset(&zs, 0, sizeof zs);
     zs.next_in = const_cast<Bytef *>(input);  // zlib never writes through next_in
@@ -71,9 +107,9 @@ int inflateChunk(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize
     zs.avail_out = (uInt)first;
 
     result = inflateGrowing(zs, declaredSize, out, keep);
-    // A Z_FINISH call never answers Z_OK, so this also runs after a clean end; it is then a
-    // no-op (nothing left to search) and the second call reports the end again.
-    if (result != Z_OK) {
+    // A damaged stream gets one more try from the next sync point. A clean end is left alone:
+    // searching the bytes after it would turn a stream followed by padding into an error.
+    if (result != Z_OK && result != Z_STREAM_END) {
         inflateSync(&zs);
         result = inflateGrowing(zs, declaredSize, out, keep);
     }
