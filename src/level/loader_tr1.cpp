@@ -19,12 +19,7 @@ void loadTR1(Level &level, Stream &s, bool addOnLayout) {
     readTextureRects(level, s);
     readSprites(level, s);
     if (addOnLayout) s.read(level.palette, sizeof level.palette);
-    skipRecords(s, s.value<uint32_t>(), 16);  // cameras
-    skipRecords(s, s.value<uint32_t>(), 16);  // sound sources
-    uint32_t boxes = s.value<uint32_t>();
-    skipRecords(s, boxes, 20);
-    skipRecords(s, s.value<uint32_t>(), 2);  // overlaps
-    skipRecords(s, boxes, 12);               // zones
+    skipCamerasSoundsAndBoxes(s, 1);
     readAnimatedTextures(level, s);
     reportProgress(level.progress, kLoadingItems);
     readItems(level, s);

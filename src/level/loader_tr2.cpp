@@ -24,12 +24,7 @@ void loadTR2(Level &level, Stream &s, int generation) {
     readMovablesAndStatics(level, s);
     if (second) readTextureRects(level, s);
     readSprites(level, s);
-    skipRecords(s, s.value<uint32_t>(), 16);  // cameras
-    skipRecords(s, s.value<uint32_t>(), 16);  // sound sources
-    uint32_t boxes = s.value<uint32_t>();
-    skipRecords(s, boxes, 8);
-    skipRecords(s, s.value<uint32_t>(), 2);  // overlaps
-    skipRecords(s, boxes, 20);               // zones
+    skipCamerasSoundsAndBoxes(s, generation);
     readAnimatedTextures(level, s);
     if (!second) readTextureRects(level, s);
     reportProgress(level.progress, kLoadingItems);

@@ -26,7 +26,7 @@ void readLevelData(Level &level, Stream &s) {
     readMovablesAndStatics(level, s);
     s.skip(3);
     readSprites(level, s);
-    skipCamerasSoundsAndBoxes(s);
+    skipCamerasSoundsAndBoxes(s, 4);
     readAnimatedTextures(level, s);
     s.skip(4);
     readTextureRects(level, s);

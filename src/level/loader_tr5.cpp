@@ -54,7 +54,7 @@ void loadTR5(Level &level, Stream &s) {
     readMovablesAndStatics(level, s);
     s.skip(4);
     readSprites(level, s);
-    skipCamerasSoundsAndBoxes(s);
+    skipCamerasSoundsAndBoxes(s, 5);
     readAnimatedTextures(level, s);
     s.skip(5);
     readTextureRects(level, s);

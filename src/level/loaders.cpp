@@ -231,12 +231,14 @@ void readItems(Level &level, Stream &stream) {
                 [generation](Stream &s, Item &item) { readItem(s, item, generation); });
 }
 
-void skipCamerasSoundsAndBoxes(Stream &stream) {
-    skipRecords(stream, stream.value<uint32_t>(), 16);  // cameras
-    skipRecords(stream, stream.value<uint32_t>(), 40);  // flyby cameras
-    skipRecords(stream, stream.value<uint32_t>(), 16);  // sound sources
+void skipCamerasSoundsAndBoxes(Stream &stream, int generation) {
+    skipRecords(stream, stream.value<uint32_t>(), 16);                      // cameras
+    if (generation >= 4) skipRecords(stream, stream.value<uint32_t>(), 40);  // flyby cameras
+    skipRecords(stream, stream.value<uint32_t>(), 16);                      // sound sources
+    // The first generation's boxes hold 32-bit bounds and its zones fewer kinds of mover.
+    const int64_t boxSize = generation == 1 ? 20 : 8, zoneSize = generation == 1 ? 12 : 20;
     uint32_t boxes = stream.value<uint32_t>();
-    skipRecords(stream, boxes, 8);
+    skipRecords(stream, boxes, boxSize);
     skipRecords(stream, stream.value<uint32_t>(), 2);  // overlaps
-    skipRecords(stream, boxes, 20);                    // zones
+    skipRecords(stream, boxes, zoneSize);
 }

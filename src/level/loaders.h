@@ -79,6 +79,6 @@ void readMovablesAndStatics(Level &level, Stream &stream);
 void readTextureRects(Level &level, Stream &stream);
 void readSprites(Level &level, Stream &stream);          // sprite textures, sprite sequences
 void readItems(Level &level, Stream &stream);
-// Fourth and fifth generations: cameras, flyby cameras, sound sources, boxes, overlaps and zones,
-// which the viewer does not use.
-void skipCamerasSoundsAndBoxes(Stream &stream);
+// Cameras, flyby cameras (fourth generation on), sound sources, boxes, overlaps and zones, which
+// the viewer does not use; their record sizes follow the generation.
+void skipCamerasSoundsAndBoxes(Stream &stream, int generation);
