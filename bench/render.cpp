@@ -39,12 +39,12 @@ void beginFrame(Engine &engine) {
     setViewport(engine, kWidth, kHeight);
     glDepthMask(GL_TRUE);
     clearEngine(engine, 0, 0, 0, 0, 1.0f);
-    setRenderState(0x1021);
+    setRenderState(RS_NO_CULL | RS_NO_DEPTH | RS_BLEND);
     setTextureUnits(engine, true, false, false, false);
     Camera &c = engine.camera;
     c.fieldOfView = 90;
     updateCamera(c, 1.0f);
-    setRenderState(0x854);
+    setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
 }
 
 void drawLevelFrame(Engine &engine, Level &level) {
@@ -64,7 +64,7 @@ void drawFloorFrame(Engine &engine, const Level &level, const std::vector<Buffer
         setupSceneLighting();
         setObjectLight(make(1, 1, 1, 0));
     }
-    setRenderState(0x2054);
+    setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_CUTOUT);
     setClientArrays(7);
     glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
     for (const BufferDrawRecord &d : draws) {

@@ -2,7 +2,7 @@
 // frame, and the CPU share of an idle window held at the 60 fps cap. The parent starts itself
 // as a child (so the time includes exec, dynamic linking and static initialisation) and reads
 // the child's figures from a pipe. Without a display it re-runs itself under xvfb-run.
-#include "app/form.h"
+#include "app/main_window.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "platform/platform.h"
@@ -39,7 +39,7 @@ double cpuSeconds() {
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-void afterFrame(TForm1 &form) {
+void afterFrame(MainWindow &mainWindow) {
     if (framesEnded == 1) {
         // First frame: tell the parent at once, its clock is the one that counts.
         (void)!write(g_reportFd, "F\n", 2);
@@ -61,7 +61,7 @@ void afterFrame(TForm1 &form) {
         int n = std::snprintf(line, sizeof line, "I %.4f %.4f %lld\n", cpu, wall,
                               framesPresented - g_idlePresentedStart);
         (void)!write(g_reportFd, line, static_cast<size_t>(n));
-        FormClose(form);
+        onWindowClose(mainWindow);
     }
 }
 
@@ -76,12 +76,12 @@ int child(int fd) {
         return 1;
     }
     afterFrameHook = afterFrame;
-    Form1 = createForm(gEngine, gLevel);
+    gMainWindow = createMainWindow(gEngine, gLevel);
     g_afterForm = Clock::now();
-    if (!Form1) return 1;
+    if (!gMainWindow) return 1;
     // An idle window: the level does not exist, so nothing loads after the first frames.
-    int result = Timer1Timer(*Form1, "bench-no-level.tr4");
-    destroyForm(Form1);
+    int result = runMainLoop(*gMainWindow, "bench-no-level.tr4");
+    destroyMainWindow(gMainWindow);
     platformQuit();
     return result;
 }

@@ -27,7 +27,7 @@ void drawHelpPanel(Engine &, TextureSlotTable &) {}
 
 void drawTextureThumbnails(Engine &engine) {
     uint32_t saved = cachedRenderState();
-    setRenderState(0x831);
+    setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
     float x = -0.85f, y = 0.8f;
     for (uint32_t n = 0; n <= 65534; ++n) {
         if (!engine.ownTextures[n]) continue;

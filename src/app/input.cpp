@@ -1,8 +1,8 @@
-// Key handling and the form's mouse handlers.
+// Key handling and the window's mouse handlers.
 #include "app/input.h"
 
 #include "engine/camera.h"
-#include "app/form.h"
+#include "app/main_window.h"
 #include "app/profiler_overlay.h"
 #include "engine/engine.h"
 #include "level/level.h"
@@ -34,7 +34,7 @@ int nextFrameRateSetting(int framesPerSecond) {
     }
 }
 
-void handleKeys(TForm1 &form, Engine &engine, Level &level) {
+void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level) {
     readKeyboard(KeyState, kShellKeys); // 1
     // Every binding here reacts in this frame: it compares the two snapshots directly.
     auto pressed = [](int k) { return keyPressedBetween(KeyState, PreviousKeyState, k); };
@@ -58,8 +58,8 @@ void handleKeys(TForm1 &form, Engine &engine, Level &level) {
         if (keyDown(KeyState, VK_LCONTROL) && pressed('D')) level.showSectorDebug ^= 1;
         controlCharacter(level, KeyState);
     }
-    if (pressed(VK_ESCAPE)) FormClose(form);                                      // 8
-    if (keyDown(KeyState, VK_MENU) && pressed(VK_RETURN)) toggleFullScreen(form); // 9
+    if (pressed(VK_ESCAPE)) onWindowClose(mainWindow);                                      // 8
+    if (keyDown(KeyState, VK_MENU) && pressed(VK_RETURN)) toggleFullScreen(mainWindow); // 9
     updatePressedKeys(KeyState, PreviousKeyState, PressedKeys);                   // 10
 }
 
@@ -75,7 +75,7 @@ void keyboardCameraControl(Engine &engine, float f, float g, float m) {
     if (keyDown(keys, 'D')) strafeCamera(engine.camera, s * g);
 }
 
-void FormKeyDown(TForm1 &, int) { shell.keyShow = 30; }
+void onKeyDown(MainWindow &, int) { shell.keyShow = 30; }
 
 void pointerFractions(int x, int y, int clientWidth, int clientHeight, int bar, float &fx, float &fy) {
     // A window squeezed to nothing gives no sensible fraction; keep 0 rather than divide by 0.
@@ -117,54 +117,54 @@ void wheelStep(Level &level, Camera &camera, int delta, float u) {
     }
 }
 
-static int titleBarRows(const TForm1 &form) { return form.panel1Visible ? form.panel1Height : 0; }
+static int titleBarRows(const MainWindow &mainWindow) { return mainWindow.titleBarVisible ? mainWindow.titleBarHeight : 0; }
 
-static void updatePointer(TForm1 &form, int x, int y) {
+static void updatePointer(MainWindow &mainWindow, int x, int y) {
     int width = 0, height = 0;
-    clientSize(form, width, height);
-    pointerFractions(x, y, width, height, titleBarRows(form), mouseX, mouseY);
+    clientSize(mainWindow, width, height);
+    pointerFractions(x, y, width, height, titleBarRows(mainWindow), mouseX, mouseY);
 }
 
-void FormMouseDown(TForm1 &form, int button, int buttons, int x, int y) {
-    updatePointer(form, x, y);
-    Engine &engine = *form.engine;
+void onMouseDown(MainWindow &mainWindow, int button, int buttons, int x, int y) {
+    updatePointer(mainWindow, x, y);
+    Engine &engine = *mainWindow.engine;
     if (buttons & kLeftButtonBit) {
         shell.leftButtonHeld = 10;
         // The overlay's rows are placed in the 3D view, which starts below the title bar:
         // measure y from there so that a click on a marker hits it.
         if (engine.width > 0 && engine.height > 0)
             profilerOverlayClick(engine, static_cast<float>(x) / static_cast<float>(engine.width),
-                                 static_cast<float>(y - titleBarRows(form)) /
+                                 static_cast<float>(y - titleBarRows(mainWindow)) /
                                      static_cast<float>(engine.height));
         startViewDrag(engine.camera, x, y);
     }
     if (button == 3) {
         shell.rightButtonHeld = 10;
-        pickObject(*form.level, mouseX, mouseY);
+        pickObject(*mainWindow.level, mouseX, mouseY);
     }
 }
 
-void FormMouseMove(TForm1 &form, int buttons, int x, int y) {
-    updatePointer(form, x, y);
+void onMouseMove(MainWindow &mainWindow, int buttons, int x, int y) {
+    updatePointer(mainWindow, x, y);
     shell.moveShow = 10;
-    if (buttons & kLeftButtonBit) dragView(form.engine->camera, x, y);
+    if (buttons & kLeftButtonBit) dragView(mainWindow.engine->camera, x, y);
     if (buttons & kRightButtonBit) {
         shell.rightButtonHeld = 10;
-        dragObject(*form.level, mouseX, mouseY);
+        dragObject(*mainWindow.level, mouseX, mouseY);
     }
 }
 
-void FormMouseUp(TForm1 &form, int button, int, int) {
+void onMouseUp(MainWindow &mainWindow, int button, int, int) {
     if (button == 1) shell.leftButtonHeld = 0;
     if (button == 3) shell.rightButtonHeld = 0;
-    form.level->edit.pickActive = 0; // any release ends an edit-mode pick
+    mainWindow.level->edit.pickActive = 0; // any release ends an edit-mode pick
 }
 
-void FormMouseWheel(TForm1 &form, int delta, int x, int) {
+void onMouseWheel(MainWindow &mainWindow, int delta, int x, int) {
     shell.wheelShow = 30;
     int width = 0, height = 0;
-    clientSize(form, width, height);
-    // x is already relative to the window's left edge (the screen x minus the form's left).
+    clientSize(mainWindow, width, height);
+    // x is already relative to the window's left edge (the screen x minus the window's left).
     float u = width > 0 ? static_cast<float>(x) / static_cast<float>(width) : 0.0f;
-    wheelStep(*form.level, form.engine->camera, delta, u);
+    wheelStep(*mainWindow.level, mainWindow.engine->camera, delta, u);
 }

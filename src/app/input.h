@@ -1,5 +1,5 @@
 // Keyboard tables of the shell, the pressed rule, key handling of each frame, the keyboard
-// camera control and the mouse handlers of the form.
+// camera control and the mouse handlers of the window.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 struct Level;
 struct Engine;
 struct Camera;
-struct TForm1;
+struct MainWindow;
 
 extern uint8_t KeyState[256];
 extern uint8_t PreviousKeyState[256];
@@ -26,7 +26,7 @@ void updatePressedKeys(const uint8_t *now, uint8_t *previous, uint8_t *pressed);
 int nextFrameRateSetting(int framesPerSecond);
 
 // Frame step 26: snapshot, shell bindings, character control, edge table.
-void handleKeys(TForm1 &form, Engine &engine, Level &level);
+void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level);
 // W, A, S, D and Shift move the engine camera (forward sign f, strafe sign g, multiplier m).
 void keyboardCameraControl(Engine &engine, float f, float g, float m);
 
@@ -34,11 +34,11 @@ void keyboardCameraControl(Engine &engine, float f, float g, float m);
 // event (bit 0 left, bit 1 middle, bit 2 right), including the button just pressed.
 enum MouseButtonBits { kLeftButtonBit = 1, kMiddleButtonBit = 2, kRightButtonBit = 4 };
 
-void FormKeyDown(TForm1 &form, int key);
-void FormMouseDown(TForm1 &form, int button, int buttons, int x, int y);
-void FormMouseMove(TForm1 &form, int buttons, int x, int y);
-void FormMouseUp(TForm1 &form, int button, int x, int y);
-void FormMouseWheel(TForm1 &form, int delta, int x, int y);
+void onKeyDown(MainWindow &mainWindow, int key);
+void onMouseDown(MainWindow &mainWindow, int button, int buttons, int x, int y);
+void onMouseMove(MainWindow &mainWindow, int buttons, int x, int y);
+void onMouseUp(MainWindow &mainWindow, int button, int x, int y);
+void onMouseWheel(MainWindow &mainWindow, int delta, int x, int y);
 
 // The arithmetic of the handlers, without a window.
 // Pointer fractions of the 3D area below the title bar (`bar` rows, 0 when it is hidden).

@@ -1,5 +1,5 @@
 // Program entry: parses the command line and runs the window or one of the batch commands.
-#include "app/form.h"
+#include "app/main_window.h"
 #include "app/globals.h"
 #include "app/info_command.h"
 #include "app/main_loop.h"
@@ -45,14 +45,14 @@ int runWindow(const char *level) {
                      error.c_str());
         return 1;
     }
-    Form1 = createForm(gEngine, gLevel);
-    if (!Form1) {
+    gMainWindow = createMainWindow(gEngine, gLevel);
+    if (!gMainWindow) {
         platformQuit();
         return 1;
     }
-    int result = Timer1Timer(*Form1, level);
-    destroyForm(Form1);
-    Form1 = nullptr;
+    int result = runMainLoop(*gMainWindow, level);
+    destroyMainWindow(gMainWindow);
+    gMainWindow = nullptr;
     platformQuit();
     return result;
 }

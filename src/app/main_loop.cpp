@@ -1,7 +1,7 @@
 // The main loop: first tick, 31 steps per frame, tear-down.
 #include "app/main_loop.h"
 
-#include "app/form.h"
+#include "app/main_window.h"
 #include "app/frame_timing.h"
 #include "app/globals.h"
 #include "app/hud.h"
@@ -31,7 +31,7 @@ const RenderResolution kRenderResolutions[8] = {{40, 30},   {80, 60},   {160, 12
 long long framesEnded = 0;
 long long framesPresented = 0;
 int snapshotExitCode = 0;
-void (*afterFrameHook)(TForm1 &form) = nullptr;
+void (*afterFrameHook)(MainWindow &mainWindow) = nullptr;
 
 int stepResolutionIndex(int index, int step) { return ((index + step) % 8 + 8) % 8; }
 
@@ -133,26 +133,26 @@ void startQueuedLoad(TextureSlotTable &hudTable) {
     levelPath = "";
 }
 
-void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, TextureSlotTable &hudTable,
+void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloom, TextureSlotTable &hudTable,
               int &resolutionIndex) {
     Engine &engine = gEngine;
     Camera &camera = engine.camera;
     engineBeginFrame(engine); // 1
-    beginFrameDrawing(g_redraw, form);
+    beginFrameDrawing(g_redraw, mainWindow);
     {
         VX_PROFILE_SCOPE("GameLoop"); // 2
         glDepthRange(0, 1);           // 3
         bindRenderTarget(*targets[0]);
         clearRenderTarget(*targets[0], 0, 0, 0, 0, 1.0f);
         clearEngine(engine, 0, 0, 0, 0, 1.0f);
-        setRenderState(0x1021); // 4
+        setRenderState(RS_NO_CULL | RS_NO_DEPTH | RS_BLEND); // 4
 
         camera.speed = 8.0f; // 5
         camera.fieldOfView = 90;
         updateCamera(camera, 0.128f);
         glPushMatrix();
         keyboardCameraControl(engine, 1.0f, -1.0f, 1.0f);
-        setRenderState(0x854);
+        setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
 
         if (pressed('3')) shell.drawSwitch3 ^= 1; // 6
         if (pressed('4')) shell.drawSwitch4 ^= 1;
@@ -172,7 +172,7 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
                     shell.textureUnitEnables[0].load());
 
         setTextureUnits(engine, true, false, false, false); // 8
-        setRenderState(0x831);
+        setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
         glColor4f(1, 1, 1, 1);
 
         if (shell.loadingName) // 9
@@ -183,19 +183,19 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
 
         glColor4f(0, 1, 0, 1); // 11
         glDisable(GL_LIGHTING);
-        setRenderState(0x1031);
-        setRenderState(0x821);
+        setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND);
+        setRenderState(RS_NO_CULL | RS_NO_DEPTH | RS_OPAQUE);
         setTextureUnits(engine, false, false, false, false);
 
-        setRenderState(0x821); // 12
+        setRenderState(RS_NO_CULL | RS_NO_DEPTH | RS_OPAQUE); // 12
         setTextureUnits(engine, true, false, false, false);
         glPushMatrix();
         runLoadingScreen(gLoadingScreen);
         glPopMatrix();
-        setRenderState(0x831);
+        setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
         setTextureUnits(engine, true, false, false, false);
         glLoadIdentity();
-        setRenderState(0x821);
+        setRenderState(RS_NO_CULL | RS_NO_DEPTH | RS_OPAQUE);
 
         if (pressed('N')) showToggle(shell.ssaoEnabled, "SSAO on", "SSAO off"); // 13
         if (pressed('B')) showToggle(shell.bloomEnabled, "Bloom on", "Bloom off");
@@ -254,16 +254,16 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
         pollLoadJob(); // 24
     }                  // 25: the "GameLoop" scope closes
 
-    handleKeys(form, engine, gLevel); // 26
+    handleKeys(mainWindow, engine, gLevel); // 26
 
-    // Panel1 is part of the window: it is drawn over the top rows just before the swap.
-    drawTitleBar(form);
+    // The title bar is part of the window: it is drawn over the top rows just before the swap.
+    drawTitleBar(mainWindow);
 
     // --snapshot reads the back buffer, so it looks at the frame before the swap.
     int exitCode = 0;
     if (gSnapshot.active && snapshotFrame(gSnapshot, engine, exitCode)) {
         snapshotExitCode = exitCode;
-        FormClose(form);
+        onWindowClose(mainWindow);
     }
 
     shell.frameRateCap = 60; // 27
@@ -271,7 +271,7 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
     endFrameDrawing(g_redraw);
     ++framesEnded;
     framesPresented += engine.presentFrame;
-    if (afterFrameHook) afterFrameHook(form);
+    if (afterFrameHook) afterFrameHook(mainWindow);
 
     if (pressed('M')) showMessage(setMipMapping(gLevel, !gLevel.mipMapping)); // 28
 
@@ -286,29 +286,29 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
         showMessage(g_resolutionMessage);
     }
 
-    processMessages(form); // 30
+    pumpEvents(mainWindow); // 30
 
     startQueuedLoad(hudTable); // 31
 }
 } // namespace
 
-int Timer1Timer(TForm1 &form, const char *startLevel) {
+int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     Engine &engine = gEngine;
     // A snapshot of a given size gets a window whose view is exactly that size.
     bool snapshotSize = gSnapshot.active && gSnapshot.width > 0 && gSnapshot.height > 0;
-    setClientSize(form, snapshotSize ? gSnapshot.width : 1280,
-                  form.panel1Height + (snapshotSize ? gSnapshot.height : 720)); // 1
-    showPlatformWindow(form.window);
+    setClientSize(mainWindow, snapshotSize ? gSnapshot.width : 1280,
+                  mainWindow.titleBarHeight + (snapshotSize ? gSnapshot.height : 720)); // 1
+    showPlatformWindow(mainWindow.window);
 
-    if (!initialiseEngine(engine, form.window, 1280, 720)) { // 2
+    if (!initialiseEngine(engine, mainWindow.window, 1280, 720)) { // 2
         showMessageBox("Vantolex", kIncompatible);
-        FormClose(form);
+        onWindowClose(mainWindow);
         shutDownEngine(engine);
         return 1;
     }
 
     int width = 0, height = 0; // 3
-    clientSize(form, width, height);
+    clientSize(mainWindow, width, height);
     setViewport(engine, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
     TextureSlotTable *hudTable = createTextureSlotTable(engine);
 
@@ -327,7 +327,7 @@ int Timer1Timer(TForm1 &form, const char *startLevel) {
     compileAmbientOcclusionShader(ambientOcclusionShader);
 
     loadHudImages(*hudTable); // 7
-    FormResize(form);         // 8
+    onWindowResize(mainWindow);         // 8
 
     int resolutionIndex = 4; // 9
     for (RenderTarget *t : targets) {
@@ -341,9 +341,9 @@ int Timer1Timer(TForm1 &form, const char *startLevel) {
     gLevel.engine = &engine; // 10
     gLevel.textureSlots = createTextureSlotTable(engine);
 
-    form.timer1Tag = 1; // 11
-    while (form.timer1Tag != 0)
-        runFrame(form, targets, *bloom, *hudTable, resolutionIndex);
+    mainWindow.frameLoopRunning = 1; // 11
+    while (mainWindow.frameLoopRunning != 0)
+        runFrame(mainWindow, targets, *bloom, *hudTable, resolutionIndex);
 
     // Tear-down. A load still running owns the level's tables: let it finish first.
     if (gLoadJob.worker.joinable()) gLoadJob.worker.join();
@@ -358,7 +358,7 @@ int Timer1Timer(TForm1 &form, const char *startLevel) {
     destroyTextureSlotTable(hudTable);
     destroyTextureSlotTable(gLevel.textureSlots);
     gLevel.textureSlots = nullptr;
-    releaseTitleBar(form);
+    releaseTitleBar(mainWindow);
     shutDownEngine(engine);
     destroyBloomChain(bloom);
     return snapshotExitCode;

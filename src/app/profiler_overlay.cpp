@@ -90,7 +90,7 @@ float overlayPeak(const Profiler &p) {
 }
 
 void drawProfiler(Engine &engine, Profiler &p) {
-    setRenderState(0xa14);
+    setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_GREATER | RS_OPAQUE);
     const std::vector<OverlayRow> rows = overlayRows(p);
 
     for (const OverlayRow &row : rows) {
@@ -113,7 +113,7 @@ void drawProfiler(Engine &engine, Profiler &p) {
         drawText(engine, engine.defaultFont, kReferenceLabels[k], 0.95f,
                  kBase - profilerGraphScale * kReferenceTimes[k], 100);
 
-    setRenderState(0x829);
+    setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
     pushTextSpace();
     glLineWidth(1.0f);
     glBegin(GL_LINES);
@@ -126,7 +126,7 @@ void drawProfiler(Engine &engine, Profiler &p) {
 
     for (const OverlayRow &row : rows) {
         const ProfileSection &s = p.sections[static_cast<size_t>(row.section)];
-        setRenderState(0x829);
+        setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
         if (s.graph) {
             // The line pass is opaque: the alpha of this colour has no effect.
             sectionColour(row.section, 1.0f / 256);
@@ -141,7 +141,7 @@ void drawProfiler(Engine &engine, Profiler &p) {
         } else {
             grey();
         }
-        setRenderState(0x829);
+        setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
         Vec4 marker[3];
         overlayMarker(row, marker);
         glBegin(GL_TRIANGLES);

@@ -1,7 +1,7 @@
 // Skipping frames whose picture would not change.
 #include "app/redraw.h"
 
-#include "app/form.h"
+#include "app/main_window.h"
 #include "app/globals.h"
 #include "app/snapshot.h"
 #include "engine/gl.h"
@@ -31,13 +31,13 @@ bool decideDrawing(RedrawGate &gate, const RedrawInputs &inputs) {
     return draw;
 }
 
-void gatherRedrawInputs(const TForm1 &form, RedrawInputs &inputs) {
+void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     const Engine &engine = gEngine;
     const Level &level = gLevel;
-    inputs.eventsHandled = form.eventsHandled;
+    inputs.eventsHandled = mainWindow.eventsHandled;
     inputs.busy = gSnapshot.active || engine.videoCapture != nullptr || engine.profilerOverlay != 0 ||
                   gLoadJob.busy.load() != 0 || gLoadJob.done.load() != 0 || levelPath.length() != 0 ||
-                  form.dragging || form.heldButtons != 0 || anyKeyDown(engine.keys);
+                  mainWindow.dragging || mainWindow.heldButtons != 0 || anyKeyDown(engine.keys);
 
     FrameSignature &s = inputs.signature;
     s.clear();
@@ -45,7 +45,7 @@ void gatherRedrawInputs(const TForm1 &form, RedrawInputs &inputs) {
     // anyway, so the signature need not read them.
     if (gLoadJob.busy.load()) return;
     s.add(engine.camera);
-    s.add(engine.width), s.add(engine.height), s.add(form.panel1Visible);
+    s.add(engine.width), s.add(engine.height), s.add(mainWindow.titleBarVisible);
 
     s.add(shell.helpFade), s.add(shell.helpFadeTarget);
     for (const auto &unit : shell.textureUnitEnables)
@@ -70,8 +70,8 @@ void gatherRedrawInputs(const TForm1 &form, RedrawInputs &inputs) {
     s.add(level.walkBlend), s.add(level.walkMode.load());
 }
 
-void beginFrameDrawing(RedrawGate &gate, const TForm1 &form) {
-    gatherRedrawInputs(form, gate.current);
+void beginFrameDrawing(RedrawGate &gate, const MainWindow &mainWindow) {
+    gatherRedrawInputs(mainWindow, gate.current);
     const bool draw = decideDrawing(gate, gate.current);
     gEngine.presentFrame = draw ? 1 : 0;
     if (draw) return;

@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <vector>
 
-struct TForm1;
+struct MainWindow;
 
 // The bytes of the state drawing reads.
 class FrameSignature {
@@ -57,9 +57,9 @@ struct RedrawGate {
 bool decideDrawing(RedrawGate &gate, const RedrawInputs &inputs);
 
 // Gathers the inputs from the program's globals (call after the frame's key snapshot).
-void gatherRedrawInputs(const TForm1 &form, RedrawInputs &inputs);
+void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs);
 
 // Start of frame: decides, fences the pixels off when the frame is not drawn and tells the
 // engine whether to swap. End of frame: lifts the fence.
-void beginFrameDrawing(RedrawGate &gate, const TForm1 &form);
+void beginFrameDrawing(RedrawGate &gate, const MainWindow &mainWindow);
 void endFrameDrawing(const RedrawGate &gate);

@@ -7,21 +7,21 @@
 //      error). On false print "vantolex: <error>" and the usage text to stderr and exit 2.
 //      On true run the window on request.level with `gSnapshot = request` (the global below;
 //      its `active` is set by the parser).
-//   2. Timer1Timer(), step 1: if gSnapshot.active and gSnapshot.width > 0, size the window so
+//   2. runMainLoop(), step 1: if gSnapshot.active and gSnapshot.width > 0, size the window so
 //      that the viewport (the client area below the title bar) is width x height:
-//      setClientSize(form, width, panel1Height + height) (FormResize at step 8 then sets the
+//      setClientSize(form, width, titleBarHeight + height) (onWindowResize at step 8 then sets the
 //      viewport). Recommended as well: at step 9 resize both render targets to width x height
 //      instead of 640 x 480, so the picture is rendered at the size asked, not scaled up.
 //   3. runFrame(), right after drawTitleBar(form) and before engineEndFrame() (the buffer swap):
 //          int exitCode = 0;
 //          if (gSnapshot.active && snapshotFrame(gSnapshot, engine, exitCode)) {
-//              snapshotExitCode = exitCode;   // Timer1Timer returns it instead of 0
-//              FormClose(form);               // the loop ends after this frame
+//              snapshotExitCode = exitCode;   // runMainLoop returns it instead of 0
+//              onWindowClose(form);               // the loop ends after this frame
 //          }
 //      snapshotFrame reads the back buffer, so it must run before the swap. It also places the
 //      camera each frame once the level is in (call it before the camera of the next frame is
 //      updated, which the position above guarantees).
-//   4. Timer1Timer() returns snapshotExitCode (0 when no snapshot ran) after its tear-down.
+//   4. runMainLoop() returns snapshotExitCode (0 when no snapshot ran) after its tear-down.
 #pragma once
 
 #include <cstdint>

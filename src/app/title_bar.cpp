@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace {
-constexpr int kFontPixels = 16; // Panel1's font height -16
+constexpr int kFontPixels = 16; // the title bar's font height (-16)
 constexpr uint8_t kSilver = 0xC0;
 
 std::string fontFile() {

@@ -1,4 +1,4 @@
-// Panel1's labels rendered with FreeType into small textures (the VCL drew them with GDI).
+// The title bar's labels, rendered with FreeType into small textures.
 #pragma once
 
 #include <cstdint>

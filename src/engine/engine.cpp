@@ -33,7 +33,7 @@ bool initialiseEngine(Engine &engine, PlatformWindow *owner, uint32_t width, uin
     engine.frameLimiter = 1;
     if (ext::wglSwapIntervalEXT) ext::wglSwapIntervalEXT(0); // never wait for the retrace
     engine.defaultFont = createFont(engine, "Verdana", 24);
-    setRenderState(0xa14);
+    setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_GREATER | RS_OPAQUE);
     return found;
 }
 

@@ -220,7 +220,7 @@ void popTextSpace() {
 float drawText(Engine &engine, int32_t font, const char *text, float x, float y, float size) {
     const FontAtlas *f = fontAt(engine, font);
     if (!f || !text) return x;
-    setRenderState(0x1031);
+    setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND);
     bindAtlas(*f);
     pushTextSpace();
 
@@ -272,10 +272,10 @@ void drawLabel(Engine &engine, int32_t font, const char *text, Vec4 position, fl
     const FontAtlas *f = fontAt(engine, font);
     if (!f || !text) return;
     bindAtlas(*f);
-    setRenderState(0x1021);
+    setRenderState(RS_NO_CULL | RS_NO_DEPTH | RS_BLEND);
     const GlyphRect &wide = f->glyphs['W'];
     if (wide.right - wide.left == 0) {
-        setRenderState(0xa04);
+        setRenderState(RS_CULL_BACK | RS_DEPTH_GREATER | RS_OPAQUE);
         return;
     }
     const Vec4 side = cameraSide(engine.camera), up = cameraUp(engine.camera);
@@ -299,5 +299,5 @@ void drawLabel(Engine &engine, int32_t font, const char *text, Vec4 position, fl
         p = across;
     }
     glEnd();
-    setRenderState(0xa04);
+    setRenderState(RS_CULL_BACK | RS_DEPTH_GREATER | RS_OPAQUE);
 }

@@ -24,32 +24,32 @@ uint32_t g_clientArrays = 0;
 
 void applyDepth(const RenderStateGl &gl, uint32_t word) {
     // Fixed order; a caller sets one bit, so exactly one of these applies.
-    if (word & 0x20) gl.disable(GL_DEPTH_TEST);
-    if (word & 0x40) gl.enable(GL_DEPTH_TEST), gl.depthFunc(GL_LESS);
-    if (word & 0x200) gl.enable(GL_DEPTH_TEST), gl.depthFunc(GL_GREATER);
-    if (word & 0x100) gl.enable(GL_DEPTH_TEST), gl.depthFunc(GL_LEQUAL);
-    if (word & 0x80) gl.enable(GL_DEPTH_TEST), gl.depthFunc(GL_GEQUAL);
-    if (word & 0x400) gl.enable(GL_DEPTH_TEST), gl.depthFunc(GL_ALWAYS);
+    if (word & RS_NO_DEPTH) gl.disable(GL_DEPTH_TEST);
+    if (word & RS_DEPTH_LESS) gl.enable(GL_DEPTH_TEST), gl.depthFunc(GL_LESS);
+    if (word & RS_DEPTH_GREATER) gl.enable(GL_DEPTH_TEST), gl.depthFunc(GL_GREATER);
+    if (word & RS_DEPTH_LEQUAL) gl.enable(GL_DEPTH_TEST), gl.depthFunc(GL_LEQUAL);
+    if (word & RS_DEPTH_GEQUAL) gl.enable(GL_DEPTH_TEST), gl.depthFunc(GL_GEQUAL);
+    if (word & RS_DEPTH_ALWAYS) gl.enable(GL_DEPTH_TEST), gl.depthFunc(GL_ALWAYS);
 }
 
 void applyCulling(const RenderStateGl &gl, uint32_t word) {
     switch (word & kCullGroup) {
-    case 1: gl.disable(GL_CULL_FACE); break;
-    case 2: gl.enable(GL_CULL_FACE), gl.frontFace(GL_CW), gl.cullFace(GL_FRONT); break;
-    case 4: gl.enable(GL_CULL_FACE), gl.frontFace(GL_CW), gl.cullFace(GL_BACK); break;
+    case RS_NO_CULL: gl.disable(GL_CULL_FACE); break;
+    case RS_CULL_FRONT: gl.enable(GL_CULL_FACE), gl.frontFace(GL_CW), gl.cullFace(GL_FRONT); break;
+    case RS_CULL_BACK: gl.enable(GL_CULL_FACE), gl.frontFace(GL_CW), gl.cullFace(GL_BACK); break;
     default: break; // 3, 5, 6, 7: not a culling mode
     }
 }
 
 void applyBlending(const RenderStateGl &gl, uint32_t word) {
-    if (word & 0x800) gl.disable(GL_ALPHA_TEST), gl.disable(GL_BLEND);
-    if (word & 0x1000)
+    if (word & RS_OPAQUE) gl.disable(GL_ALPHA_TEST), gl.disable(GL_BLEND);
+    if (word & RS_BLEND)
         gl.disable(GL_ALPHA_TEST), gl.enable(GL_BLEND), gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (word & 0x2000) gl.enable(GL_ALPHA_TEST), gl.alphaFunc(GL_GREATER, 0.1f), gl.disable(GL_BLEND);
-    if (word & 0x4000) gl.disable(GL_ALPHA_TEST), gl.enable(GL_BLEND), gl.blendFunc(GL_ONE, GL_ONE);
-    if (word & 0x8000)
+    if (word & RS_CUTOUT) gl.enable(GL_ALPHA_TEST), gl.alphaFunc(GL_GREATER, 0.1f), gl.disable(GL_BLEND);
+    if (word & RS_ADDITIVE) gl.disable(GL_ALPHA_TEST), gl.enable(GL_BLEND), gl.blendFunc(GL_ONE, GL_ONE);
+    if (word & RS_MODULATE)
         gl.disable(GL_ALPHA_TEST), gl.enable(GL_BLEND), gl.blendFunc(GL_DST_COLOR, GL_SRC_COLOR);
-    if (word & 0x10000)
+    if (word & RS_MULTIPLY)
         gl.disable(GL_ALPHA_TEST), gl.enable(GL_BLEND), gl.blendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
 }
 } // namespace
@@ -69,8 +69,8 @@ void setRenderState(uint32_t word) {
     if (changed & kDepthGroup) applyDepth(gl, word);
     if (changed & kCullGroup) applyCulling(gl, word);
     if (changed & kTextureGroup) {
-        if (word & 0x8) gl.disable(GL_TEXTURE_2D);
-        if (word & 0x10) gl.enable(GL_TEXTURE_2D);
+        if (word & RS_NO_TEXTURE) gl.disable(GL_TEXTURE_2D);
+        if (word & RS_TEXTURE) gl.enable(GL_TEXTURE_2D);
     }
     if (changed & kBlendGroup) applyBlending(gl, word);
     g_renderState = word;

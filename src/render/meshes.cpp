@@ -116,14 +116,14 @@ void drawMesh(Level &level, int32_t meshIndex, Vec4 colour, int32_t lightingWord
     Mesh &mesh = level.meshes[meshIndex];
     if (mesh.vertices.count() == 5) return; // such meshes are never drawn
     if (mesh.opaqueBufferName != 0) {
-        setRenderState(0x2004);
+        setRenderState(RS_CULL_BACK | RS_CUTOUT);
         drawLevelBuffer(mesh.opaqueBufferName, mesh.opaqueBatch.bytes, kRecordSize16);
     }
     if (mesh.additiveBufferName != 0) {
-        setRenderState(0x4001);
+        setRenderState(RS_NO_CULL | RS_ADDITIVE);
         glDepthMask(GL_FALSE);
         drawLevelBuffer(mesh.additiveBufferName, mesh.additiveBatch.bytes, kRecordSize16);
-        setRenderState(0x1004);
+        setRenderState(RS_CULL_BACK | RS_BLEND);
         glDepthMask(GL_TRUE);
         return;
     }

@@ -127,7 +127,7 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
     }
 
     setupSceneLighting(); // 4
-    const uint32_t B = textureUnit0 ? 0x10 : 0x08;
+    const uint32_t B = textureUnit0 ? RS_TEXTURE : RS_NO_TEXTURE;
 
     glMatrixMode(GL_MODELVIEW); // 5
     glPushMatrix();
@@ -137,7 +137,7 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
     glPushMatrix(); // 6
     setSkyView(engine.camera);
     int32_t sky = findSkyMovable(level);
-    if (level.generation != 1 && sky != 0) drawMovable(level, sky, -1, 0, B | 0x24, kNeutralLight, -1);
+    if (level.generation != 1 && sky != 0) drawMovable(level, sky, -1, 0, B | RS_CULL_BACK | RS_NO_DEPTH, kNeutralLight, -1);
     glPopMatrix();
 
     {
@@ -145,28 +145,28 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
         setClientArrays(7);
         setObjectLight(kNeutralLight);
         for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
-            drawRoomTRC(level, i, B | 0x2044);
+            drawRoomTRC(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
         for (int32_t i = 0; i < level.rooms.count(); ++i)
-            drawRoom(level, i, B | 0x2044);
+            drawRoom(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
     }
     setClientArrays(7); // 8
     {
         VX_PROFILE_SCOPE("Render_StaticMeshes");
         if (drawSwitch4) {
             for (int32_t i = 0; i < level.rooms.count(); ++i)
-                drawRoomStatics(level, i, B | 0x2044);
+                drawRoomStatics(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
             for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
-                drawRoomStaticsTRC(level, i, B | 0x2044);
+                drawRoomStaticsTRC(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
         }
     }
     {
         VX_PROFILE_SCOPE("Render_Items"); // 9
-        drawCharacterItem(level, 0x854);
-        if (drawSwitch3) drawItems(level, B | 0x2044);
+        drawCharacterItem(level, RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
+        if (drawSwitch3) drawItems(level, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
     }
     {
         VX_PROFILE_SCOPE("Render_Sprites"); // 10
-        drawSprites(level, engine, 0x1051);
+        drawSprites(level, engine, RS_NO_CULL | RS_TEXTURE | RS_DEPTH_LESS | RS_BLEND);
     }
     {
         VX_PROFILE_SCOPE("Render_SectorAlphas"); // 11
@@ -174,12 +174,12 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
         setObjectLight(kNeutralLight);
         if (level.showAlphaFaces)
             for (int32_t i = 0; i < level.rooms.count(); ++i)
-                drawRoomAlphaFaces(level, i, B | 0x1044);
+                drawRoomAlphaFaces(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
         for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
-            drawRoomAlphaFacesTRC(level, i, B | 0x1044);
+            drawRoomAlphaFacesTRC(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
     }
     setClientArrays(0); // 12
-    setRenderState(0x4049);
+    setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_DEPTH_LESS | RS_ADDITIVE);
     glColor4f(1.0f, 0.2f, 0.0f, 1.0f);
     { VX_PROFILE_SCOPE("Render_Particles"); }
 
@@ -188,20 +188,20 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
 
     glColor4f(0.5f, 0.5f, 0.5f, 1.0f); // 15
     setRenderState(0);
-    setRenderState(0x404C);
+    setRenderState(RS_CULL_BACK | RS_NO_TEXTURE | RS_DEPTH_LESS | RS_ADDITIVE);
     glLineWidth(5);
 
     if (level.walkBlend < 0.95f) { // 16
         EditState &e = level.edit;
         updateEditSelection(level);
-        setRenderState(0x4029);
+        setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_NO_DEPTH | RS_ADDITIVE);
         drawWireBox(subtract(e.pickPoint, make(8, 8, 8)), add(e.pickPoint, make(8, 8, 8)));
         drawSelectionBox(e.selectionBoxMin, e.selectionBoxMax, e.selectedPlacement);
-        setRenderState(0x4049);
+        setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_DEPTH_LESS | RS_ADDITIVE);
     }
 
     setRenderState(0); // 17
-    setRenderState(0x4049);
+    setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_DEPTH_LESS | RS_ADDITIVE);
     glColor4f(0.15f, 0.15f, 0.15f, 2.0f / 255);
     if (level.showRoomBoxes) {
         for (const Room &room : level.rooms)

@@ -90,13 +90,13 @@ void drawBlendedFaces(const Level &level, const DynArray<Face> &faces, const Ver
         if (!rect || isCachedFace(*rect) || !faceInRange(face, vertices)) continue;
         const bool doubleSided = (face.texture & kDoubleSided) != 0;
         if (doubleSided) {
-            setRenderState(0x01);
+            setRenderState(RS_NO_CULL);
             glDepthMask(GL_FALSE);
         }
         if (rect->attribute == 1)
-            setRenderState(0x1050);
+            setRenderState(RS_TEXTURE | RS_DEPTH_LESS | RS_BLEND);
         else if (rect->attribute == 2)
-            setRenderState(0x4050);
+            setRenderState(RS_TEXTURE | RS_DEPTH_LESS | RS_ADDITIVE);
 
         static const int kAbc[3] = {0, 1, 2}, kCda[3] = {2, 3, 0};
         const int *order[2] = {kAbc, nullptr};
@@ -111,9 +111,9 @@ void drawBlendedFaces(const Level &level, const DynArray<Face> &faces, const Ver
                     send(vertices[face.vertices[triangle[i]]], rect->corners[triangle[i]]);
         glEnd();
 
-        if (rect->attribute == 1 || rect->attribute == 2) setRenderState(0x850);
+        if (rect->attribute == 1 || rect->attribute == 2) setRenderState(RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
         if (doubleSided) {
-            setRenderState(0x04);
+            setRenderState(RS_CULL_BACK);
             glDepthMask(GL_TRUE);
         }
     }

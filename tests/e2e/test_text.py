@@ -10,7 +10,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import vxe2e  # noqa: E402
 
-BAR = 25              # Panel1 rows above the 3D view
+BAR = 25              # title bar rows above the 3D view
 VIEW_W, VIEW_H = 1280, 720
 
 WHITE_TEXT = lambda p: min(p) > 120  # noqa: E731  the status line is drawn in white

@@ -1,8 +1,8 @@
-// Files dropped on the real window: SDL drop events go through the form's dispatch into the
+// Files dropped on the real window: SDL drop events go through the window's dispatch into the
 // queued level path; the last file of a drop wins and names the "Loading" line; a drop during
 // a load waits for it; a drop on an idle window loads at once. The whole main loop runs in a
 // child process (it uses the program's global objects).
-#include "app/form.h"
+#include "app/main_window.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "app/shell_settings.h"
@@ -45,10 +45,10 @@ bool idleWithLevel() {
 // Opening the pipe's other end lets a load stuck in its open go on (and be refused).
 void unblock() { close(open(g_scenario.blocked.c_str(), O_RDWR | O_NONBLOCK)); }
 
-void fail(TForm1 &form, const char *what) {
+void fail(MainWindow &mainWindow, const char *what) {
     g_scenario.failure = what;
     unblock(); // tear-down waits for the worker
-    FormClose(form);
+    onWindowClose(mainWindow);
 }
 
 void next(int phase) {
@@ -57,10 +57,10 @@ void next(int phase) {
 }
 
 // Runs at the end of every frame; the frame's message pumping and queued-load start follow it.
-void afterFrame(TForm1 &form) {
+void afterFrame(MainWindow &mainWindow) {
     Scenario &s = g_scenario;
     long long inPhase = framesEnded - s.phaseFrame;
-    if (inPhase > 3000) return fail(form, "timed out");
+    if (inPhase > 3000) return fail(mainWindow, "timed out");
     switch (s.phase) {
     case 0: // the start-up load sits in the open of a pipe nobody writes yet
         if (!gLoadJob.busy.load()) return;
@@ -70,25 +70,25 @@ void afterFrame(TForm1 &form) {
         return next(1);
     case 1: // the drop has been handled, and waits while the load is busy
         if (std::string(levelPath.view()) != s.third)
-            return fail(form, "the last file of the drop is queued");
-        if (levelTitle != "third.phd") return fail(form, "levelTitle is the file name of the last file");
-        if (!gLoadJob.busy.load()) return fail(form, "the start-up load is still running");
+            return fail(mainWindow, "the last file of the drop is queued");
+        if (levelTitle != "third.phd") return fail(mainWindow, "levelTitle is the file name of the last file");
+        if (!gLoadJob.busy.load()) return fail(mainWindow, "the start-up load is still running");
         if (inPhase < 5) return;
         unblock(); // the start-up load ends
         return next(2);
     case 2:
         if (!idleWithLevel()) return;
         if (gLevel.generation != 1)
-            return fail(form, "the third file (first generation) is the level loaded");
+            return fail(mainWindow, "the third file (first generation) is the level loaded");
         if (!shell.loadingName || std::strcmp(shell.loadingName, "third.phd") != 0)
-            return fail(form, "the loading line names the dropped file");
+            return fail(mainWindow, "the loading line names the dropped file");
         drop(s.second); // on an idle window
         return next(3);
     case 3:
-        if (levelPath.length() != 0) return fail(form, "a drop on an idle window starts in the same frame");
+        if (levelPath.length() != 0) return fail(mainWindow, "a drop on an idle window starts in the same frame");
         if (inPhase < 2 || !idleWithLevel()) return;
-        if (gLevel.generation != 2) return fail(form, "the dropped second-generation file is loaded");
-        FormClose(form);
+        if (gLevel.generation != 2) return fail(mainWindow, "the dropped second-generation file is loaded");
+        onWindowClose(mainWindow);
         return next(4);
     default: return;
     }
@@ -112,10 +112,10 @@ void afterFrame(TForm1 &form) {
 
     std::string error;
     if (!platformInit(error)) std::_Exit(6);
-    Form1 = createForm(gEngine, gLevel);
-    if (!Form1) std::_Exit(7);
+    gMainWindow = createMainWindow(gEngine, gLevel);
+    if (!gMainWindow) std::_Exit(7);
     afterFrameHook = afterFrame;
-    int result = Timer1Timer(*Form1, s.blocked.c_str());
+    int result = runMainLoop(*gMainWindow, s.blocked.c_str());
     if (s.failure) std::fprintf(stderr, "FAILED in phase %d: %s\n", s.phase, s.failure);
     std::fflush(stderr);
     std::_Exit(result == 0 && !s.failure && s.phase == 4 ? 0 : 3);

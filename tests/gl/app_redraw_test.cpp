@@ -1,7 +1,7 @@
 // The real loop on a loaded level stops drawing once its picture is at rest, keeps running its
 // frames at the capped rate, and draws again when the window is exposed. Runs in a child
 // process (the loop uses the program's global objects).
-#include "app/form.h"
+#include "app/main_window.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "app/redraw.h"
@@ -30,9 +30,9 @@ void next(int phase) {
     g_scenario.phasePresented = framesPresented;
 }
 
-void fail(TForm1 &form, const char *what) {
+void fail(MainWindow &mainWindow, const char *what) {
     g_scenario.failure = what;
-    FormClose(form);
+    onWindowClose(mainWindow);
 }
 
 // Brings every eased value to its target at once, as many frames of waiting would.
@@ -56,11 +56,11 @@ void expose() {
     SDL_PushEvent(&event);
 }
 
-void afterFrame(TForm1 &form) {
+void afterFrame(MainWindow &mainWindow) {
     Scenario &s = g_scenario;
     const long long inPhase = framesEnded - s.phaseFrame;
     const long long presented = framesPresented - s.phasePresented;
-    if (inPhase > 3000) return fail(form, "timed out");
+    if (inPhase > 3000) return fail(mainWindow, "timed out");
     switch (s.phase) {
     case 0: // the level is in and its pages are uploaded
         if (levelPath.length() != 0 || gLoadJob.busy.load() || gLoadJob.done.load() || !gLevel.levelReady.load())
@@ -69,18 +69,18 @@ void afterFrame(TForm1 &form) {
         return next(1);
     case 1: // the eased values have taken a frame or two to be seen; then two seconds of rest
         if (inPhase < 5) return;
-        if (presented == 0) return fail(form, "the frames after settling are drawn");
+        if (presented == 0) return fail(mainWindow, "the frames after settling are drawn");
         return next(2);
     case 2:
         if (inPhase < 2 * RedrawGate::kRefreshFrames) return;
-        if (presented > 2) return fail(form, "a picture at rest is drawn about once a second");
-        if (presented == 0) return fail(form, "a picture at rest is still refreshed");
+        if (presented > 2) return fail(mainWindow, "a picture at rest is drawn about once a second");
+        if (presented == 0) return fail(mainWindow, "a picture at rest is still refreshed");
         expose();
         return next(3);
     case 3: // the expose event is handled at the end of this frame; the next one draws
         if (inPhase < 2) return;
-        if (presented == 0) return fail(form, "an exposed window is drawn again");
-        FormClose(form);
+        if (presented == 0) return fail(mainWindow, "an exposed window is drawn again");
+        onWindowClose(mainWindow);
         return next(4);
     default: return;
     }
@@ -96,10 +96,10 @@ void afterFrame(TForm1 &form) {
 
     std::string error;
     if (!platformInit(error)) std::_Exit(6);
-    Form1 = createForm(gEngine, gLevel);
-    if (!Form1) std::_Exit(7);
+    gMainWindow = createMainWindow(gEngine, gLevel);
+    if (!gMainWindow) std::_Exit(7);
     afterFrameHook = afterFrame;
-    int result = Timer1Timer(*Form1, path);
+    int result = runMainLoop(*gMainWindow, path);
     unlink(path);
     if (g_scenario.failure) std::fprintf(stderr, "FAILED in phase %d: %s\n", g_scenario.phase, g_scenario.failure);
     std::fflush(stderr);

@@ -2,7 +2,7 @@
 // path when one entry point is missing. Each case runs in a fresh child process (gtest's
 // "threadsafe" death-test style re-executes the binary) so the window and context of one case
 // never leak into another or into the renderer's tests.
-#include "app/form.h"
+#include "app/main_window.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "engine/engine.h"
@@ -92,13 +92,13 @@ void firstTickWithMissingEntryPoint() {
     std::string error;
     if (!platformInit(error)) finish(false, error.c_str());
     setMessageBoxHook(recordBox);
-    Form1 = createForm(gEngine, gLevel);
-    if (!Form1) finish(false, "form");
-    int result = Timer1Timer(*Form1, nullptr);
+    gMainWindow = createMainWindow(gEngine, gLevel);
+    if (!gMainWindow) finish(false, "form");
+    int result = runMainLoop(*gMainWindow, nullptr);
     int hiddenIndex = -1;
     for (int i = 0; i < kGlEntryPointCount; ++i)
         if (std::strcmp(glEntryPointName(i), "glUseProgram") == 0) hiddenIndex = i;
-    bool ok = result == 1 && g_boxes == 1 && framesEnded == 0 && Form1->timer1Tag == 0 &&
+    bool ok = result == 1 && g_boxes == 1 && framesEnded == 0 && gMainWindow->frameLoopRunning == 0 &&
               fetchedGlEntryPointCount() == hiddenIndex && ext::glUseProgram == nullptr &&
               ext::glActiveTexture == nullptr && ext::glLinkProgram != nullptr;
     finish(ok, "refusal path");

@@ -133,11 +133,11 @@ inline Frame drawFrame(Level &level, const View &view, DrawOptions options = {})
     glDepthRange(0, 1);
     glDepthMask(GL_TRUE);
     clearEngine(engine, 0, 0, 0, 0, 1.0f);
-    setRenderState(0x1021);
+    setRenderState(RS_NO_CULL | RS_NO_DEPTH | RS_BLEND);
     setTextureUnits(engine, options.textureUnit0 != 0, false, false, false);
     loadCamera(engine, view);
     glPushMatrix();
-    setRenderState(0x854);
+    setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
     Vec4 zero;
     RenderLevel(level, engine, zero, zero, zero, zero, options.drawSwitch3, options.drawSwitch4,
                 options.textureUnit0);

@@ -1,4 +1,4 @@
-// Mouse arithmetic of the form's handlers: pointer fractions, the drag that turns the view, the
+// Mouse arithmetic of the window's handlers: pointer fractions, the drag that turns the view, the
 // wheel zones; and the V key's frame-rate cycle.
 #include "engine/camera.h"
 #include "app/input.h"

@@ -1,6 +1,6 @@
 // Which frames are drawn: a frame that would repeat the picture on screen is skipped, and
 // anything that can change the picture brings drawing back.
-#include "app/form.h"
+#include "app/main_window.h"
 #include "app/globals.h"
 #include "app/redraw.h"
 #include "app/shell_settings.h"
@@ -61,10 +61,10 @@ TEST(Redraw, AnUnchangedPictureIsStillRefreshedOnceInAWhile) {
 }
 
 TEST(Redraw, SignatureFollowsWhatTheLoopDraws) {
-    static TForm1 form;
+    static MainWindow mainWindow;
     RedrawInputs before, after;
-    gatherRedrawInputs(form, before);
-    gatherRedrawInputs(form, after);
+    gatherRedrawInputs(mainWindow, before);
+    gatherRedrawInputs(mainWindow, after);
     EXPECT_TRUE(before.signature == after.signature) << "the same state gives the same bytes";
     EXPECT_FALSE(after.busy);
 
@@ -87,26 +87,26 @@ TEST(Redraw, SignatureFollowsWhatTheLoopDraws) {
     };
     for (const Change &c : changes) {
         c.apply();
-        gatherRedrawInputs(form, after);
+        gatherRedrawInputs(mainWindow, after);
         EXPECT_FALSE(before.signature == after.signature) << c.what;
         c.undo();
     }
     // A countdown that goes on while the message shows does not count by itself.
     shell.messageTimer.store(shell.messageTimer.load() > 0 ? 57 : 0);
-    gatherRedrawInputs(form, after);
+    gatherRedrawInputs(mainWindow, after);
     EXPECT_TRUE(before.signature == after.signature);
 
     // What moves on its own makes the frame busy.
     gEngine.keys['W'] = 0x80;
-    gatherRedrawInputs(form, after);
+    gatherRedrawInputs(mainWindow, after);
     EXPECT_TRUE(after.busy) << "a held key";
     gEngine.keys['W'] = 0;
     gLoadJob.busy.store(1);
-    gatherRedrawInputs(form, after);
+    gatherRedrawInputs(mainWindow, after);
     EXPECT_TRUE(after.busy) << "a load";
     gLoadJob.busy.store(0);
     gEngine.profilerOverlay = 1;
-    gatherRedrawInputs(form, after);
+    gatherRedrawInputs(mainWindow, after);
     EXPECT_TRUE(after.busy) << "the profiler graph";
     gEngine.profilerOverlay = 0;
 }

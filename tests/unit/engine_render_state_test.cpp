@@ -50,7 +50,7 @@ using Calls = std::vector<std::string>;
 } // namespace
 
 TEST_F(RenderStateCache, FirstWordAppliesGroupsInDepthCullTextureBlendOrder) {
-    setRenderState(0xa14);
+    setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_GREATER | RS_OPAQUE);
     EXPECT_EQ(g_calls, (Calls{"enable " + DEPTH, "depthFunc " + hex(GL_GREATER), "enable " + CULL,
                               "frontFace " + hex(GL_CW), "cullFace " + hex(GL_BACK), "enable " + TEX,
                               "disable " + ALPHA, "disable " + BLEND}));
@@ -115,12 +115,12 @@ TEST_F(RenderStateCache, TransitionsCallOnlyForChangedGroups) {
 }
 
 TEST_F(RenderStateCache, ForgetReappliesEveryGroupWithoutACallOfItsOwn) {
-    setRenderState(0x831);
+    setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
     g_calls.clear();
     forgetRenderState();
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(cachedRenderState(), 0u);
-    setRenderState(0x831);
+    setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
     EXPECT_EQ(g_calls, (Calls{"disable " + DEPTH, "disable " + CULL, "enable " + TEX, "disable " + ALPHA,
                               "disable " + BLEND}));
 }

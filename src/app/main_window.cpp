@@ -1,0 +1,245 @@
+// MainWindow: window, title bar, drag, close label, resize, full screen and event dispatch.
+#include "app/main_window.h"
+
+#include "app/globals.h"
+#include "app/input.h"
+#include "app/title_bar.h"
+#include "engine/engine.h"
+#include "engine/gl.h"
+#include "engine/render_state.h"
+#include "level/level.h"
+#include "platform/platform.h"
+
+#include <string>
+
+MainWindow *gMainWindow = nullptr;
+
+namespace {
+constexpr float kPanel1Grey = 0x5B / 255.0f; // colour 5987163
+constexpr int kDesignWidth = 1266, kDesignHeight = 720;
+
+// Drop target: each dropped file overwrites the queued path, so the last one wins. The path is
+// kept whole (no 4096-byte cut), and an empty one would only cancel the pending load: skipped.
+void FormDropFile(const std::string &path) {
+    if (!path.empty()) queueLevel(path.c_str());
+}
+} // namespace
+
+MainWindow *createMainWindow(Engine &engine, Level &level) {
+    PlatformWindow *window = createPlatformWindow(kDesignWidth, kDesignHeight, "Vantolex");
+    if (!window) return nullptr;
+    auto *mainWindow = new MainWindow;
+    mainWindow->window = window;
+    mainWindow->engine = &engine;
+    mainWindow->level = &level;
+    mainWindow->titleBar = new TitleBar;
+    onWindowCreate(*mainWindow);
+    return mainWindow;
+}
+
+void destroyMainWindow(MainWindow *mainWindow) {
+    if (!mainWindow) return;
+    delete mainWindow->titleBar;
+    destroyPlatformWindow(mainWindow->window);
+    delete mainWindow;
+}
+
+// Floating-point exception masking and working-set limits are Windows requests; Linux masks the
+// exceptions by default and has no working-set call.
+void onWindowCreate(MainWindow &mainWindow) {
+    mainWindow.titleBarVisible = true;
+    mainWindow.dragging = false;
+}
+
+void clientSize(MainWindow &mainWindow, int &width, int &height) { windowClientSize(mainWindow.window, width, height); }
+
+void setClientSize(MainWindow &mainWindow, int width, int height) { setWindowClientSize(mainWindow.window, width, height); }
+
+void onWindowResize(MainWindow &mainWindow) {
+    int width = 0, height = 0;
+    clientSize(mainWindow, width, height);
+    int bar = mainWindow.titleBarVisible ? mainWindow.titleBarHeight : 0;
+    if (height - bar < 1) height = bar + 1;
+    if (width < 1) width = 1;
+    if (mainWindow.engine)
+        setViewport(*mainWindow.engine, static_cast<uint32_t>(width), static_cast<uint32_t>(height - bar));
+}
+
+void onWindowClose(MainWindow &mainWindow) { mainWindow.frameLoopRunning = 0; }
+
+void onViewDoubleClick(MainWindow &mainWindow) { mainWindow.ssaoPanelVisible = !mainWindow.ssaoPanelVisible; }
+
+void toggleFullScreen(MainWindow &mainWindow) {
+    int width = 0, height = 0;
+    clientSize(mainWindow, width, height);
+    // Full screen on a screen 1280 pixels wide keeps the width of a window: the hidden title bar
+    // tells the two apart there, or Alt+Enter could never bring the window back.
+    if (width == 1280 && mainWindow.titleBarVisible) {
+        mainWindow.titleBarVisible = false;
+        windowPosition(mainWindow.window, mainWindow.rememberedLeft, mainWindow.rememberedTop);
+        int screenWidth = 0, screenHeight = 0;
+        screenSize(mainWindow.window, screenWidth, screenHeight);
+        setClientSize(mainWindow, screenWidth, screenHeight);
+        setWindowPosition(mainWindow.window, 0, 0);
+    } else {
+        setClientSize(mainWindow, 1280, mainWindow.titleBarHeight + 720);
+        setWindowPosition(mainWindow.window, mainWindow.rememberedLeft, mainWindow.rememberedTop);
+        mainWindow.titleBarVisible = true;
+    }
+    onWindowResize(mainWindow);
+}
+
+void closeLabelRect(MainWindow &mainWindow, int &left, int &top, int &width, int &height) {
+    int clientWidth = 0, clientHeight = 0;
+    clientSize(mainWindow, clientWidth, clientHeight);
+    if (mainWindow.titleBar && mainWindow.titleBar->ready) {
+        width = mainWindow.titleBar->close.width;
+        height = mainWindow.titleBar->close.height;
+    } else {
+        measureCaption("X", width, height);
+    }
+    // Anchored to the right edge: follows the title bar's width.
+    left = clientWidth - (width + 8);
+    top = 4;
+}
+
+namespace {
+bool onCloseLabel(MainWindow &mainWindow, int x, int y) {
+    int left, top, width, height;
+    closeLabelRect(mainWindow, left, top, width, height);
+    return x >= left && x < left + width && y >= top && y < top + height;
+}
+
+int buttonBit(int button) {
+    return button == 1 ? kLeftButtonBit : button == 2 ? kMiddleButtonBit : button == 3 ? kRightButtonBit : 0;
+}
+
+bool onTitleBar(MainWindow &mainWindow, int y) { return mainWindow.titleBarVisible && y >= 0 && y < mainWindow.titleBarHeight; }
+
+void titleBarMouseDown(MainWindow &mainWindow, int x, int y) {
+    mainWindow.dragOriginX = -x;
+    mainWindow.dragOriginY = -y;
+    mainWindow.dragging = true;
+    capturePointer(true);
+}
+
+// The pointer stays on the same spot of the bar: the window follows its travel since the press.
+void titleBarMouseMove(MainWindow &mainWindow, int x, int y) {
+    int left = 0, top = 0;
+    windowPosition(mainWindow.window, left, top);
+    setWindowPosition(mainWindow.window, mainWindow.dragOriginX + x + left, mainWindow.dragOriginY + y + top);
+}
+
+} // namespace
+
+void pumpEvents(MainWindow &mainWindow) {
+    PlatformEvent e;
+    while (pollPlatformEvent(e)) {
+        if (e.kind != PlatformEvent::Other) ++mainWindow.eventsHandled;
+        switch (e.kind) {
+        case PlatformEvent::Close: onWindowClose(mainWindow); break;
+        case PlatformEvent::Resized: onWindowResize(mainWindow); break;
+        case PlatformEvent::KeyDown: onKeyDown(mainWindow, e.key); break;
+        case PlatformEvent::DropFile: FormDropFile(e.path); break;
+        // A press in the 3D view captures the pointer for the window until every button is up, as
+        // a Windows program's mouse capture does: the window then sees all moves and releases, even over the
+        // title bar. Without it, moves over the title bar and releases of presses made there
+        // belong to the title bar.
+        case PlatformEvent::MouseDown:
+            mainWindow.heldButtons |= buttonBit(e.button);
+            if (!mainWindow.viewCapture && onTitleBar(mainWindow, e.y)) {
+                // The close label closes on any button; the rest of the title bar drags with the left one.
+                if (onCloseLabel(mainWindow, e.x, e.y))
+                    onWindowClose(mainWindow);
+                else if (e.button == 1)
+                    titleBarMouseDown(mainWindow, e.x, e.y);
+            } else {
+                mainWindow.viewCapture = true;
+                onMouseDown(mainWindow, e.button, mainWindow.heldButtons, e.x, e.y);
+                if (e.button == 1 && e.clicks == 2) onViewDoubleClick(mainWindow);
+            }
+            break;
+        case PlatformEvent::MouseMove:
+            mainWindow.heldButtons = e.buttons;
+            if (mainWindow.dragging) {
+                if (e.buttons & 1)
+                    titleBarMouseMove(mainWindow, e.x, e.y);
+                else
+                    mainWindow.dragging = false, capturePointer(false);
+            } else if (mainWindow.viewCapture || !onTitleBar(mainWindow, e.y)) {
+                onMouseMove(mainWindow, e.buttons, e.x, e.y);
+                if (mainWindow.heldButtons == 0) mainWindow.viewCapture = false;
+            }
+            break;
+        case PlatformEvent::MouseUp:
+            mainWindow.heldButtons &= ~buttonBit(e.button);
+            if (mainWindow.dragging && e.button == 1) {
+                mainWindow.dragging = false;
+                capturePointer(false);
+            } else if (mainWindow.viewCapture) {
+                onMouseUp(mainWindow, e.button, e.x, e.y);
+                if (mainWindow.heldButtons == 0) mainWindow.viewCapture = false;
+            }
+            break;
+        case PlatformEvent::Wheel:
+            // Only the vertical wheel is the window's wheel; a sideways tilt arrives with 0 notches.
+            if (e.wheel != 0) onMouseWheel(mainWindow, e.wheel, e.x, e.y);
+            break;
+        default: break;
+        }
+    }
+}
+
+void drawTitleBar(MainWindow &mainWindow) {
+    if (!mainWindow.titleBarVisible || !mainWindow.titleBar) return;
+    TitleBar &bar = *mainWindow.titleBar;
+    buildTitleBar(bar);
+    int width = 0, height = 0;
+    clientSize(mainWindow, width, height);
+    const int h = mainWindow.titleBarHeight;
+
+    ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glViewport(0, height - h, width, h);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, width, h, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND);
+    ext::glActiveTextureARB(GL_TEXTURE0_ARB);
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(kPanel1Grey, kPanel1Grey, kPanel1Grey, 1);
+    glRecti(0, 0, width, h);
+    glEnable(GL_TEXTURE_2D);
+
+    auto drawLabel = [](const TitleLabel &label, int x, int y) {
+        if (!label.texture) return;
+        glBindTexture(GL_TEXTURE_2D, label.texture);
+        glColor4f(1, 1, 1, 1);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0), glVertex2i(x, y);
+        glTexCoord2f(1, 0), glVertex2i(x + label.width, y);
+        glTexCoord2f(1, 1), glVertex2i(x + label.width, y + label.height);
+        glTexCoord2f(0, 1), glVertex2i(x, y + label.height);
+        glEnd();
+    };
+    drawLabel(bar.title, 4, 4);
+    int left, top, labelWidth, labelHeight;
+    closeLabelRect(mainWindow, left, top, labelWidth, labelHeight);
+    drawLabel(bar.close, left, top);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    if (mainWindow.engine)
+        glViewport(0, 0, static_cast<GLsizei>(mainWindow.engine->width), static_cast<GLsizei>(mainWindow.engine->height));
+}
+
+void releaseTitleBar(MainWindow &mainWindow) {
+    if (mainWindow.titleBar) releaseTitleBarTextures(*mainWindow.titleBar);
+}

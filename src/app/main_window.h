@@ -1,0 +1,50 @@
+// The main window: a borderless window with our own title bar on its top 25 pixels, dragging,
+// the close label, resizing, full screen and the event dispatch.
+#pragma once
+
+#include <cstdint>
+
+struct PlatformWindow;
+struct TitleBar;
+struct Engine;
+struct Level;
+
+struct MainWindow {
+    PlatformWindow *window = nullptr;
+    int titleBarHeight = 25;
+    bool titleBarVisible = true;
+    bool ssaoPanelVisible = false;           // the ambient-occlusion controls
+    int dragOriginX = 0, dragOriginY = 0; // negated pointer position at the title-bar press
+    bool dragging = false;
+    int rememberedLeft = 0, rememberedTop = 0;
+    int frameLoopRunning = 0;        // the frame loop runs while this is not 0
+    int heldButtons = 0;      // mouse buttons held, as the event stream tells them (bit 0 left, 2 right)
+    bool viewCapture = false; // a press in the 3D view: the window gets the pointer until all are up
+    TitleBar *titleBar = nullptr;
+    Engine *engine = nullptr; // the engine whose viewport follows the window
+    Level *level = nullptr;
+    uint64_t eventsHandled = 0; // input and window events so far (a frame after one is drawn)
+};
+
+extern MainWindow *gMainWindow;
+
+// Creates the window (hidden until the first tick sizes it) and the title bar. Null when the
+// window cannot be made.
+MainWindow *createMainWindow(Engine &engine, Level &level);
+void destroyMainWindow(MainWindow *mainWindow);
+void onWindowCreate(MainWindow &mainWindow);
+void onWindowResize(MainWindow &mainWindow);
+void onWindowClose(MainWindow &mainWindow);
+void onViewDoubleClick(MainWindow &mainWindow);
+void toggleFullScreen(MainWindow &mainWindow);
+void setClientSize(MainWindow &mainWindow, int width, int height);
+void clientSize(MainWindow &mainWindow, int &width, int &height);
+
+// Handles every pending window event (frame step 30).
+void pumpEvents(MainWindow &mainWindow);
+// Draws the title bar with its labels over the top of the window (a no-op while it is hidden).
+void drawTitleBar(MainWindow &mainWindow);
+void releaseTitleBar(MainWindow &mainWindow);
+
+// Close label rectangle in client pixels; exposed for tests.
+void closeLabelRect(MainWindow &mainWindow, int &left, int &top, int &width, int &height);
