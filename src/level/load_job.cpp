@@ -5,6 +5,7 @@
 
 #include "io/files.h"
 #include "level/level.h"
+#include "level/loaders.h"
 #include "level/shell_settings.h"
 
 LoadJob::~LoadJob() {
@@ -12,7 +13,20 @@ LoadJob::~LoadJob() {
 }
 
 void LoadJob::run() {
-    LoadOutcome result = runFormatCheck(*level, openPath);
+    LoadOutcome result;
+    // The edge of the worker: an exception leaving here would end the whole program (and the
+    // main loop's join would never return). The driver refuses a load that runs out of memory;
+    // anything it did not catch refuses the level the same way.
+    try {
+        result = runFormatCheck(*level, openPath);
+    } catch (...) {
+        resetLevel(*level);
+        level->loadInProgress.store(0);
+        result = LoadOutcome{};
+        result.recognised = true;
+        result.message = kOutOfMemory;
+        showMessage(kOutOfMemory);
+    }
     outcome = result;
     done.store(1);
     shell.loadingTextTargetX.store(-1.0f);
