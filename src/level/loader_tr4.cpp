@@ -56,6 +56,7 @@ bool loadTR4(Level &level, Stream &s, const char **refusal) {
         buildPagesFromChunk(level, pages, pageCount);
         releaseTable(pages);
     }
+    if (memoryBudgetExceeded()) return refuse(level, kLevelTooBig, true, refusal);
 
     DynArray<uint8_t> data(0, 2048, 1);
     ChunkResult d = readChunk(s, data);

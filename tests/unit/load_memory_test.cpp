@@ -45,8 +45,10 @@ long statusKb(const char *field) {
 enum Ending { Loaded = 0, TooBig = 1, OutOfMemory = 2, OtherRefusal = 3, OverPeak = 4 };
 
 // Loads `path` in a child whose address space may grow by `headroom` bytes beyond what it has;
-// the child also checks that its resident memory grew by at most `peak`. -1 when it crashed.
-int loadInChild(const std::string &path, int64_t headroom, int64_t peak) {
+// the child also checks that its resident memory grew by at most `peak`. With `throughJob` the
+// load runs in the load worker's body (on the child's own thread: a new thread's stack would not
+// fit the limit). -1 when the child crashed.
+int loadInChild(const std::string &path, int64_t headroom, int64_t peak, bool throughJob = false) {
     pid_t pid = fork();
     if (pid == 0) {
         rlimit limit;
@@ -55,7 +57,17 @@ int loadInChild(const std::string &path, int64_t headroom, int64_t peak) {
         // A child's high-water mark starts at what it shares with its parent.
         int64_t before = statusKb("VmRSS:");
         auto level = newLevel();
-        LoadOutcome outcome = runFormatCheck(*level, ByteString(path.c_str()));
+        LoadOutcome outcome;
+        if (throughJob) {
+            LoadJob job;
+            job.level = level.get();
+            job.openPath = path.c_str();
+            job.run();
+            if (job.done.load() != 1 || level->loadInProgress.load() != 0) _exit(OtherRefusal);
+            outcome = job.outcome;
+        } else {
+            outcome = runFormatCheck(*level, ByteString(path.c_str()));
+        }
         int64_t grown = (statusKb("VmHWM:") - before) * 1024;
         if (outcome.message == kOutOfMemory) _exit(OutOfMemory);
         if (grown > peak) {
@@ -116,6 +128,7 @@ TEST(MemoryBound, RunningOutOfMemoryRefusesTheLevel) {
     // caught at the worker's edge and the level refused, instead of ending the program.
     std::string path = writeTemp("outOfMemory.trc", levelgen::writeHostile(Hostile::SmallTrcRooms, 40000));
     EXPECT_EQ(loadInChild(path, 8 * kMiB, INT64_MAX), OutOfMemory);
+    EXPECT_EQ(loadInChild(path, 8 * kMiB, INT64_MAX, true), OutOfMemory);
 #endif
 }
 
