@@ -20,7 +20,7 @@ struct VideoCompressorSettings {
 extern VideoCompressorSettings videoCompressorSettings;
 extern ShaderProgram ambientOcclusionShader;
 extern std::string levelTitle;
-// profiler: declared in app/profiler.h
+// profiler: declared in engine/profiler.h
 extern Engine gEngine;
 extern Level gLevel;
 extern LoadingScreen gLoadingScreen;

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "io/memory_budget.h"
+
 int32_t fieldCount(const ByteString &text, char separator) {
     std::string_view s = text.view();
     size_t i = 0;
@@ -117,10 +119,14 @@ static void readMemberData(Stream &stream, DynArray<uint8_t> &out) {
         int64_t limit = plausibleInflatedSize(compressed);
         if (wanted > limit) wanted = limit;
         if (wanted > INT32_MAX) wanted = INT32_MAX;
+        // The output is what the load may take: charged before it is made.
+        if (!sizeExactly(out, wanted)) {
+            out.clear();
+            return;
+        }
         DynArray<uint8_t> packed(0, 2048, 1);
         packed.setCount(compressed);
         if (compressed > 0) stream.read(packed.data(), compressed);
-        out.setCount((int32_t)wanted);
         // Success or failure is not acted on: a failed inflation leaves what was produced.
         inflateRaw(packed.data(), (uint32_t)compressed, out);
     }
@@ -138,6 +144,12 @@ bool readArchiveMember(Stream &stream, const ByteString &member, DynArray<uint8_
         stream.skip(h.compressedSize);
         if (h.flags & 1) stream.skip(12);
     }
+}
+
+int64_t fileSizeOf(const ByteString &path) {
+    Stream stream;
+    ByteString opened = fieldCount(path, '|') < 2 ? ByteString(path) : field(path, 0, '|');
+    return stream.open(opened) ? stream.size : 0;
 }
 
 void loadFile(Stream &stream, const ByteString &path, DynArray<uint8_t> &out) {

@@ -28,6 +28,10 @@ bool readArchiveMember(Stream &stream, const ByteString &member, DynArray<uint8_
 // out holds what was produced.
 bool inflateRaw(const uint8_t *input, uint32_t inputSize, DynArray<uint8_t> &out);
 
+// The size in bytes of the plain file a path names, or of the archive of an "archive|member"
+// path; 0 when it cannot be opened.
+int64_t fileSizeOf(const ByteString &path);
+
 // A path of one field is a plain file read whole; "archive|member" reads the member. A file,
 // archive or member that cannot be found leaves out unchanged. The stream ends closed.
 void loadFile(Stream &stream, const ByteString &path, DynArray<uint8_t> &out);

@@ -4,6 +4,7 @@
 
 #include <unordered_map>
 
+#include "io/memory_budget.h"
 #include "io/stream.h"
 #include "level/loaders.h"
 #include "level/readers.h"
@@ -12,22 +13,23 @@
 void parseMeshes(Level &level) {
     reportProgress(level.progress, kLinkingData);
     int32_t n = level.meshPointers.count();
-    level.meshes.setCount(n);
+    // Every pointer gets its own Mesh even when pointers repeat: a file of millions of pointers
+    // (to one big mesh, or to tiny ones) would multiply memory without bound. The table and
+    // every mesh's lists are charged to the load's budget, which refuses the level once spent.
+    if (!sizeExactly(level.meshes, n)) return;
     // Meshes are parsed in place, each read bounded by the end of the block; that reads the
     // same bytes as a copy of the block's tail would, without copying it once per mesh.
     Stream block(level.meshData);
-    // Every pointer gets its own Mesh even when pointers repeat, and every parsed mesh reserves
-    // a growth step in each of its lists. A file of many pointers (to one big mesh, or to tiny
-    // ones) would multiply memory without bound, so what the parsed meshes may take is held to
-    // a generous multiple of the block, far beyond what real levels need; meshes past it stay
-    // empty.
-    constexpr int64_t kPerMesh = 4096;  // the first growth step of a mesh's lists
+    // Before that, what the parsed meshes may take is also held to a generous multiple of the
+    // block, far beyond what real levels need: meshes past it stay empty, and a small file of
+    // many pointers to one big mesh still loads.
+    constexpr int64_t kPerMesh = 4096;  // a mesh record and the blocks of its lists
     int64_t budget = 32 * (int64_t)level.meshData.count() + (64 << 20);
     for (int32_t i = 0; i < n; ++i) {
         Mesh &mesh = level.meshes[i];
         uint32_t offset = level.meshPointers[i];
         // A pointer past the block reads nothing: the mesh stays empty.
-        if (offset >= (uint32_t)level.meshData.count() || budget < kPerMesh) {
+        if (offset >= (uint32_t)level.meshData.count() || budget < kPerMesh || memoryBudgetExceeded()) {
             computeMeshBounds(mesh);
             continue;
         }
@@ -53,6 +55,10 @@ void linkItems(Level &level) {
     // One pass over the movables per object id gives what the scan over every movable per item
     // would: later matches overwrite earlier ones, and a current frame is set by the last match
     // whose animation exists.
+    // The maps take a node per movable and sequence: charged like the tables they index.
+    constexpr int64_t kNodeBytes = 64;
+    int64_t nodes = kNodeBytes * ((int64_t)level.movables.count() + level.spriteSequences.count());
+    if (!chargeMemory(nodes)) return;
     std::unordered_map<uint32_t, MovableMatch> byObject;
     for (int32_t m = 0; m < level.movables.count(); ++m) {
         const Movable &movable = level.movables[m];
@@ -86,9 +92,12 @@ void linkItems(Level &level) {
         item.frameTick = 0;
         item.cycleFrame = 0;
     }
+    returnMemory(nodes);
 }
 
 void linkStaticMeshes(Level &level) {
+    int64_t nodes = 64 * (int64_t)level.meshLinks.count();
+    if (!chargeMemory(nodes)) return;
     std::unordered_map<uint32_t, uint32_t> meshById;  // the last link of an id wins
     for (const MeshLink &link : level.meshLinks) meshById[link.id] = link.meshIndex;
     auto link = [&](RoomStatic &st) {
@@ -99,6 +108,7 @@ void linkStaticMeshes(Level &level) {
         for (RoomStatic &st : room.statics) link(st);
     for (RoomTRC &room : level.roomsTRC)
         for (RoomStatic &st : room.statics) link(st);
+    returnMemory(nodes);
 }
 
 void convertPages8To16(Level &level) {
@@ -107,7 +117,7 @@ void convertPages8To16(Level &level) {
         level.texturePages8.clear();
         return;
     }
-    level.texturePages16.setCount(n);
+    if (!sizeExactly(level.texturePages16, n)) return;
     for (int32_t p = 0; p < n; ++p) {
         const uint8_t *in = level.texturePages8[p].texels;
         uint16_t *out = level.texturePages16[p].texels;
@@ -118,26 +128,26 @@ void convertPages8To16(Level &level) {
             out[t] = (uint16_t)(((rgb[0] >> 1) << 10) | ((rgb[1] >> 1) << 5) | (rgb[2] >> 1) | (index != 0 ? 0x8000 : 0));
         }
     }
-    level.texturePages8.clear();
+    releaseTable(level.texturePages8);
 }
 
-void makePage32(Image &image, uint32_t pageIndex) {
+bool makePage32(Image &image, uint32_t pageIndex) {
     image.width = 256;
     image.height = 256;
     image.format = 32;
     image.mipCount = 1;
     image.pageIndex = pageIndex;
-    image.pixels.setCount(256 * 256 * 4);
+    return sizeExactly(image.pixels, 256 * 256 * 4);
 }
 
 void buildPages32(Level &level) {
     int32_t n = level.texturePages16.count();
     if (n == 0) return;
     int32_t first = level.texturePages.count();
-    level.texturePages.setCount(first + n);
+    if (!sizeExactly(level.texturePages, first + n)) return;
     for (int32_t p = 0; p < n; ++p) {
         Image &image = level.texturePages[first + p];
-        makePage32(image, (uint32_t)p);
+        if (!makePage32(image, (uint32_t)p)) return;
         image.clamp = 1;
         const uint16_t *in = level.texturePages16[p].texels;
         uint8_t *out = image.pixels.data();
@@ -182,7 +192,7 @@ void buildKeyframes(Level &level) {
     // (plus one full animation) and animations beyond it get no keyframes.
     int64_t budget = 2 * (int64_t)level.frames.count() + 65536;
     DynArray<uint32_t> counts(0, 64, 1);
-    counts.setCount(n);
+    if (!sizeExactly(counts, n)) return;
     int64_t total = 0;
     for (int32_t a = 0; a < n; ++a) {
         const Animation &anim = animations[a];
@@ -198,7 +208,10 @@ void buildKeyframes(Level &level) {
         counts[a] = k;
         total += k;
     }
-    level.keyframeOffsets.setCount((int32_t)total);
+    if (!sizeExactly(level.keyframeOffsets, total)) {
+        releaseTable(counts);
+        return;
+    }
     uint32_t slot = 0;
     for (int32_t a = 0; a < n; ++a) {
         Animation &anim = animations[a];
@@ -210,6 +223,7 @@ void buildKeyframes(Level &level) {
         anim.frameEnd = (uint16_t)(anim.frameStart + k);
         slot += k;
     }
+    releaseTable(counts);
 
     // Animation counts: up to the next movable that has animations, or to the end of the table.
     int32_t movableCount = level.movables.count();

@@ -6,7 +6,8 @@
 
 #include "level/level.h"
 
-// Parses one Mesh per mesh pointer out of meshData (announces "Linking Data...").
+// Parses one Mesh per mesh pointer out of meshData (announces "Linking Data..."). The table and
+// every parsed mesh are charged to the load's memory budget; none is parsed once it is spent.
 void parseMeshes(Level &level);
 // Movable and sprite-sequence links of every item.
 void linkItems(Level &level);
@@ -16,8 +17,9 @@ void linkStaticMeshes(Level &level);
 void convertPages8To16(Level &level);
 // Generations 1-3: appends a 32-bit RGBA page for every 16-bit page.
 void buildPages32(Level &level);
-// A 256 x 256 RGBA page as the atlas takes it, sized but not filled.
-void makePage32(Image &image, uint32_t pageIndex);
+// A 256 x 256 RGBA page as the atlas takes it, sized but not filled. False (the page left
+// empty) when the load's memory budget refuses it.
+bool makePage32(Image &image, uint32_t pageIndex);
 // TextureRect corners from page to atlas coordinates (16 x 8 pages of 256 x 256).
 void mapAtlasCoordinates(Level &level);
 void flagAlternateRooms(Level &level);

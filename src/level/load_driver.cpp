@@ -3,8 +3,11 @@
 #include "level/load_driver.h"
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "io/files.h"
+#include "io/memory_budget.h"
 #include "io/stream.h"
 #include "level/linking.h"
 #include "level/loaders.h"
@@ -50,6 +53,18 @@ void beginLoad(Level &level) {
     level.levelReady.store(0);
     level.loadInProgress.store(1);
     resetLevel(level);
+}
+
+// A level that would take more memory than its file's size allows, or that ran out of memory:
+// emptied and not marked ready, with a message that says why.
+LoadOutcome refuse(Level &level, const char *reason) {
+    resetLevel(level);
+    level.loadInProgress.store(0);
+    reportProgress(level.progress, reason);
+    LoadOutcome outcome;
+    outcome.recognised = true;
+    outcome.message = reason;
+    return outcome;
 }
 
 LoadOutcome loadFromBuffer(Level &level, DynArray<uint8_t> &buffer, const ByteString &upperPath) {
@@ -98,13 +113,15 @@ LoadOutcome loadFromBuffer(Level &level, DynArray<uint8_t> &buffer, const ByteSt
     }
     if (level.generation < 4) buildPages32(level);
     level.texturePageCount = level.texturePages.count();
-    level.texturePages16.clear();
-    level.texturePages8.clear();
+    releaseTable(level.texturePages16);
+    releaseTable(level.texturePages8);
     mapAtlasCoordinates(level);
     flagAlternateRooms(level);
     buildKeyframes(level);
     markAnimatedTextures(level);
     buildPaletteColours(level);
+    // A table the budget refused is missing or cut: the level is not shown at all.
+    if (memoryBudgetExceeded()) return refuse(level, kLevelTooBig);
     level.loadInProgress.store(0);
     level.pagesUploaded = 0;
     level.levelReady.store(1);
@@ -112,19 +129,36 @@ LoadOutcome loadFromBuffer(Level &level, DynArray<uint8_t> &buffer, const ByteSt
     return outcome;
 }
 
+// Every load runs under a memory budget from its file's size, and no allocation failure leaves
+// here: the level is refused and the program goes on.
+template <typename Load> LoadOutcome guardedLoad(Level &level, int64_t fileBytes, Load load) {
+    try {
+        MemoryBudgetScope budget(loadMemoryBudget(fileBytes));
+        return load();
+    } catch (const std::bad_alloc &) {
+        return refuse(level, kOutOfMemory);
+    } catch (const std::length_error &) {
+        return refuse(level, kOutOfMemory);
+    }
+}
+
 }  // namespace
 
 LoadOutcome runLoadDriver(Level &level, const ByteString &path, const ByteString &upperPath) {
     beginLoad(level);
-    DynArray<uint8_t> buffer(0, 2048, 1);
-    Stream file;
-    loadFile(file, path, buffer);
-    return loadFromBuffer(level, buffer, upperPath);
+    // An archive member is judged by the size of the archive it comes from.
+    return guardedLoad(level, fileSizeOf(path), [&] {
+        DynArray<uint8_t> buffer(0, 2048, 1);
+        Stream file;
+        loadFile(file, path, buffer);
+        if (memoryBudgetExceeded()) return refuse(level, kLevelTooBig);
+        return loadFromBuffer(level, buffer, upperPath);
+    });
 }
 
 LoadOutcome runLoadDriverOnBuffer(Level &level, DynArray<uint8_t> &buffer, const ByteString &upperPath) {
     beginLoad(level);
-    return loadFromBuffer(level, buffer, upperPath);
+    return guardedLoad(level, buffer.count(), [&] { return loadFromBuffer(level, buffer, upperPath); });
 }
 
 LoadOutcome runFormatCheck(Level &level, const ByteString &path) {

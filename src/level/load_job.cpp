@@ -5,13 +5,28 @@
 
 #include "io/files.h"
 #include "level/level.h"
+#include "level/load_progress.h"
+#include "level/loaders.h"
 
 LoadJob::~LoadJob() {
     if (worker.joinable()) worker.join();
 }
 
 void LoadJob::run() {
-    LoadOutcome result = runFormatCheck(*level, openPath);
+    LoadOutcome result;
+    // The edge of the worker: an exception leaving here would end the whole program (and the
+    // main loop's join would never return). The driver refuses a load that runs out of memory;
+    // anything it did not catch refuses the level the same way.
+    try {
+        result = runFormatCheck(*level, openPath);
+    } catch (...) {
+        resetLevel(*level);
+        level->loadInProgress.store(0);
+        result = LoadOutcome{};
+        result.recognised = true;
+        result.message = kOutOfMemory;
+        reportProgress(level->progress, kOutOfMemory);
+    }
     outcome = result;
     level->walkMode.store(1.0f);
     done.store(1);

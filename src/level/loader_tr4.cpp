@@ -1,5 +1,6 @@
 // Fourth-generation loader (.TR4): zlib chunks of texture pages and level data. Encrypted and
 // hub files are refused by the way their chunks fail to inflate; nothing is ever decrypted.
+#include "io/memory_budget.h"
 #include "level/linking.h"
 #include "level/loaders.h"
 #include "level/readers.h"
@@ -41,25 +42,29 @@ bool loadTR4(Level &level, Stream &s, const char **refusal) {
     reportProgress(level.progress, kLoadingTextures);
 
     DynArray<uint8_t> pages(0, 2048, 1);
-    ChunkResult a = readChunk(s, pages);
+    uint32_t pageCount = peekPageCount(s);
+    ChunkResult a = readChunk(s, pages, true, pageCount * (uint32_t)kPage32Bytes);
+    if (a.tooBig) return refuse(level, kLevelTooBig, true, refusal);
     if (a.inflated && a.result != 0) return refuse(level, kTr4Encrypted, true, refusal);
     {
         DynArray<uint8_t> scratch(0, 2048, 1);
         ChunkResult b = readChunk(s, scratch, false);  // only its size is used
         if (b.inflated && b.result != 0) return refuse(level, kTr4PagesBroken, false, refusal);
-        uint32_t pageCount = b.declaredSize >> 17;  // 131072 bytes per 16-bit page
         ChunkResult c = readChunk(s, scratch, false);
         if (c.inflated && c.result != 0) return refuse(level, kTr4Hub, true, refusal);
         scratch.clear();
         buildPagesFromChunk(level, pages, pageCount);
-        pages.clear();
+        releaseTable(pages);
     }
+    if (memoryBudgetExceeded()) return refuse(level, kLevelTooBig, true, refusal);
 
     DynArray<uint8_t> data(0, 2048, 1);
     ChunkResult d = readChunk(s, data);
+    if (d.tooBig) return refuse(level, kLevelTooBig, true, refusal);
     if (!d.inflated || d.result != 0) return refuse(level, kTr4DataBroken, false, refusal);
     Stream levelData(data);
     readLevelData(level, levelData);
+    if (memoryBudgetExceeded()) return refuse(level, kLevelTooBig, true, refusal);
 
     linkItems(level);
     linkStaticMeshes(level);

@@ -13,9 +13,9 @@ namespace {
 void readTrcRooms(Level &level, Stream &s) {
     uint32_t count = s.value<uint32_t>();
     // A room takes at least its header: a count that cannot fit is cut before anything is
-    // allocated (every room reserves a growth step in each of its lists).
+    // allocated.
     int32_t n = s.memory ? fittingCount(s, count, kRoomTRCHeaderSize) : 0;
-    level.roomsTRC.setCount(n);
+    if (!sizeForRecords(s, level.roomsTRC, n)) return;
     int64_t placeholderBudget = s.size;
     int32_t read = 0;
     // Every room the data holds is read; the tables after the rooms follow the last one read.
@@ -24,7 +24,7 @@ void readTrcRooms(Level &level, Stream &s) {
         readRoomTRC(s, level.roomsTRC[read], read == n - 1, placeholderBudget, sizeCorrected);
         ++read;
     }
-    level.roomsTRC.setCount(read);
+    sizeExactly(level.roomsTRC, read);
 }
 
 }  // namespace
@@ -33,14 +33,15 @@ void loadTR5(Level &level, Stream &s) {
     for (int i = 0; i < 3; ++i) s.value<uint16_t>();  // room, object and bump-map page counts
     reportProgress(level.progress, kLoadingTextures);
     DynArray<uint8_t> pages(0, 2048, 1);
-    readChunk(s, pages);  // a chunk that does not inflate is not acted upon
+    uint32_t pageCount = peekPageCount(s);
+    readChunk(s, pages, true, pageCount * (uint32_t)kPage32Bytes);  // a chunk that does not inflate is not acted upon
     {
         DynArray<uint8_t> scratch(0, 2048, 1);
-        uint32_t pageCount = readChunk(s, scratch, false).declaredSize >> 17;
+        readChunk(s, scratch, false);
         readChunk(s, scratch, false);
         scratch.clear();
         buildPagesFromChunk(level, pages, pageCount);
-        pages.clear();
+        releaseTable(pages);
     }
     s.skip(32);
     s.skip(12);

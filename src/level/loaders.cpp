@@ -23,6 +23,8 @@ const char kTr4Encrypted[] = "TR4 file is encrypted...";
 const char kTr4Hub[] = "TR4 is hub file - cannot load...";
 const char kTr4PagesBroken[] = "the 16-bit texture chunk does not inflate";
 const char kTr4DataBroken[] = "the level data chunk does not inflate";
+const char kLevelTooBig[] = "Level needs more memory than a file of its size may take - not loaded";
+const char kOutOfMemory[] = "Out of memory while loading the level - not loaded";
 
 namespace {
 
@@ -122,46 +124,91 @@ int inflateChunk(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize
     return result == Z_OK ? Z_BUF_ERROR : result;
 }
 
-ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep) {
+namespace {
+
+// The chunk's bytes from `input`, of which `kept` are kept. When the output fills what is kept
+// while the chunk goes on, the cut is ours, not a fault of the chunk: the rest would only give
+// pages that are never built, so it is neither inflated nor judged (a chunk of zeros can take
+// seconds per megabyte of file to inflate whole).
+int inflateKept(const uint8_t *input, uint32_t size, uint32_t bound, uint32_t kept, DynArray<uint8_t> &out) {
+    int result = inflateChunk(input, size, kept, out, true);
+    if (kept < bound && result != Z_OK && out.count() == (int32_t)kept) result = Z_OK;
+    return result;
+}
+
+}  // namespace
+
+ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep, uint32_t keepLimit) {
     ChunkResult chunk;
     stream.get(chunk.declaredSize);
     stream.get(chunk.compressedSize);
-    out.setCount(0);
+    releaseTable(out);
     // A truncated file gives the inflater what is there; it then fails for want of input.
     int32_t available = chunk.compressedSize <= (uint32_t)stream.remaining() ? (int32_t)chunk.compressedSize
                                                                             : stream.remaining();
     if (chunk.compressedSize != 0) {
         chunk.inflated = true;
-        if (stream.memory) {
-            chunk.result = inflateChunk(stream.memory->data() + stream.position, (uint32_t)available,
-                                        chunk.declaredSize, out, keep);
-        } else {
-            DynArray<uint8_t> packed(0, 2048, 1);
-            packed.setCount(available);
-            int32_t got = stream.read(packed.data(), available);
-            chunk.result = inflateChunk(packed.data(), (uint32_t)got, chunk.declaredSize, out, keep);
-            stream.skip(-(int64_t)got);
+        uint32_t bound = (uint32_t)std::min<uint64_t>(chunk.declaredSize, (uint64_t)available * kDeflateBestRatio + 1024);
+        uint32_t kept = keep ? std::min(bound, keepLimit) : 0;
+        // The output may be rounded up to its growth step: set that aside too.
+        constexpr int64_t kSlack = 4096;
+        if (kept > kChunkCeiling || !chargeMemory((int64_t)kept + kSlack)) {
+            refuseMemory();
+            chunk.tooBig = true;
+            chunk.result = Z_MEM_ERROR;
+            stream.skip(chunk.compressedSize);
+            return chunk;
         }
+        DynArray<uint8_t> packed(0, 2048, 1);
+        const uint8_t *input = nullptr;
+        int32_t got = available;
+        if (stream.memory) {
+            input = stream.memory->data() + stream.position;
+        } else if (sizeExactly(packed, available)) {
+            got = stream.read(packed.data(), available);
+            stream.skip(-(int64_t)got);
+            input = packed.data();
+        } else {
+            got = 0;
+        }
+        if (kept > 0)
+            chunk.result = inflateKept(input, (uint32_t)got, bound, kept, out);
+        else
+            chunk.result = inflateChunk(input, (uint32_t)got, bound, out, false);
+        // What was set aside for the output becomes what it really holds.
+        returnMemory((int64_t)kept + kSlack);
+        chargeMemory(chargedBytes(out));
+        releaseTable(packed);
     }
     stream.skip(chunk.compressedSize);
     return chunk;
 }
 
+uint32_t peekPageCount(const Stream &stream) {
+    if (!stream.memory) return 0;
+    // A view of the same bytes: peeking must not move the stream nor mark it truncated.
+    Stream view(*stream.memory);
+    view.size = stream.size;
+    view.seek(stream.position);
+    view.skip(4);
+    view.skip(view.value<uint32_t>());
+    return std::min<uint32_t>(view.value<uint32_t>() >> 17, kAtlasPageCells);
+}
+
 void buildPagesFromChunk(Level &level, const DynArray<uint8_t> &chunkA, uint32_t pageCount) {
-    constexpr int32_t kPageBytes = 256 * 256 * 4;
     // The page count comes from chunk B; chunk A may hold fewer pages. Only whole pages that
-    // chunk A holds are built.
-    uint32_t held = (uint32_t)(chunkA.count() / kPageBytes);
-    int32_t n = (int32_t)std::min(pageCount, held);
+    // chunk A holds are built, and none beyond the atlas's cells.
+    uint32_t held = (uint32_t)(chunkA.count() / kPage32Bytes);
+    int32_t n = (int32_t)std::min({pageCount, held, kAtlasPageCells});
     int32_t first = level.texturePages.count();
-    level.texturePages.setCount(first + n);
+    if (n == 0 || !sizeExactly(level.texturePages, first + n)) return;
     for (int32_t p = 0; p < n; ++p) {
         Image &image = level.texturePages[first + p];
-        makePage32(image, (uint32_t)p);
-        const uint8_t *in = chunkA.data() + (size_t)p * kPageBytes;
+        if (!makePage32(image, (uint32_t)p)) return;
+        const uint8_t *in = chunkA.data() + (size_t)p * kPage32Bytes;
         uint8_t *out = image.pixels.data();
         // Blue, green, red, alpha in the file; red, green, blue, alpha for the atlas.
-        for (int32_t t = 0; t < kPageBytes; t += 4) {
+        for (int32_t t = 0; t < kPage32Bytes; t += 4) {
             out[t] = in[t + 2];
             out[t + 1] = in[t + 1];
             out[t + 2] = in[t];

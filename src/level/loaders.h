@@ -22,6 +22,20 @@ extern const char kTr4Hub[];
 // Reasons of the silent refusals, for the command line only.
 extern const char kTr4PagesBroken[];
 extern const char kTr4DataBroken[];
+// Refusals of a level that would take more memory than its file's size allows, or that ran the
+// machine out of memory.
+extern const char kLevelTooBig[];
+extern const char kOutOfMemory[];
+
+// The atlas has 16 x 8 cells: pages beyond them are never shown, so none is built.
+constexpr uint32_t kAtlasPageCells = 128;
+constexpr int32_t kPage32Bytes = 256 * 256 * 4;
+// Deflate cannot expand data by more than about 1032:1, so a chunk that declares more than that
+// times its compressed size makes a claim its bytes cannot honour.
+constexpr uint64_t kDeflateBestRatio = 1032;
+// No chunk of a real level comes near this; it bounds what a chunk may keep even where no load
+// budget is installed.
+constexpr uint32_t kChunkCeiling = 256u << 20;
 
 // Inflates one zlib-wrapped chunk. `out` grows with what the data really gives, up to
 // `declaredSize` (the chunk header's uncompressed size), so a lying header cannot make us
@@ -38,8 +52,18 @@ struct ChunkResult {
     uint32_t compressedSize = 0;  // compressed size from the header
     bool inflated = false;        // inflation ran
     int result = 0;               // inflateChunk's result when it ran
+    bool tooBig = false;          // what was to be kept did not fit the load's memory budget
 };
-ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep = true);
+// Inflates the chunk at the stream's position and moves past it. The output is bounded by what
+// the compressed bytes can honestly hold, not by the declared size; with `keep` at most
+// `keepLimit` bytes are kept (and charged to the load's budget), while the chunk is still judged
+// whole. Without `keep` the chunk is only checked.
+ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep = true, uint32_t keepLimit = UINT32_MAX);
+
+// The page count of a fourth/fifth-generation file: chunk B's declared size in 16-bit pages,
+// at most the atlas's cells. Read from chunk B's header, which follows chunk A, without moving
+// the stream (which stands at chunk A), so chunk A need not be kept beyond those pages.
+uint32_t peekPageCount(const Stream &stream);
 
 // Fills `texturePages` from a chunk of 32-bit BGRA pages with red and blue exchanged. At most
 // `pageCount` pages, and never more than the chunk holds.

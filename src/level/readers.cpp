@@ -32,7 +32,7 @@ void appendFaces(Stream &s, DynArray<Face> &faces, uint64_t count, bool rectangl
     int32_t recordSize = (rectangle ? 8 : 6) + 2 + (withEffects ? 2 : 0);
     int32_t n = fittingCount(s, count, recordSize);
     int32_t first = faces.count();
-    faces.setCount(first + n);
+    if (n == 0 || !sizeForRecords(s, faces, first + n)) return;
     for (int32_t i = 0; i < n; ++i)
         readFace(s, faces[first + i], rectangle, withEffects);
 }
@@ -174,7 +174,7 @@ bool readRoomStatic(Stream &s, RoomStatic &st, int generation) {
 
 bool readRoomGeometry(Stream &s, RoomGeometry &g, int generation) {
     RecordScope scope(s);
-    g.faces.setCount(0);
+    g.faces.clear();
     readRecords(s, g.vertices, s.value<uint16_t>(), roomVertexSize(generation),
                 [generation](Stream &st, RoomVertex &v) { readRoomVertex(st, v, generation); });
     appendFaces(s, g.faces, s.value<uint16_t>(), true, false);
@@ -267,7 +267,7 @@ void readRoomTRCBody(Stream &r, RoomTRC &room, int64_t &placeholderBudget) {
     // The light placeholders take no bytes of the file, so nothing in it bounds their count:
     // all rooms together get at most as many bytes of them as the file has.
     uint32_t slots = (uint32_t)std::min<int64_t>(room.lightSlots, std::max<int64_t>(placeholderBudget, 0) / 8);
-    room.lights.setCount((int32_t)slots);
+    if (!sizeForRecords(r, room.lights, (int32_t)slots)) return;
     placeholderBudget -= (int64_t)slots * 8;
 
     r.skip((int64_t)room.lightCount * 88);
@@ -279,7 +279,7 @@ void readRoomTRCBody(Stream &r, RoomTRC &room, int64_t &placeholderBudget) {
     readRecords(r, room.statics, room.staticCount, roomStaticSize(5),
                 [](Stream &st, RoomStatic &rs) { readRoomStatic(st, rs, 5); });
 
-    room.layers.setCount(room.layerCount ? fittingCount(r, room.layerCount, 56) : 0);
+    if (!sizeForRecords(r, room.layers, room.layerCount ? fittingCount(r, room.layerCount, 56) : 0)) return;
     for (RoomLayer &layer : room.layers) {
         layer.vertexCount = r.value<uint16_t>();
         r.skip(4);
@@ -290,7 +290,7 @@ void readRoomTRCBody(Stream &r, RoomTRC &room, int64_t &placeholderBudget) {
     readWords(r, room.polygonBytes, (uint64_t)room.rectangleCount * 12 + (uint64_t)room.triangleCount * 10);
     Stream polygons(room.polygonBytes);
     for (RoomLayer &layer : room.layers) {
-        layer.faces.setCount(0);
+        layer.faces.clear();
         appendFaces(polygons, layer.faces, layer.rectangleCount, true, true);
         appendFaces(polygons, layer.faces, layer.triangleCount, false, true);
     }
@@ -344,8 +344,8 @@ bool readMesh(Stream &s, Mesh &mesh, int generation) {
         st.get(v.z);
     });
     s.get(mesh.normalCount);
-    mesh.normals.setCount(0);
-    mesh.lights.setCount(0);
+    mesh.normals.clear();
+    mesh.lights.clear();
     if (mesh.normalCount > 0) {
         readRecords(s, mesh.normals, (uint64_t)mesh.normalCount, 6, [](Stream &st, MeshNormal &n) {
             st.get(n.x);
@@ -356,10 +356,10 @@ bool readMesh(Stream &s, Mesh &mesh, int generation) {
         readWords(s, mesh.lights, (uint64_t)(-(int32_t)mesh.normalCount));
     }
     bool effects = generation >= 4;
-    mesh.texturedFaces.setCount(0);
+    mesh.texturedFaces.clear();
     appendFaces(s, mesh.texturedFaces, s.value<uint16_t>(), true, effects);
     appendFaces(s, mesh.texturedFaces, s.value<uint16_t>(), false, effects);
-    mesh.colouredFaces.setCount(0);
+    mesh.colouredFaces.clear();
     if (!effects) {
         appendFaces(s, mesh.colouredFaces, s.value<uint16_t>(), true, false);
         appendFaces(s, mesh.colouredFaces, s.value<uint16_t>(), false, false);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "io/memory_budget.h"
 #include "io/stream.h"
 #include "level/level.h"
 #include "level/records.h"
@@ -38,11 +39,21 @@ constexpr int32_t kRoomTRCHeaderSize = 216; // from the marker to the body
 // means a truncated file, and only what is there is read.
 int32_t fittingCount(const Stream &stream, uint64_t count, int64_t recordSize);
 
+// Sizes a table about to be read to exactly `n` records (nothing for none), charged to the load's
+// memory budget. When the budget refuses, the table is left empty and the stream is moved to
+// its end: the load is refused anyway, and nothing after this point reads or allocates.
+template <typename T> bool sizeForRecords(Stream &stream, DynArray<T> &table, int32_t n) {
+    if (sizeExactly(table, n)) return true;
+    table.clear();
+    stream.seek(stream.size);
+    return false;
+}
+
 // Block of plain words (floor data, frames, mesh trees, ...): the table is sized to the
 // records that fit and filled in one read. Returns false when the count had to be cut.
 template <typename T> bool readWords(Stream &stream, DynArray<T> &table, uint64_t count) {
     int32_t n = fittingCount(stream, count, (int64_t)sizeof(T));
-    table.setCount(n);
+    if (!sizeForRecords(stream, table, n)) return false;
     if (n > 0) stream.read(table.data(), (int64_t)n * (int64_t)sizeof(T));
     return (uint64_t)n == count;
 }
@@ -52,7 +63,7 @@ template <typename T> bool readWords(Stream &stream, DynArray<T> &table, uint64_
 template <typename T, typename ReadOne>
 bool readRecords(Stream &stream, DynArray<T> &table, uint64_t count, int32_t recordSize, ReadOne readOne) {
     int32_t n = fittingCount(stream, count, recordSize);
-    table.setCount(n);
+    if (!sizeForRecords(stream, table, n)) return false;
     for (int32_t i = 0; i < n; ++i)
         readOne(stream, table[i]);
     return (uint64_t)n == count;

@@ -27,7 +27,7 @@ struct Image {
 };
 
 // Cached interleaved vertex records of a room or a mesh batch; the GL buffer name lives in
-// front of it in the owning record.
+// front of it in the owning record. Filled once, sized exactly (fillBatch).
 struct RenderBatch {
     DynArray<uint8_t> bytes{0, 16384, 1};
 };

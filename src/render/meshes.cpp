@@ -28,11 +28,7 @@ struct MeshRecords {
         std::memcpy(&bytes[at], head, sizeof head);
         std::memcpy(&bytes[at + 24], position, sizeof position);
     }
-    void moveInto(DynArray<uint8_t> &out) const {
-        out.clear();
-        out.setCount(static_cast<int32_t>(bytes.size()));
-        if (!bytes.empty()) std::memcpy(out.data(), bytes.data(), bytes.size());
-    }
+    void moveInto(DynArray<uint8_t> &out) const { fillBatch(out, bytes.data(), bytes.size()); }
 };
 
 Vec4 lightColour(uint16_t word) {

@@ -5,6 +5,8 @@
 #include "engine/gl.h"
 
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -13,6 +15,15 @@ std::vector<BufferDrawRecord> *g_recorder = nullptr;
 } // namespace
 
 void recordBufferDraws(std::vector<BufferDrawRecord> *records) { g_recorder = records; }
+
+void fillBatch(DynArray<uint8_t> &batch, const uint8_t *bytes, size_t n) {
+    batch.clear();
+    if (n == 0) return;
+    DynArray<uint8_t> exact(0, 1, 1); // a step of 1 allocates n + 1 bytes
+    exact.setCount(static_cast<int32_t>(n));
+    std::memcpy(exact.data(), bytes, n);
+    batch = std::move(exact);
+}
 
 uint32_t uploadLevelBuffer(uint32_t name, const DynArray<uint8_t> &bytes) {
     GLuint buffer = name;

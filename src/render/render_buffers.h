@@ -12,6 +12,10 @@ struct Level;
 constexpr int32_t kRecordSize16 = 30; // colour 4 x f32, u v 2 x f32, position 3 x i16
 constexpr int32_t kRecordSizeF = 36;  // colour 4 x f32, u v 2 x f32, position 3 x f32
 
+// Sets a batch's bytes to a copy of `n` bytes without the slack of a growth step, and to no
+// storage at all when `n` is 0: a level of many small or empty rooms builds as many batches.
+void fillBatch(DynArray<uint8_t> &batch, const uint8_t *bytes, size_t n);
+
 // Uploads `bytes` as static data into `name` (a new name is generated when it is 0) and
 // remembers the name for releaseLevelBuffers. Returns the name.
 uint32_t uploadLevelBuffer(uint32_t name, const DynArray<uint8_t> &bytes);

@@ -23,11 +23,7 @@ struct RecordWriter {
         std::memcpy(&bytes[at], head, sizeof head);
         std::memcpy(&bytes[at + 24], position, positionBytes);
     }
-    void moveInto(DynArray<uint8_t> &out) const {
-        out.clear();
-        out.setCount(static_cast<int32_t>(bytes.size()));
-        if (!bytes.empty()) std::memcpy(out.data(), bytes.data(), bytes.size());
-    }
+    void moveInto(DynArray<uint8_t> &out) const { fillBatch(out, bytes.data(), bytes.size()); }
 };
 
 // The corners a face uses are all inside the vertex table.

@@ -499,7 +499,15 @@ TEST(Readers, TablesAreSizedToWhatFits) {
     DynArray<StateChange> changes(0, 64, 1);
     EXPECT_FALSE(readRecords(s, changes, 1000, kStateChangeSize, readStateChange));
     EXPECT_EQ(changes.count(), 2);
-    EXPECT_EQ(changes.capacity(), 64);
+    EXPECT_EQ(changes.capacity(), 3); // the two, without a growth step of slack
+    // A count of 0 allocates nothing (empty rooms of a level have many empty tables).
+    Stream e(buf);
+    DynArray<StateChange> none(0, 64, 1);
+    EXPECT_TRUE(readRecords(e, none, 0, kStateChangeSize, readStateChange));
+    EXPECT_EQ(none.capacity(), 0);
+    DynArray<uint16_t> noWords(0, 64, 1);
+    EXPECT_TRUE(readWords(e, noWords, 0));
+    EXPECT_EQ(noWords.capacity(), 0);
     EXPECT_EQ(changes[1].firstDispatch, 6);
     EXPECT_TRUE(s.truncated);
 

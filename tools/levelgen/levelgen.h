@@ -330,6 +330,11 @@ struct Breakage {
     uint32_t hugeCountValue = 0xFFFFFFF0u; // u16 counts take the low 16 bits (0xFFF0)
     uint32_t badIndices = 0;               // bad:: bits
     bool trcWrongRoomSize = false;         // gen 5: first room's data size off by 16 (scan corrects it)
+    // Sizes that ask a loader for far more memory than the file takes (see writeHostile).
+    uint32_t extraMeshPointers = 0;  // that many more mesh pointers, all to the first mesh
+    uint32_t emptyChunkDeclared = 0; // with emptyChunk: the uncompressed size it claims (0: the real one)
+    uint32_t zeroPages = 0;          // gens 4-5: chunk A is this many pages of zeros, compressed at the best
+                                     // level; chunk B is written empty, claiming as many pages
 };
 
 // Byte offsets of the blocks written (start of each block's count; "rooms" = the room count).
@@ -343,6 +348,27 @@ std::vector<uint8_t> writeLevel(const LevelDesc &level, Format format, const Bre
 bool writeFile(const std::string &path, const std::vector<uint8_t> &bytes, std::string *error = nullptr);
 bool writeLevelFile(const std::string &path, const LevelDesc &level, Format format,
                     const Breakage &breakage = {}, std::string *error = nullptr);
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Hostile files: valid-looking files that ask a careless loader for far more memory
+// than they take. `scale` is the count that makes them big, so tests write small versions and
+// benchmarks realistic ones (the figures in brackets: scale for a file of about that size).
+
+enum class Hostile {
+    ZeroPages,     // .TR4: the tiny level, chunk A `scale` pages of zeros (8000: 2 MB, 2 GB inflated)
+                   // and chunk B empty, claiming as many pages
+    EmptyChunkB,   // .TR4: the tiny level, chunk B empty but claiming `scale` pages (at most 32767)
+    EmptyRooms,    // .PHD: the tiny level and `scale` rooms without geometry, sectors or lights, 44
+                   // bytes each (65534: 2.9 MB)
+    MeshPointers,  // .PHD: the tiny level and `scale` more mesh pointers to its mesh (5000000: 20 MB)
+    SmallTrcRooms, // .TRC: the tiny level and `scale` rooms of one sector and no faces, 284 bytes
+                   // each (76000: 21.6 MB)
+};
+const std::vector<Hostile> &allHostiles();
+std::string hostileName(Hostile h); // "zero-pages", "empty-chunk-b", "empty-rooms", "mesh-pointers", "trc-rooms"
+bool parseHostile(const std::string &name, Hostile &out);
+Format hostileFormat(Hostile h);
+std::vector<uint8_t> writeHostile(Hostile h, uint32_t scale);
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Ready-made levels

@@ -11,7 +11,10 @@ namespace {
 int usage() {
     std::fputs("usage: levelgen demo OUTDIR\n"
                "       levelgen write FORMAT OUT [options]\n"
+               "       levelgen hostile KIND SCALE OUT\n"
                "       levelgen formats\n"
+               "KIND: zero-pages empty-chunk-b empty-rooms mesh-pointers trc-rooms (SCALE: pages, rooms\n"
+               "      or pointers; a file that asks a careless loader for far more memory than it takes)\n"
                "FORMAT: phd tub phd38 tr2 tr3_38 tr3_34 tr4 trc\n"
                "options:\n"
                "  --demo | --tiny | --large [PAGES ROOMS MESHES ITEMS]   level to write (default --demo)\n"
@@ -56,6 +59,19 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "levelgen: %s\n", error.c_str());
             return 1;
         }
+        return 0;
+    }
+    if (cmd == "hostile") {
+        Hostile kind;
+        long long scale;
+        if (argc != 5 || !parseHostile(argv[2], kind) || !number(argv[3], scale) || scale < 0 || scale > 0xFFFFFFFFll)
+            return usage();
+        std::string error;
+        if (!writeFile(argv[4], writeHostile(kind, uint32_t(scale)), &error)) {
+            std::fprintf(stderr, "levelgen: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s\n", argv[4]);
         return 0;
     }
     if (cmd != "write" || argc < 4) return usage();

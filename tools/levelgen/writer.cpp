@@ -476,9 +476,10 @@ void writeMeshBlocks(Out &o, const LevelDesc &L, const Ctx &c) {
     o.bytes(md.b);
     if (c.bad(bad::MeshPointer) && !ptr.empty()) ptr.back() = uint32_t(md.size() + 1000);
     c.mark("meshpointers", o);
-    o.u32(c.count32("meshpointers", ptr.size()));
+    o.u32(c.count32("meshpointers", ptr.size() + c.brk.extraMeshPointers));
     for (uint32_t p : ptr)
         o.u32(p);
+    o.zeros(size_t(c.brk.extraMeshPointers) * 4); // all to the first mesh
 }
 
 void writeAnimationBlocks(Out &o, const LevelDesc &L, const Ctx &c, const FrameLayout &fl) {
@@ -676,11 +677,46 @@ std::vector<uint8_t> deflateBytes(const std::vector<uint8_t> &in) {
     return out;
 }
 
+// `n` zero bytes deflated at the best level (about 1:1000), without holding them all at once.
+std::vector<uint8_t> deflateZeros(uint64_t n) {
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK) throw std::runtime_error("deflate failed");
+    std::vector<uint8_t> zeros(1 << 20, 0), buffer(1 << 16), out;
+    uint64_t left = n;
+    int result = Z_OK;
+    do {
+        uInt take = uInt(std::min<uint64_t>(left, zeros.size()));
+        left -= take;
+        zs.next_in = zeros.data();
+        zs.avail_in = take;
+        int flush = left ? Z_NO_FLUSH : Z_FINISH;
+        do {
+            zs.next_out = buffer.data();
+            zs.avail_out = uInt(buffer.size());
+            result = deflate(&zs, flush);
+            out.insert(out.end(), buffer.begin(), buffer.end() - zs.avail_out);
+        } while (zs.avail_out == 0);
+    } while (left > 0 || result != Z_STREAM_END);
+    deflateEnd(&zs);
+    return out;
+}
+
 void writeChunk(Out &o, const Ctx &c, char name, const std::vector<uint8_t> &raw) {
     c.mark(std::string("chunk") + name, o);
-    if (c.brk.emptyChunk == name) {
-        o.u32(uint32_t(raw.size()));
+    if (c.brk.emptyChunk == name || (c.brk.zeroPages && name == 'B')) {
+        uint32_t claimed = c.brk.zeroPages && name == 'B' ? c.brk.zeroPages * 131072u
+                           : c.brk.emptyChunkDeclared   ? c.brk.emptyChunkDeclared
+                                                        : uint32_t(raw.size());
+        o.u32(claimed);
         o.u32(0);
+        return;
+    }
+    if (c.brk.zeroPages && name == 'A') {
+        std::vector<uint8_t> z = deflateZeros(uint64_t(c.brk.zeroPages) * 262144u);
+        o.u32(c.brk.zeroPages * 262144u);
+        o.u32(uint32_t(z.size()));
+        o.bytes(z);
         return;
     }
     std::vector<uint8_t> z = deflateBytes(raw);
