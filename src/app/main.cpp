@@ -3,7 +3,9 @@
 #include "app/globals.h"
 #include "app/info_command.h"
 #include "app/main_loop.h"
+#include "app/shell_settings.h"
 #include "app/snapshot.h"
+#include "capture/capture.h"
 #include "engine/font.h"
 #include "platform/platform.h"
 
@@ -13,10 +15,10 @@
 
 namespace {
 const char *const kUsage =
-    "Usage: vantolex [LEVEL]\n"
+    "Usage: vantolex [--video-codec mjpeg|h264|raw] [LEVEL]\n"
     "       vantolex --info LEVEL\n"
     "       vantolex --dump LEVEL\n"
-    "       vantolex --snapshot OUT.bmp [--frames N] [--size WxH] [--camera X,Y,Z,YAW,PITCH] LEVEL\n"
+    "       vantolex --snapshot OUT.bmp|OUT.png [--frames N] [--size WxH] [--camera X,Y,Z,YAW,PITCH] LEVEL\n"
     "       vantolex --help | --version\n"
     "\n"
     "Opens the viewer window on LEVEL (.phd, .tub, .tr2, .tr4 or .trc; a member of a zip\n"
@@ -26,8 +28,11 @@ const char *const kUsage =
     "  --dump LEVEL   load LEVEL without a window and print the whole model as JSON\n"
     "  --snapshot OUT.bmp LEVEL\n"
     "                 open the window on LEVEL, wait until its textures are in, render N frames\n"
-    "                 (default 3) and save the last as a 32-bit BMP; --size sets the picture\n"
-    "                 size, --camera places the free camera (angles in degrees)\n"
+    "                 (default 3) and save the last as a 32-bit BMP (PNG when OUT ends in .png);\n"
+    "                 --size sets the picture size, --camera places the free camera (degrees)\n"
+    "  --video-codec mjpeg|h264|raw\n"
+    "                 how F9/F10 recordings are compressed (default mjpeg); recordings and F11\n"
+    "                 screenshots go to the working directory\n"
     "  --help         show this text\n"
     "  --version      show the version\n";
 
@@ -38,6 +43,8 @@ int usageError(const char *message, const char *argument) {
 }
 
 int runWindow(const char *level) {
+    installCaptureHooks();
+    captureSettings.showStatus = [](const char *text) { showMessage(text); };
     std::string error;
     if (!platformInit(error)) {
         std::fprintf(stderr,
@@ -80,6 +87,13 @@ int main(int argc, char **argv) {
             std::string error;
             if (!parseSnapshotArguments(argc, argv, i, gSnapshot, error)) return usageError(error.c_str(), nullptr);
             return runWindow(gSnapshot.level.c_str());
+        }
+        if (std::strcmp(a, "--video-codec") == 0) {
+            if (i + 1 >= argc) return usageError("missing CODEC after", a);
+            if (!parseVideoCodec(argv[i + 1], captureSettings.codec))
+                return usageError("unknown video codec (mjpeg, h264 or raw):", argv[i + 1]);
+            ++i;
+            continue;
         }
         if (std::strcmp(a, "--") == 0) {
             if (i + 1 < argc) {

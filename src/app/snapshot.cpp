@@ -4,6 +4,7 @@
 #include "engine/camera.h"
 #include "app/globals.h"
 #include "capture/bmp.h"
+#include "capture/png.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "level/level.h"
@@ -178,7 +179,9 @@ bool snapshotFrame(SnapshotRequest &request, Engine &engine, int &exitCode) {
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     std::string error;
-    if (!writeBmp32(request.outPath, w, h, pixels.data(), &error)) {
+    const bool written = isPngPath(request.outPath) ? writePng32(request.outPath, w, h, pixels.data(), &error)
+                                                    : writeBmp32(request.outPath, w, h, pixels.data(), &error);
+    if (!written) {
         std::fprintf(stderr, "vantolex: cannot write the snapshot %s\n", error.c_str());
         exitCode = 1;
         return true;
