@@ -6,6 +6,7 @@
 #include "engine/gl.h"
 #include "engine/render_state.h"
 #include "level/level.h"
+#include "render/batch_records.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
 #include "render/room_geometry.h"
@@ -18,29 +19,8 @@ namespace {
 constexpr float k1024th = 0.3515625f;   // 360 / 1024 degrees
 constexpr float k4096th = 0.087890625f; // 360 / 4096 degrees
 
-struct MeshRecords {
-    std::vector<uint8_t> bytes;
-    void put(const Vec4 &colour, float u, float v, const MeshVertex &p) {
-        size_t at = bytes.size();
-        bytes.resize(at + kRecordSize16);
-        const float head[6] = {colour.x, colour.y, colour.z, colour.w, u, v};
-        const int16_t position[3] = {p.x, p.y, p.z};
-        std::memcpy(&bytes[at], head, sizeof head);
-        std::memcpy(&bytes[at + 24], position, sizeof position);
-    }
-    void moveInto(DynArray<uint8_t> &out) const { fillBatch(out, bytes.data(), bytes.size()); }
-};
-
 Vec4 lightColour(uint16_t word) {
     return make((word >> 10 & 31) / 31.0f, (word >> 5 & 31) / 31.0f, (word & 31) / 31.0f, 0);
-}
-
-bool meshFaceInRange(const Face &face, const Mesh &mesh) {
-    if (face.vertexCount < 3) return false;
-    int corners = face.vertexCount == 4 ? 4 : 3;
-    for (int i = 0; i < corners; ++i)
-        if (!mesh.vertices.inRange(face.vertices[i])) return false;
-    return true;
 }
 
 // Corners A, B, C and, for a rectangle, C, D, A.
@@ -52,30 +32,35 @@ template <typename Put> void putTriangles(const Face &face, Put put) {
             put(c);
 }
 
+void putMeshCorner(RecordWriter &w, const Vec4 &colour, float u, float v, const MeshVertex &p) {
+    const int16_t position[3] = {p.x, p.y, p.z};
+    w.put(colour, u, v, position, sizeof position);
+}
+
 void buildMeshBatches(Level &level, Mesh &mesh, Vec4 colour, int32_t lightingWord) {
     const bool vertexLights = mesh.lights.count() == mesh.vertices.count() && lightingWord == -1;
-    MeshRecords opaque, additive;
+    RecordWriter opaque, additive;
     for (const Face &face : mesh.texturedFaces) {
         const TextureRect *rect = faceTexture(level, face);
-        if (!rect || rect->animated != 0 || !meshFaceInRange(face, mesh)) continue;
-        MeshRecords &out = rect->attribute == 2 || (face.effects & 1) ? additive : opaque;
+        if (!rect || rect->animated != 0 || !faceInRange(face, mesh.vertices)) continue;
+        RecordWriter &out = rect->attribute == 2 || (face.effects & 1) ? additive : opaque;
         putTriangles(face, [&](int c) {
             uint16_t v = face.vertices[c];
-            out.put(vertexLights ? lightColour(mesh.lights[v]) : colour, rect->corners[c].u,
-                    rect->corners[c].v, mesh.vertices[v]);
+            putMeshCorner(out, vertexLights ? lightColour(mesh.lights[v]) : colour, rect->corners[c].u,
+                          rect->corners[c].v, mesh.vertices[v]);
         });
     }
     // Coloured faces sample the centre of the white texel block.
     const float u = (level.atlasWidth - 1.5f) / level.atlasWidth,
                 v = (level.atlasHeight - 1.5f) / level.atlasHeight;
     for (const Face &face : mesh.colouredFaces) {
-        if (!meshFaceInRange(face, mesh)) continue;
+        if (!faceInRange(face, mesh.vertices)) continue;
         putTriangles(face, [&](int c) {
             uint16_t i = face.vertices[c];
             Vec4 base =
                 vertexLights ? lightColour(mesh.lights[i]) : level.paletteColours[face.texture & 0xFF];
             Vec4 tinted = make(base.x * colour.x, base.y * colour.y, base.z * colour.z, base.w * colour.w);
-            opaque.put(tinted, u, v, mesh.vertices[i]);
+            putMeshCorner(opaque, tinted, u, v, mesh.vertices[i]);
         });
     }
     if (!additive.bytes.empty()) {
@@ -219,34 +204,29 @@ void drawMovable(Level &level, int32_t movableIndex, int32_t animation, int32_t 
         glPopMatrix(), --pushes;
 }
 
-void drawRoomStatics(Level &level, int32_t roomIndex, uint32_t mask) {
-    if (!level.rooms.inRange(roomIndex)) return;
+namespace {
+// `lit`: the statics' own light is set first (the fifth generation's rooms light them otherwise).
+void drawStatics(Level &level, const DynArray<RoomStatic> &statics, uint32_t mask, bool lit) {
     setRenderState(mask);
-    const Room &room = level.rooms[roomIndex];
-    for (const RoomStatic &s : room.statics) {
+    for (const RoomStatic &s : statics) {
         if (s.meshIndex == 0xFFFFFFFFu) continue;
         glPushMatrix();
         glTranslatef(static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.z));
         float angle = s.rotation / 16383.0f * 90; // 16383, so 16383 is exactly a quarter turn
         if (angle != 0) glRotatef(angle, 0, 1, 0);
-        setObjectLight(s.colour);
+        if (lit) setObjectLight(s.colour);
         drawMesh(level, static_cast<int32_t>(s.meshIndex), s.colour, 0);
         glPopMatrix();
     }
 }
+} // namespace
+
+void drawRoomStatics(Level &level, int32_t roomIndex, uint32_t mask) {
+    if (level.rooms.inRange(roomIndex)) drawStatics(level, level.rooms[roomIndex].statics, mask, true);
+}
 
 void drawRoomStaticsTRC(Level &level, int32_t roomIndex, uint32_t mask) {
-    if (!level.roomsTRC.inRange(roomIndex)) return;
-    setRenderState(mask);
-    const RoomTRC &room = level.roomsTRC[roomIndex];
-    for (const RoomStatic &s : room.statics) {
-        if (s.meshIndex == 0xFFFFFFFFu) continue;
-        glPushMatrix();
-        glTranslatef(static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.z));
-        glRotatef(s.rotation / 16383.0f * 90, 0, 1, 0);
-        drawMesh(level, static_cast<int32_t>(s.meshIndex), s.colour, 0);
-        glPopMatrix();
-    }
+    if (level.roomsTRC.inRange(roomIndex)) drawStatics(level, level.roomsTRC[roomIndex].statics, mask, false);
 }
 
 int32_t skinMovable(const Level &level, bool joints) {

@@ -5,48 +5,25 @@
 #include "engine/gl.h"
 #include "engine/render_state.h"
 #include "level/level.h"
+#include "render/batch_records.h"
 #include "render/render_buffers.h"
 
-#include <cstring>
-#include <vector>
 
 namespace {
 constexpr uint16_t kDoubleSided = 0x8000;
-
-// Builder of interleaved records; assigned to the batch in one copy.
-struct RecordWriter {
-    std::vector<uint8_t> bytes;
-    void put(const Vec4 &colour, const TextureCorner &corner, const void *position, size_t positionBytes) {
-        size_t at = bytes.size();
-        bytes.resize(at + 24 + positionBytes);
-        float head[6] = {colour.x, colour.y, colour.z, colour.w, corner.u, corner.v};
-        std::memcpy(&bytes[at], head, sizeof head);
-        std::memcpy(&bytes[at + 24], position, positionBytes);
-    }
-    void moveInto(DynArray<uint8_t> &out) const { fillBatch(out, bytes.data(), bytes.size()); }
-};
-
-// The corners a face uses are all inside the vertex table.
-template <typename Vertices> bool faceInRange(const Face &face, const Vertices &vertices) {
-    if (face.vertexCount < 3) return false;
-    int corners = face.vertexCount == 4 ? 4 : 3;
-    for (int i = 0; i < corners; ++i)
-        if (!vertices.inRange(face.vertices[i])) return false;
-    return true;
-}
 
 void putRoomCorner(RecordWriter &w, const DynArray<RoomVertex> &vertices, const Face &face,
                    const TextureRect &rect, int corner) {
     const RoomVertex &v = vertices[face.vertices[corner]];
     const int16_t position[3] = {v.x, v.y, v.z};
-    w.put(v.colour, rect.corners[corner], position, sizeof position);
+    w.put(v.colour, rect.corners[corner].u, rect.corners[corner].v, position, sizeof position);
 }
 
 void putLayerCorner(RecordWriter &w, const DynArray<LayerVertex> &vertices, const Face &face,
                     const TextureRect &rect, int corner) {
     const LayerVertex &v = vertices[face.vertices[corner]];
     const float position[3] = {v.x, v.y, v.z};
-    w.put(v.colour, rect.corners[corner], position, sizeof position);
+    w.put(v.colour, rect.corners[corner].u, rect.corners[corner].v, position, sizeof position);
 }
 
 // Triangles (A, B, C) and, for a rectangle, (C, D, A) of every cached face.
@@ -123,62 +100,69 @@ const TextureRect *faceTexture(const Level &level, const Face &face) {
 
 bool isCachedFace(const TextureRect &rect) { return rect.animated == 0 && rect.attribute <= 1; }
 
-void drawRoom(Level &level, int32_t roomIndex, uint32_t mask) {
-    if (!level.rooms.inRange(roomIndex)) return;
-    Room &room = level.rooms[roomIndex];
-    if (room.isAlternate == 1) return; // flip-map alternates are never shown
+namespace {
+
+// Runs `draw` with the render state set and the matrix moved to the room's origin.
+template <typename Draw> void atRoomOrigin(uint32_t mask, float x, float z, Draw draw) {
     setRenderState(mask);
     glPushMatrix();
-    glTranslatef(static_cast<float>(room.x), 0, static_cast<float>(room.z));
-    RoomGeometry &g = room.geometry;
-    if (g.bufferName == 0) {
-        // First visit since the load: build now, draw from the next frame on.
-        RecordWriter w;
-        appendCachedFaces(level, g.faces, g.vertices, w, putRoomCorner);
-        w.moveInto(g.batch.bytes);
-        g.bufferName = uploadLevelBuffer(g.bufferName, g.batch.bytes);
-    } else {
-        drawLevelBuffer(g.bufferName, g.batch.bytes, kRecordSize16);
-    }
+    glTranslatef(x, 0, z);
+    draw();
     glPopMatrix();
+}
+
+// A room's cached faces: built and uploaded at the first visit since the load, drawn from the
+// buffer from the next frame on.
+template <typename Build>
+void drawRoomBatch(uint32_t mask, float x, float z, uint32_t &bufferName, RenderBatch &batch, int32_t recordSize,
+                   Build build) {
+    atRoomOrigin(mask, x, z, [&] {
+        if (bufferName != 0) return drawLevelBuffer(bufferName, batch.bytes, recordSize);
+        RecordWriter w;
+        build(w);
+        w.moveInto(batch.bytes);
+        bufferName = uploadLevelBuffer(bufferName, batch.bytes);
+    });
+}
+
+// Flip-map alternates are never shown.
+Room *shownRoom(Level &level, int32_t roomIndex) {
+    Room *room = level.rooms.inRange(roomIndex) ? &level.rooms[roomIndex] : nullptr;
+    return room && room->isAlternate != 1 ? room : nullptr;
+}
+
+} // namespace
+
+void drawRoom(Level &level, int32_t roomIndex, uint32_t mask) {
+    Room *room = shownRoom(level, roomIndex);
+    if (!room) return;
+    RoomGeometry &g = room->geometry;
+    drawRoomBatch(mask, static_cast<float>(room->x), static_cast<float>(room->z), g.bufferName, g.batch,
+                  kRecordSize16, [&](RecordWriter &w) { appendCachedFaces(level, g.faces, g.vertices, w, putRoomCorner); });
 }
 
 void drawRoomTRC(Level &level, int32_t roomIndex, uint32_t mask) {
     if (!level.roomsTRC.inRange(roomIndex)) return;
     RoomTRC &room = level.roomsTRC[roomIndex];
-    setRenderState(mask);
-    glPushMatrix();
-    glTranslatef(room.roomX, 0, room.roomZ);
-    if (room.bufferName == 0) {
-        RecordWriter w;
+    drawRoomBatch(mask, room.roomX, room.roomZ, room.bufferName, room.batch, kRecordSizeF, [&](RecordWriter &w) {
         for (const RoomLayer &layer : room.layers)
             appendCachedFaces(level, layer.faces, layer.vertices, w, putLayerCorner);
-        w.moveInto(room.batch.bytes);
-        room.bufferName = uploadLevelBuffer(room.bufferName, room.batch.bytes);
-    } else {
-        drawLevelBuffer(room.bufferName, room.batch.bytes, kRecordSizeF);
-    }
-    glPopMatrix();
+    });
 }
 
 void drawRoomAlphaFaces(Level &level, int32_t roomIndex, uint32_t mask) {
-    if (!level.rooms.inRange(roomIndex)) return;
-    const Room &room = level.rooms[roomIndex];
-    if (room.isAlternate == 1) return;
-    setRenderState(mask);
-    glPushMatrix();
-    glTranslatef(static_cast<float>(room.x), 0, static_cast<float>(room.z));
-    drawBlendedFaces(level, room.geometry.faces, room.geometry.vertices, false, sendRoomCorner);
-    glPopMatrix();
+    const Room *room = shownRoom(level, roomIndex);
+    if (!room) return;
+    atRoomOrigin(mask, static_cast<float>(room->x), static_cast<float>(room->z), [&] {
+        drawBlendedFaces(level, room->geometry.faces, room->geometry.vertices, false, sendRoomCorner);
+    });
 }
 
 void drawRoomAlphaFacesTRC(Level &level, int32_t roomIndex, uint32_t mask) {
     if (!level.roomsTRC.inRange(roomIndex)) return;
     const RoomTRC &room = level.roomsTRC[roomIndex];
-    setRenderState(mask);
-    glPushMatrix();
-    glTranslatef(room.roomX, 0, room.roomZ);
-    for (const RoomLayer &layer : room.layers)
-        drawBlendedFaces(level, layer.faces, layer.vertices, true, sendLayerCorner);
-    glPopMatrix();
+    atRoomOrigin(mask, room.roomX, room.roomZ, [&] {
+        for (const RoomLayer &layer : room.layers)
+            drawBlendedFaces(level, layer.faces, layer.vertices, true, sendLayerCorner);
+    });
 }
