@@ -4,8 +4,9 @@ BUILD ?= build
 DEMO ?= demo
 FUZZ_SECONDS ?= 600
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all deps build demo run test test-fast bench fuzz format clean
+.PHONY: all deps build demo run install test test-fast bench fuzz format clean
 
 all: build
 
@@ -21,6 +22,12 @@ demo: build
 
 run: demo
 	$(BUILD)/vantolex $(DEMO)/demo.tr4
+
+# The program, levelgen, the desktop entry, its icon and the level MIME types under PREFIX.
+install: build
+	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS)
+	@cmake --install $(BUILD)
 
 # The whole suite: unit, gl and e2e tests; the unit tests again under ASan+UBSan; the loader
 # worker under TSan; the fuzz corpora replayed under ASan+UBSan.
