@@ -90,6 +90,20 @@ void checkGlError() {
     if (error >= 0x500 && error <= 0x505) shell.messageText.store(kTexts[error - 0x500]);
 }
 
+// Once a level is in: its name in the title bar and a line that says what it holds. The
+// worker has finished, so its tables hold still while they are counted.
+void announceLevel() {
+    if (!gLoadJob.outcome.loaded) return;
+    // The name the load started with: a drop during the load has already changed levelTitle.
+    if (gMainWindow) showLevelName(*gMainWindow, g_loadingName);
+    static char summary[512];
+    const int32_t rooms = gLevel.generation == 5 ? gLevel.roomsTRC.count() : gLevel.rooms.count();
+    std::snprintf(summary, sizeof summary, "%s: generation %d, %d rooms, %d items", g_loadingName,
+                  static_cast<int>(gLevel.generation), static_cast<int>(rooms),
+                  static_cast<int>(gLevel.items.count()));
+    showMessage(summary);
+}
+
 // Shows what the load worker reported since the last frame.
 void pumpLoadProgress(LoadProgress &progress) {
     static uint32_t seen = 0;
@@ -110,6 +124,7 @@ void pollLoadJob() {
     shell.letterboxTarget.store(1.0f);
     bool allIn = gLevel.texturePages.count() == 0 || uploadTexturePages(gLevel);
     if (gLevel.texturePages.count() != 0) showMessage(kMipMappingOff);
+    if (allIn) announceLevel();
     if (allIn) {
         freeLoadingScreen(gLoadingScreen);
         gLoadJob.done.store(0);

@@ -243,3 +243,9 @@ void drawTitleBar(MainWindow &mainWindow) {
 void releaseTitleBar(MainWindow &mainWindow) {
     if (mainWindow.titleBar) releaseTitleBarTextures(*mainWindow.titleBar);
 }
+
+void showLevelName(MainWindow &mainWindow, const std::string &levelName) {
+    if (mainWindow.titleBar) setTitleBarLevel(*mainWindow.titleBar, levelName);
+    const std::string title = levelName.empty() ? std::string("Vantolex") : "Vantolex - " + levelName;
+    setPlatformWindowTitle(mainWindow.window, title.c_str());
+}

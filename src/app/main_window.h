@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct PlatformWindow;
 struct TitleBar;
@@ -45,6 +46,8 @@ void pumpEvents(MainWindow &mainWindow);
 // Draws the title bar with its labels over the top of the window (a no-op while it is hidden).
 void drawTitleBar(MainWindow &mainWindow);
 void releaseTitleBar(MainWindow &mainWindow);
+// Names the open level in the title bar and in the window's title.
+void showLevelName(MainWindow &mainWindow, const std::string &levelName);
 
 // Close label rectangle in client pixels; exposed for tests.
 void closeLabelRect(MainWindow &mainWindow, int &left, int &top, int &width, int &height);

@@ -115,7 +115,7 @@ void measureCaption(const char *text, int &width, int &height) {
 void buildTitleBar(TitleBar &bar) {
     if (bar.ready) return;
     Rasteriser r;
-    bar.title = makeLabel(r, " Vantolex v0.23");
+    bar.title = makeLabel(r, bar.caption.c_str());
     bar.close = makeLabel(r, "X");
     if (bar.close.width == 0) bar.close.width = 8, bar.close.height = kFontPixels;
     bar.ready = true;
@@ -124,5 +124,15 @@ void buildTitleBar(TitleBar &bar) {
 void releaseTitleBarTextures(TitleBar &bar) {
     if (bar.title.texture) glDeleteTextures(1, &bar.title.texture);
     if (bar.close.texture) glDeleteTextures(1, &bar.close.texture);
+    const std::string caption = bar.caption;
     bar = TitleBar{};
+    bar.caption = caption;
+}
+
+void setTitleBarLevel(TitleBar &bar, const std::string &levelName) {
+    std::string caption = " Vantolex v" VANTOLEX_VERSION;
+    if (!levelName.empty()) caption += " - " + levelName;
+    if (caption == bar.caption) return;
+    releaseTitleBarTextures(bar); // buildTitleBar makes the labels again when the bar is drawn
+    bar.caption = caption;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct TitleLabel {
     uint32_t texture = 0;
@@ -9,9 +10,10 @@ struct TitleLabel {
 };
 
 struct TitleBar {
-    TitleLabel title; // " Vantolex v0.23"
+    TitleLabel title; // " Vantolex v0.23", then " Vantolex v0.23 - NAME" once a level is open
     TitleLabel close; // "X"
     bool ready = false;
+    std::string caption = " Vantolex v" VANTOLEX_VERSION;
 };
 
 // Rasterises both captions (font height 16 pixels, silver); safe to call without FreeType
@@ -20,3 +22,5 @@ void buildTitleBar(TitleBar &bar);
 // Measures a caption without GL (the close label's position needs its width).
 void measureCaption(const char *text, int &width, int &height);
 void releaseTitleBarTextures(TitleBar &bar);
+// Names the open level in the caption; the label is drawn again at the next frame.
+void setTitleBarLevel(TitleBar &bar, const std::string &levelName);

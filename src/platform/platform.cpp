@@ -69,6 +69,10 @@ void platformQuit() {
 
 bool platformHasDisplay() { return g_videoUp; }
 
+void setPlatformWindowTitle(PlatformWindow *window, const char *title) {
+    if (window && window->window) SDL_SetWindowTitle(window->window, title);
+}
+
 PlatformWindow *createPlatformWindow(int width, int height, const char *title) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);

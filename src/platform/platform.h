@@ -17,6 +17,8 @@ bool platformHasDisplay();
 PlatformWindow *createPlatformWindow(int width, int height, const char *title);
 void destroyPlatformWindow(PlatformWindow *window);
 void showPlatformWindow(PlatformWindow *window);
+// The title the desktop shows for the window (task bar, window list).
+void setPlatformWindowTitle(PlatformWindow *window, const char *title);
 
 // GL context on the window; made current on this thread.
 bool createGlContext(PlatformWindow *window);

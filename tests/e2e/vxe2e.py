@@ -37,7 +37,7 @@ class App:
         while time.time() < deadline:
             if self.proc.poll() is not None:
                 raise AssertionError("vantolex exited early with %s: %s" % (self.proc.returncode, self.errors()))
-            ids = xdotool("search", "--onlyvisible", "--name", "^Vantolex$", check=False).split()
+            ids = xdotool("search", "--onlyvisible", "--name", "^Vantolex( - .*)?$", check=False).split()
             if ids:
                 self.window = ids[0]
                 x, y, w, h = self.geometry()
