@@ -13,6 +13,7 @@
 #include "engine/post_process.h"
 #include "engine/render_state.h"
 #include "engine/render_target.h"
+#include "level/level_guard.h"
 #include "level/shell_settings.h"
 #include "platform/platform.h"
 #include "platform/vk_codes.h"
@@ -46,8 +47,6 @@ char g_resolutionMessage[64];
 char g_loadingName[4096]; // the "Loading %s" line keeps pointing here while levelTitle changes
 std::string g_jobPath;
 RedrawGate g_redraw;
-
-float ease(float value, float target) { return value + (target - value) * 0.1f; }
 
 bool pathExists(const std::string &path) {
     struct stat st;
@@ -92,7 +91,8 @@ void checkGlError() {
 
 void pollLoadJob() {
     if (!gLoadJob.done.load()) return;
-    bool allIn = gLevel.texturePages.count() == 0 || uploadTexturePages(gLevel);
+    LevelReadGuard tables(gLevel); // not ready: the load was refused and left nothing to upload
+    bool allIn = !tables || gLevel.texturePages.count() == 0 || uploadTexturePages(gLevel);
     if (allIn) {
         freeLoadingScreen(gLoadingScreen);
         gLoadJob.done.store(0);
@@ -129,7 +129,7 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
 
         camera.speed = 8.0f; // 5
         camera.fieldOfView = 90;
-        updateCamera(camera, 0.128f);
+        updateCamera(camera, kCameraEasing);
         glPushMatrix();
         keyboardCameraControl(engine, 1.0f, -1.0f, 1.0f);
         setRenderState(0x854);
@@ -220,7 +220,7 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
         }
 
         glEnable(GL_LIGHTING); // 21
-        RenderDebug(gLevel, engine, position, forward, up, side);
+        if (LevelReadGuard tables{gLevel}) RenderDebug(gLevel, engine, position, forward, up, side);
         glDisable(GL_LIGHTING);
 
         if (gLevel.walkMode < 1.0f && shell.helpFade < 0.9f) drawHelpPanel(engine, hudTable); // 22
@@ -245,6 +245,7 @@ void runFrame(TForm1 &form, RenderTarget *targets[2], BloomChain &bloom, Texture
         snapshotExitCode = exitCode;
         FormClose(form);
     }
+    auditFrameDrawing(g_redraw, form);
 
     shell.frameRateCap = 60; // 27
     engineEndFrame(engine, shell.frameRateCap);
