@@ -32,10 +32,11 @@ std::unique_ptr<Level> loadedLevel() {
 struct Load {
     std::atomic<bool> done{false};
     std::thread thread;
-    explicit Load(Level &level) : thread([this, &level] {
-        resetLevel(level);
-        done.store(true);
-    }) {}
+    explicit Load(Level &level)
+        : thread([this, &level] {
+              resetLevel(level);
+              done.store(true);
+          }) {}
     ~Load() {
         if (thread.joinable()) thread.join();
     }
@@ -44,7 +45,7 @@ struct Load {
 TEST(LevelGuard, ALoadWaitsForEveryHeldGuardAndGoesOnOnceTheyLetGo) {
     struct Case {
         const char *name;
-        int guards;     // nested guards taken before the load starts
+        int guards;       // nested guards taken before the load starts
         int releaseFirst; // how many of them (innermost first) let go while the load waits
     };
     const Case cases[] = {
@@ -67,8 +68,10 @@ TEST(LevelGuard, ALoadWaitsForEveryHeldGuardAndGoesOnOnceTheyLetGo) {
         }
         Load load(*level);
         // The load clears levelReady first, then waits for the readers.
-        while (level->levelReady.load() != 0) sleepMs(1);
-        for (int i = c.guards - 1; i >= c.guards - c.releaseFirst; --i) held[i].reset();
+        while (level->levelReady.load() != 0)
+            sleepMs(1);
+        for (int i = c.guards - 1; i >= c.guards - c.releaseFirst; --i)
+            held[i].reset();
         sleepMs(20); // room for a wrong load to run ahead; nothing below depends on the time
         EXPECT_FALSE(load.done.load());
         EXPECT_EQ(level->rooms.count(), rooms);
@@ -79,7 +82,8 @@ TEST(LevelGuard, ALoadWaitsForEveryHeldGuardAndGoesOnOnceTheyLetGo) {
             LevelReadGuard late(*level);
             EXPECT_FALSE(late);
         }
-        for (auto &g : held) g.reset();
+        for (auto &g : held)
+            g.reset();
         load.thread.join();
         EXPECT_TRUE(load.done.load());
         EXPECT_EQ(level->rooms.count(), 0);
