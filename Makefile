@@ -29,17 +29,20 @@ install: build
 	@cmake --build $(BUILD) -j$(JOBS)
 	@cmake --install $(BUILD)
 
-# The whole suite: unit, gl and e2e tests; the unit tests again under ASan+UBSan; the loader
-# worker under TSan; the fuzz corpora replayed under ASan+UBSan.
+# The whole suite: unit, gl and e2e tests; the unit tests and the renderer's robustness cases
+# again under ASan+UBSan; the loader worker, the real program and the frames drawn during loads
+# under TSan; the fuzz corpora replayed under ASan+UBSan.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -L unit
 	cd $(BUILD) && ctest --output-on-failure -L 'gl|e2e|thread'
 	@cmake -S . -B build-asan -DVX_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug >/dev/null
-	@cmake --build build-asan -j$(JOBS) --target unit_tests
+	@cmake --build build-asan -j$(JOBS) --target unit_tests gl_tests
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -L unit
+	cd build-asan && ctest --output-on-failure -L asan_gl
 	@cmake -S . -B build-tsan -DVX_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug >/dev/null
-	@cmake --build build-tsan -j$(JOBS) --target thread_tests
+	@cmake --build build-tsan -j$(JOBS) --target thread_tests vantolex levelgen gl_tests
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -L thread
+	cd build-tsan && ctest --output-on-failure -L tsan
 	@scripts/fuzz build-fuzz replay
 
 # Unit tests only, for a quick loop while working.

@@ -14,6 +14,7 @@
 #include "engine/render_state.h"
 #include "engine/render_target.h"
 #include "app/shell_settings.h"
+#include "level/level_guard.h"
 #include "platform/platform.h"
 #include "platform/vk_codes.h"
 #include "render/atlas.h"
@@ -46,8 +47,6 @@ char g_resolutionMessage[64];
 char g_loadingName[4096]; // the "Loading %s" line keeps pointing here while levelTitle changes
 std::string g_jobPath;
 RedrawGate g_redraw;
-
-float ease(float value, float target) { return value + (target - value) * 0.1f; }
 
 bool pathExists(const std::string &path) {
     struct stat st;
@@ -122,9 +121,11 @@ void pollLoadJob() {
     if (!gLoadJob.done.load()) return;
     shell.loadingTextTargetX.store(-1.0f);
     shell.letterboxTarget.store(1.0f);
-    bool allIn = gLevel.texturePages.count() == 0 || uploadTexturePages(gLevel);
-    if (gLevel.texturePages.count() != 0) showMessage(kMipMappingOff);
-    if (allIn) announceLevel();
+    LevelReadGuard tables(gLevel); // not ready: the load was refused and left nothing to upload
+    const bool pages = tables && gLevel.texturePages.count() != 0;
+    bool allIn = !pages || uploadTexturePages(gLevel);
+    if (pages) showMessage(kMipMappingOff);
+    if (allIn && tables) announceLevel();
     if (allIn) {
         freeLoadingScreen(gLoadingScreen);
         gLoadJob.done.store(0);
@@ -164,7 +165,7 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
 
         camera.speed = 8.0f; // 5
         camera.fieldOfView = 90;
-        updateCamera(camera, 0.128f);
+        updateCamera(camera, kCameraEasing);
         glPushMatrix();
         keyboardCameraControl(engine, 1.0f, -1.0f, 1.0f);
         setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
@@ -255,7 +256,7 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
         }
 
         glEnable(GL_LIGHTING); // 21
-        RenderDebug(gLevel, engine, position, forward, up, side);
+        if (LevelReadGuard tables{gLevel}) RenderDebug(gLevel, engine, position, forward, up, side);
         glDisable(GL_LIGHTING);
 
         if (gLevel.walkMode < 1.0f && shell.helpFade < 0.9f) drawHelpPanel(engine, hudTable); // 22
@@ -280,6 +281,7 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
         snapshotExitCode = exitCode;
         onWindowClose(mainWindow);
     }
+    auditFrameDrawing(g_redraw, mainWindow);
 
     shell.frameRateCap = 60; // 27
     engineEndFrame(engine, shell.frameRateCap);

@@ -1,13 +1,19 @@
-// Skipping frames whose picture would not change.
+// Skipping frames whose picture would not change, and the audit that proves a skip was right.
 #include "app/redraw.h"
 
+#include "engine/camera.h"
 #include "app/main_window.h"
 #include "app/globals.h"
 #include "app/snapshot.h"
 #include "engine/gl.h"
+#include "level/level_guard.h"
 #include "app/shell_settings.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
+
+#include <cstdio>
+
+RedrawAudit redrawAudit;
 
 namespace {
 bool anyKeyDown(const uint8_t keys[256]) {
@@ -15,12 +21,25 @@ bool anyKeyDown(const uint8_t keys[256]) {
         if (keys[k]) return true;
     return false;
 }
+
+bool cameraEases(const Camera &camera) {
+    Camera next = camera;
+    easeCamera(next, kCameraEasing);
+    return std::memcmp(&next, &camera, sizeof camera) != 0;
+}
+
+// Every byte of a table: whatever the animation, the character or the edit mode change in it.
+template <typename T> void addTable(FrameSignature &s, const DynArray<T> &table) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    s.add(table.count());
+    s.addBytes(table.data(), sizeof(T) * static_cast<size_t>(table.count()));
+}
 } // namespace
 
 bool decideDrawing(RedrawGate &gate, const RedrawInputs &inputs) {
     const bool input = inputs.eventsHandled != gate.previousEvents;
     const bool changed = !(inputs.signature == gate.previous);
-    const bool activity = input || inputs.busy;
+    const bool activity = input || inputs.moving != nullptr;
     const bool draw = activity || changed || gate.previousDrawnForActivity ||
                       gate.framesSinceDrawn + 1 >= RedrawGate::kRefreshFrames;
     gate.previous = inputs.signature;
@@ -31,19 +50,36 @@ bool decideDrawing(RedrawGate &gate, const RedrawInputs &inputs) {
     return draw;
 }
 
+const char *whatMovesInLevel(const Level &level) {
+    if (level.particles.activeList) return "particles";
+    return nullptr;
+}
+
+const char *whatMoves(const MainWindow &mainWindow) {
+    const Engine &engine = gEngine;
+    if (gSnapshot.active) return "snapshot";
+    if (engine.videoCapture != nullptr) return "capture";
+    if (engine.profilerOverlay != 0) return "profiler graph";
+    if (gLoadJob.busy.load() != 0 || gLoadJob.done.load() != 0 || levelPath.length() != 0) return "load";
+    if (mainWindow.dragging || mainWindow.heldButtons != 0 || anyKeyDown(engine.keys)) return "input held";
+    // The eased values the loop steps this frame. The camera and the letterbox are stepped
+    // before the draws, so this very frame shows the step.
+    if (cameraEases(engine.camera)) return "camera eases";
+    if (eases(shell.letterbox, shell.letterboxTarget.load())) return "letterbox eases";
+    if (eases(shell.messageX, shell.messageTargetX)) return "message slides";
+    if (eases(shell.loadingTextX, shell.loadingTextTargetX.load())) return "loading text slides";
+    if (eases(shell.helpFade, shell.helpFadeTarget)) return "help panel fades";
+    return nullptr;
+}
+
 void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     const Engine &engine = gEngine;
-    const Level &level = gLevel;
+    Level &level = gLevel;
     inputs.eventsHandled = mainWindow.eventsHandled;
-    inputs.busy = gSnapshot.active || engine.videoCapture != nullptr || engine.profilerOverlay != 0 ||
-                  gLoadJob.busy.load() != 0 || gLoadJob.done.load() != 0 || levelPath.length() != 0 ||
-                  mainWindow.dragging || mainWindow.heldButtons != 0 || anyKeyDown(engine.keys);
+    inputs.moving = whatMoves(mainWindow);
 
     FrameSignature &s = inputs.signature;
     s.clear();
-    // While a load runs the worker owns the level's tables and counts; the frame is drawn
-    // anyway, so the signature need not read them.
-    if (gLoadJob.busy.load()) return;
     s.add(engine.camera);
     s.add(engine.width), s.add(engine.height), s.add(mainWindow.titleBarVisible);
 
@@ -59,7 +95,7 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     s.add(shell.textureViewer), s.add(shell.leftButtonHeld), s.add(shell.rightButtonHeld);
     s.add(shell.wheelShow), s.add(shell.moveShow), s.add(shell.keyShow);
 
-    s.add(level.levelReady.load()), s.add(level.texturePageCount), s.add(level.pagesUploaded);
+    // View and atlas state: the main thread's own, whatever a load does.
     s.add(level.atlasTexture), s.add(level.mipMapping), s.add(animatedTextureSteps);
     // Rooms and meshes are built on their first visit and drawn from the next frame on.
     s.add(liveLevelBufferCount());
@@ -68,17 +104,50 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     s.add(level.scrollPosition1), s.add(level.scrollTarget1), s.add(level.scrollPosition2),
         s.add(level.scrollTarget2);
     s.add(level.walkBlend), s.add(level.walkMode.load());
+
+    LevelReadGuard tables(level);
+    s.add(tables.ready());
+    if (!tables) return; // a load owns the tables; the frame is drawn anyway ("load")
+    // A load writes these too (and the edit selection as it starts).
+    s.add(level.texturePageCount), s.add(level.pagesUploaded);
+    s.add(level.edit.selectedItem), s.add(level.edit.selectedStatic), s.add(level.edit.gizmoMode);
+    // Whole tables the frames change: items move, animate and are placed; movables keep the
+    // bounds they were last drawn with.
+    addTable(s, level.items);
+    addTable(s, level.movables);
+    if (!inputs.moving) inputs.moving = whatMovesInLevel(level);
 }
 
 void beginFrameDrawing(RedrawGate &gate, const MainWindow &mainWindow) {
     gatherRedrawInputs(mainWindow, gate.current);
     const bool draw = decideDrawing(gate, gate.current);
     gEngine.presentFrame = draw ? 1 : 0;
-    if (draw) return;
+    // The audit draws every frame in full to look at what a skip would have hidden.
+    if (draw || redrawAudit.enabled) return;
     // Clears and draws of every target respect the scissor box: nothing reaches a pixel, while
     // uploads and the loop's own logic go on as usual.
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 0, 0);
+}
+
+void auditFrameDrawing(const RedrawGate &gate, MainWindow &mainWindow) {
+    RedrawAudit &a = redrawAudit;
+    if (!a.enabled) return;
+    int width = 0, height = 0;
+    clientSize(mainWindow, width, height);
+    if (width <= 0 || height <= 0) return;
+    a.picture.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, a.picture.data());
+    ++a.framesChecked;
+    if (gate.drawing) {
+        a.shown.swap(a.picture);
+    } else if (a.picture != a.shown) {
+        ++a.missed;
+        std::fprintf(stderr, "redraw audit: a skipped frame (check %lld) differs from the picture on screen\n",
+                     static_cast<long long>(a.framesChecked));
+    }
 }
 
 void endFrameDrawing(const RedrawGate &gate) {

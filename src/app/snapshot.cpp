@@ -159,7 +159,9 @@ bool snapshotFrame(SnapshotRequest &request, Engine &engine, int &exitCode) {
     seen.loadFinished = shell.loadingName != nullptr && levelPath.length() == 0 &&
                         gLoadJob.busy.load() == 0 && gLoadJob.done.load() == 0;
     seen.levelReady = gLevel.levelReady.load() != 0;
-    seen.message = gLoadJob.outcome.message;
+    // The worker writes the outcome as it ends; it is ours only once the job is through (the
+    // poll has acquired done and cleared it, and busy is down).
+    if (seen.loadFinished) seen.message = gLoadJob.outcome.message;
 
     SnapshotStep step = advanceSnapshot(request, seen);
     if (step == SnapshotStep::Wait) return false;

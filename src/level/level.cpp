@@ -25,7 +25,8 @@ void particleCounts(const ParticlePool &pool, int32_t &active, int32_t &free) {
 
 void resetLevel(Level &level) {
     level.levelReady.store(0);
-    // The renderer holds this flag while it walks the tables; nothing may be freed under it.
+    // Readers hold this count while they walk the tables (LevelReadGuard); nothing may be freed
+    // under them.
     while (level.renderInProgress.load() != 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     level.texturePages8.clear();

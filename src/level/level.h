@@ -115,6 +115,7 @@ struct Level {
     std::atomic<float> walkMode{1.0f};  // the load worker sets it when a load ends
     float atlasWidth = 4096.0f, atlasHeight = 2048.0f;
     uint8_t mipMapping = 0;
+    // How many main-thread readers hold the tables (LevelReadGuard, level_guard.h); 0 when none.
     std::atomic<uint8_t> renderInProgress{0};
     uint32_t atlasTexture = 0;
     int32_t pagesUploaded = 0;
@@ -125,8 +126,8 @@ struct Level {
     Level &operator=(const Level &) = delete;
 };
 
-// Clears levelReady, waits (1 ms sleeps) until the renderer has let go, then empties every
-// table. Palettes, view state, atlas state and version stay.
+// Clears levelReady, waits (1 ms sleeps) until every reader has let go (renderInProgress 0),
+// then empties every table. Palettes, view state, atlas state and version stay.
 void resetLevel(Level &level);
 
 // The numbers of the statistics line.

@@ -8,6 +8,7 @@
 #include "engine/gl.h"
 #include "engine/render_state.h"
 #include "level/level.h"
+#include "level/level_guard.h"
 #include "render/edit_drawing.h"
 #include "render/meshes.h"
 #include "render/render_buffers.h"
@@ -114,12 +115,10 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
                  uint8_t drawSwitch4, uint8_t textureUnit0) {
     VX_PROFILE_SCOPE("RenderLevel"); // 1
     level.edit.dragDoneThisFrame = 0;
-    // The flag is raised before levelReady is read, not after: a loader that clears levelReady
-    // between our test and our flag would otherwise see no renderer and free the tables under
-    // us. Raised first, either we see levelReady at 0 or the loader sees us and waits.
-    level.renderInProgress.store(1);    // 3
-    if (level.levelReady.load() == 0) { // 2
-        level.renderInProgress.store(0);
+    // Held to the end of the frame (steps 3 and 20); the claim comes before the levelReady test
+    // (step 2), see LevelReadGuard.
+    LevelReadGuard tables(level);
+    if (!tables) {
         // The tables are being emptied or refilled by a load: the buffers made for them are
         // never drawn again.
         releaseLevelBuffers();
@@ -215,6 +214,4 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
     const int32_t character = itemIndexByType(level, 0); // 19
     drawCharacterAnimationReadout(level, character);
     advanceItemAnimation(level, character);
-
-    level.renderInProgress.store(0); // 20
-}
+} // 20: the guard lets go

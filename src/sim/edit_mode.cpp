@@ -1,5 +1,15 @@
 // Edit mode picking and dragging (does nothing yet).
 #include "sim/edit_mode.h"
 
-void pickObject(Level &, float, float) {}
-void dragObject(Level &, float, float) {}
+#include "level/level_guard.h"
+
+// Both run from the mouse handlers, outside any frame's drawing: each holds the tables itself.
+void pickObject(Level &level, float, float) {
+    LevelReadGuard tables(level);
+    if (!tables) return;
+}
+
+void dragObject(Level &level, float, float) {
+    LevelReadGuard tables(level);
+    if (!tables) return;
+}

@@ -1,6 +1,9 @@
 // The real loop on a loaded level stops drawing once its picture is at rest, keeps running its
-// frames at the capped rate, and draws again when the window is exposed. Runs in a child
-// process (the loop uses the program's global objects).
+// frames at the capped rate, and draws again when the window is exposed. Throughout, the audit
+// draws every frame anyway and demands that each frame the gate skipped looks exactly like the
+// picture on screen: through a second load while frames are drawn, animated textures, walk and
+// free-camera mode and the eased values between them. Runs in a child process (the loop uses
+// the program's global objects).
 #include "app/main_window.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
@@ -14,10 +17,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
 struct Scenario {
+    std::string demoPath;
     int phase = 0;
     long long phaseFrame = 0, phasePresented = 0;
     const char *failure = nullptr;
@@ -56,6 +61,10 @@ void expose() {
     SDL_PushEvent(&event);
 }
 
+bool loadedAndUploaded() {
+    return levelPath.length() == 0 && !gLoadJob.busy.load() && !gLoadJob.done.load() && gLevel.levelReady.load();
+}
+
 void afterFrame(MainWindow &mainWindow) {
     Scenario &s = g_scenario;
     const long long inPhase = framesEnded - s.phaseFrame;
@@ -63,8 +72,7 @@ void afterFrame(MainWindow &mainWindow) {
     if (inPhase > 3000) return fail(mainWindow, "timed out");
     switch (s.phase) {
     case 0: // the level is in and its pages are uploaded
-        if (levelPath.length() != 0 || gLoadJob.busy.load() || gLoadJob.done.load() || !gLevel.levelReady.load())
-            return;
+        if (!loadedAndUploaded()) return;
         settle();
         return next(1);
     case 1: // the eased values have taken a frame or two to be seen; then two seconds of rest
@@ -80,19 +88,39 @@ void afterFrame(MainWindow &mainWindow) {
     case 3: // the expose event is handled at the end of this frame; the next one draws
         if (inPhase < 2) return;
         if (presented == 0) return fail(mainWindow, "an exposed window is drawn again");
-        onWindowClose(mainWindow);
+        // A load of another level while this one is drawn: the frames let go of its tables.
+        queueLevel(s.demoPath.c_str());
         return next(4);
+    case 4: // the demo level: animated water, items, walk mode
+        if (inPhase < 2 || !loadedAndUploaded()) return;
+        if (gLevel.generation != 4) return fail(mainWindow, "the second level is loaded");
+        settle();
+        return next(5);
+    case 5:
+        if (inPhase < 3 * RedrawGate::kRefreshFrames) return;
+        // Free camera: the letterbox and the help panel ease in.
+        gLevel.walkMode.store(0);
+        shell.letterboxTarget.store(0.8f);
+        shell.helpFadeTarget = 0;
+        return next(6);
+    case 6:
+        if (inPhase < 4 * RedrawGate::kRefreshFrames) return;
+        onWindowClose(mainWindow);
+        return next(7);
     default: return;
     }
 }
 
 [[noreturn]] void runRedrawScenario() {
-    alarm(120);
+    alarm(600);
     char path[] = "/tmp/vx-redraw-XXXXXX.tr4";
     int fd = mkstemps(path, 4);
     if (fd < 0) std::_Exit(4);
     close(fd);
     if (!levelgen::writeLevelFile(path, levelgen::tinyLevel(), levelgen::Format::TR4)) std::_Exit(5);
+    g_scenario.demoPath = std::string(path) + ".demo.tr4";
+    if (!levelgen::writeLevelFile(g_scenario.demoPath, levelgen::demoLevel(), levelgen::Format::TR4)) std::_Exit(5);
+    redrawAudit.enabled = true;
 
     std::string error;
     if (!platformInit(error)) std::_Exit(6);
@@ -101,9 +129,13 @@ void afterFrame(MainWindow &mainWindow) {
     afterFrameHook = afterFrame;
     int result = runMainLoop(*gMainWindow, path);
     unlink(path);
+    unlink(g_scenario.demoPath.c_str());
+    if (!g_scenario.failure && redrawAudit.missed != 0) g_scenario.failure = "a skipped frame differs from the picture on screen";
+    if (!g_scenario.failure && redrawAudit.framesChecked != framesEnded)
+        g_scenario.failure = "the audit saw every frame";
     if (g_scenario.failure) std::fprintf(stderr, "FAILED in phase %d: %s\n", g_scenario.phase, g_scenario.failure);
     std::fflush(stderr);
-    std::_Exit(result == 0 && !g_scenario.failure && g_scenario.phase == 4 ? 0 : 3);
+    std::_Exit(result == 0 && !g_scenario.failure && g_scenario.phase == 7 ? 0 : 3);
 }
 
 TEST(Redraw, LoopRestsWhenThePictureDoesAndWakesOnExpose) {

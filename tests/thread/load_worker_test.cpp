@@ -1,5 +1,5 @@
-// The load worker against a stand-in renderer on another thread: the renderer holds
-// renderInProgress while it walks the tables, and a load never frees or changes a table under
+// The load worker against a stand-in renderer on another thread: the renderer holds the
+// tables (LevelReadGuard) while it walks them, and a load never frees or changes a table under
 // it. Meant for the ThreadSanitizer build.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,11 +7,13 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "level/level.h"
+#include "level/level_guard.h"
 #include "level/load_job.h"
 #include "levelgen/levelgen.h"
 
@@ -32,8 +34,8 @@ std::string writeLevelFile(const std::string &name, Format format) {
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Draws "frames" the way the renderer must: claim renderInProgress first, then look at
-// levelReady, walk the tables, and let go.
+// Draws "frames" the way the renderer does: through the guard (claim, then look at levelReady),
+// walk the tables, and let go.
 struct StandInRenderer {
     Level &level;
     std::atomic<bool> stop{false};
@@ -44,8 +46,7 @@ struct StandInRenderer {
     explicit StandInRenderer(Level &l) : level(l) {
         thread = std::thread([this] {
             while (!stop.load()) {
-                level.renderInProgress.store(1);
-                if (level.levelReady.load()) {
+                if (LevelReadGuard tables{level}) {
                     int32_t rooms = level.rooms.count() + level.roomsTRC.count();
                     const Image *pages = level.texturePages.data();
                     int64_t sum = walk();
@@ -55,7 +56,6 @@ struct StandInRenderer {
                         tablesChangedUnderUs.fetch_add(1);
                     framesDrawn.fetch_add(1);
                 }
-                level.renderInProgress.store(0);
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
         });
@@ -134,7 +134,8 @@ TEST(LoadWorker, ALoadWaitsForTheFrameInProgress) {
     int32_t rooms = level->rooms.count();
     const Room *roomData = level->rooms.data();
 
-    level->renderInProgress.store(1);  // a frame is being drawn
+    std::optional<LevelReadGuard> frame(std::in_place, *level);  // a frame is being drawn
+    ASSERT_TRUE(frame->ready());
     ASSERT_TRUE(startLoadJob(job, *level, second.c_str()));
     // The worker clears levelReady first and then waits; the frame in progress keeps its tables.
     while (level->levelReady.load() != 0) sleepMs(1);
@@ -144,7 +145,7 @@ TEST(LoadWorker, ALoadWaitsForTheFrameInProgress) {
     EXPECT_FALSE(startLoadJob(job, *level, first.c_str()));
     EXPECT_EQ(level->rooms.count(), rooms);
     EXPECT_EQ(level->rooms.data(), roomData);
-    level->renderInProgress.store(0);
+    frame.reset();
     waitUntilIdle(job);
     EXPECT_EQ(level->levelReady.load(), 1);
     EXPECT_EQ(level->rooms.count(), 0);

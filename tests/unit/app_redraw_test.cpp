@@ -2,6 +2,7 @@
 // anything that can change the picture brings drawing back.
 #include "app/main_window.h"
 #include "app/globals.h"
+#include "engine/camera.h"
 #include "app/redraw.h"
 #include "app/shell_settings.h"
 #include "render/render_level.h"
@@ -21,7 +22,7 @@ RedrawInputs inputsOf(const Frame &f) {
     RedrawInputs in;
     in.signature.add(f.state);
     in.eventsHandled = static_cast<uint64_t>(f.events);
-    in.busy = f.busy;
+    in.moving = f.busy ? "something" : nullptr;
     return in;
 }
 } // namespace
@@ -60,13 +61,67 @@ TEST(Redraw, AnUnchangedPictureIsStillRefreshedOnceInAWhile) {
     EXPECT_EQ(drawn, 10);
 }
 
+// Brings every eased value to rest, as many frames of waiting would.
+void settle() {
+    Camera &c = gEngine.camera;
+    c.position = c.targetPosition;
+    c.pitch = c.targetPitch;
+    c.yaw = c.targetYaw;
+    shell.messageX = shell.messageTargetX;
+    shell.loadingTextX = shell.loadingTextTargetX.load();
+    shell.helpFade = shell.helpFadeTarget;
+    shell.letterbox = shell.letterboxTarget.load();
+}
+
+TEST(Redraw, EveryEasedValueOutOfRestMovesTheFrame) {
+    static MainWindow mainWindow;
+    settle();
+    EXPECT_EQ(whatMoves(mainWindow), nullptr) << "a settled scene is still";
+    struct Case {
+        const char *what;
+        float *value;
+        float offset;
+    };
+    const Case cases[] = {
+        {"camera eases", &gEngine.camera.yaw, 30.0f},
+        {"camera eases", &gEngine.camera.pitch, -0.001f},
+        {"camera eases", &gEngine.camera.position.z, 2000.0f},
+        {"letterbox eases", &shell.letterbox, -0.2f},
+        {"message slides", &shell.messageX, 0.5f},
+        {"loading text slides", &shell.loadingTextX, -1.0f},
+        {"help panel fades", &shell.helpFade, 0.5f},
+    };
+    for (const Case &c : cases) {
+        const float rest = *c.value;
+        *c.value += c.offset;
+        const char *moving = whatMoves(mainWindow);
+        EXPECT_STREQ(moving ? moving : "still", c.what);
+        // The loop's own steps bring it to rest: then the scene is still again.
+        int steps = 0;
+        while (whatMoves(mainWindow) && steps < 10000) {
+            Camera &cam = gEngine.camera;
+            easeCamera(cam, kCameraEasing);
+            shell.letterbox = ease(shell.letterbox, shell.letterboxTarget.load());
+            shell.messageX = ease(shell.messageX, shell.messageTargetX);
+            shell.loadingTextX = ease(shell.loadingTextX, shell.loadingTextTargetX.load());
+            shell.helpFade = ease(shell.helpFade, shell.helpFadeTarget);
+            ++steps;
+        }
+        EXPECT_LT(steps, 10000) << c.what << ": easing comes to rest";
+        *c.value = rest;
+    }
+    EXPECT_EQ(whatMoves(mainWindow), nullptr);
+}
+
 TEST(Redraw, SignatureFollowsWhatTheLoopDraws) {
     static MainWindow mainWindow;
+    settle();
+    gLevel.levelReady.store(1); // the tables are read only while the level is ready
     RedrawInputs before, after;
     gatherRedrawInputs(mainWindow, before);
     gatherRedrawInputs(mainWindow, after);
     EXPECT_TRUE(before.signature == after.signature) << "the same state gives the same bytes";
-    EXPECT_FALSE(after.busy);
+    EXPECT_STREQ(after.moving ? after.moving : "still", "still");
 
     // Each change a frame can bring without an event of its own.
     struct Change {
@@ -81,16 +136,29 @@ TEST(Redraw, SignatureFollowsWhatTheLoopDraws) {
         {"help panel fades", [] { shell.helpFade += 0.5f; }, [] { shell.helpFade -= 0.5f; }},
         {"letterbox eases", [] { shell.letterbox -= 0.1f; }, [] { shell.letterbox += 0.1f; }},
         {"texture animation steps", [] { ++animatedTextureSteps; }, [] { --animatedTextureSteps; }},
-        {"level becomes ready", [] { gLevel.levelReady.store(1); }, [] { gLevel.levelReady.store(0); }},
+        {"a load empties the level", [] { gLevel.levelReady.store(0); }, [] { gLevel.levelReady.store(1); }},
         {"atlas page uploaded", [] { ++gLevel.pagesUploaded; }, [] { --gLevel.pagesUploaded; }},
         {"walk mode", [] { gLevel.walkMode.store(0); }, [] { gLevel.walkMode.store(1); }},
+        // Whole tables: whatever animation, the character or the edit mode change in an item.
+        {"an item is placed", [] { gLevel.items.append(Item{}); }, [] { gLevel.items.removeLast(); }},
+        {"an item animates", [] { ++gLevel.items[0].currentFrame; }, [] { --gLevel.items[0].currentFrame; }},
+        {"an item moves", [] { gLevel.items[0].position.x += 1; }, [] { gLevel.items[0].position.x -= 1; }},
+        {"a movable's drawn bounds", [] { gLevel.movables[0].boundsMax.y += 1; },
+         [] { gLevel.movables[0].boundsMax.y -= 1; }},
     };
+    gLevel.movables.append(Movable{});
+    gLevel.items.append(Item{});
+    gatherRedrawInputs(mainWindow, before);
     for (const Change &c : changes) {
         c.apply();
         gatherRedrawInputs(mainWindow, after);
         EXPECT_FALSE(before.signature == after.signature) << c.what;
         c.undo();
     }
+    gLevel.items.clear();
+    gLevel.movables.clear();
+    settle(); // an undone float need not land where it was
+    gatherRedrawInputs(mainWindow, before);
     // A countdown that goes on while the message shows does not count by itself.
     shell.messageTimer.store(shell.messageTimer.load() > 0 ? 57 : 0);
     gatherRedrawInputs(mainWindow, after);
@@ -99,14 +167,21 @@ TEST(Redraw, SignatureFollowsWhatTheLoopDraws) {
     // What moves on its own makes the frame busy.
     gEngine.keys['W'] = 0x80;
     gatherRedrawInputs(mainWindow, after);
-    EXPECT_TRUE(after.busy) << "a held key";
+    EXPECT_STREQ(after.moving, "input held") << "a held key";
     gEngine.keys['W'] = 0;
     gLoadJob.busy.store(1);
     gatherRedrawInputs(mainWindow, after);
-    EXPECT_TRUE(after.busy) << "a load";
+    EXPECT_STREQ(after.moving, "load");
     gLoadJob.busy.store(0);
     gEngine.profilerOverlay = 1;
     gatherRedrawInputs(mainWindow, after);
-    EXPECT_TRUE(after.busy) << "the profiler graph";
+    EXPECT_STREQ(after.moving, "profiler graph");
     gEngine.profilerOverlay = 0;
+    gLevel.particles.activeList = gLevel.particles.freeList; // one living particle
+    gatherRedrawInputs(mainWindow, after);
+    EXPECT_STREQ(after.moving, "particles");
+    gLevel.particles.activeList = nullptr;
+    gatherRedrawInputs(mainWindow, after);
+    EXPECT_EQ(after.moving, nullptr);
+    gLevel.levelReady.store(0);
 }
