@@ -1,5 +1,9 @@
-// Character control (does nothing yet).
+// Character control, the part that needs the window's view camera.
 #include "sim/character_control.h"
 
-void controlCharacter(Level &, const uint8_t *) {}
-void placeCharacterAtCamera(Level &) {}
+#include "engine/engine.h"
+#include "level/level.h"
+
+void placeCharacterAtCamera(Level &level) {
+    if (level.engine) placeCharacterAtCamera(level, level.engine->camera);
+}
