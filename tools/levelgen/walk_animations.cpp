@@ -3,6 +3,9 @@
 // keyframes swing the legs and arms of the 15-box figure built in demo.cpp.
 #include "levelgen/walk_animations.h"
 
+#include "levelgen/builder.h"
+#include "levelgen/textures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -264,6 +267,53 @@ uint16_t addCharacterAnimations(LevelDesc &L) {
         L.animations.push_back(a);
     }
     return first;
+}
+
+LevelDesc walkLevel() {
+    LevelDesc L;
+    L.pages.push_back(flatPage(170, 160, 140));
+    TexCache tex(L);
+    const uint16_t t = tex.quad(0, 0, 0, 64, 64);
+    // Rooms: 0 hall, 1 side room (east, through a door), 2 room below the hall.
+    std::vector<Grid> g;
+    g.emplace_back(0, 0, 6, 6);
+    g.emplace_back(4 * 1024, 0, 4, 4);
+    g.emplace_back(0, 0, 4, 4);
+    g[0].open(0, -3072);
+    g[1].open(0, -2048);
+    g[2].open(2048, 512);
+    for (Grid &grid : g) {
+        grid.floorTex = grid.wallTex = grid.ceilingTex = t;
+        grid.light = {grid.x + 2048, -1024, grid.z + 2048};
+    }
+    g[0].at(1, 1).floor = -256;                            // a step of 256
+    g[0].at(1, 4).floor = -768;                            // a ledge of 768
+    g[0].at(3, 1).floor = -512, g[0].at(3, 1).slopeX = 2;  // a slope
+    g[0].at(3, 4).cornerCode = 7, g[0].at(3, 4).cornerWord = 0x2000; // a triangulated floor
+    door(g, 0, 5, 2, 1);
+    hole(g, 0, 2, 2, 2);
+    L.rooms.resize(g.size());
+    for (size_t i = 0; i < g.size(); ++i)
+        buildRoom(L, L.rooms[i], g[i], tex);
+
+    for (int m = 0; m < 15; ++m)
+        L.meshes.push_back(boxMesh({-30, 0, -30}, {30, 120, 30}, t));
+    const uint32_t tree = uint32_t(L.meshTrees.size());
+    for (int node = 1; node < 15; ++node)
+        for (int v : {0, 0, node == 7 ? -40 : 120, 0})
+            L.meshTrees.push_back(v);
+    Movable character;
+    character.objectId = kCharacterObjectId;
+    character.meshCount = 15;
+    character.meshTreeIndex = tree;
+    character.animation = addCharacterAnimations(L);
+    L.movables.push_back(character);
+    Item it;
+    it.typeId = 0;
+    it.x = 2 * 1024 + 512, it.z = 3 * 1024 + 512;
+    it.angle = 16384; // facing +x
+    L.items.push_back(it);
+    return L;
 }
 
 } // namespace levelgen

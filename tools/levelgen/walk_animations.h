@@ -21,4 +21,9 @@ struct WalkAnimationInfo {
 };
 const std::vector<WalkAnimationInfo> &characterAnimations();
 
+// A small level for walking tests and fuzz seeds: one flat page, a 6 x 6 hall (a 256 step, a
+// 768 ledge, a slope, a triangulated sector), a side room through a door and a room below a
+// hole; the character is 15 small boxes with the whole animation set.
+LevelDesc walkLevel();
+
 } // namespace levelgen
