@@ -191,6 +191,10 @@ Vec4 clampToRoom(const Level &level, int32_t room, Vec4 p) {
     if ((uint32_t)room >= (uint32_t)roomTableCount(level)) return p;
     const Vec4 lo = fifthGeneration(level) ? level.roomsTRC[room].boundsMin : level.rooms[room].boundsMin;
     const Vec4 hi = fifthGeneration(level) ? level.roomsTRC[room].boundsMax : level.rooms[room].boundsMax;
+    // A room without geometry has no bounds (a point at the origin, or an inverted box in the
+    // fifth generation): clamping into it would throw the character across the level.
+    const bool noGeometry = fifthGeneration(level) ? false : level.rooms[room].geometry.vertices.count() == 0;
+    if (noGeometry || lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) return p;
     auto clamp = [](float v, float a, float b) { return v < a ? a : (v > b ? b : v); };
     return make(clamp(p.x, lo.x, hi.x), clamp(p.y, lo.y, hi.y), clamp(p.z, lo.z, hi.z), p.w);
 }

@@ -44,6 +44,7 @@ struct Fixture {
         }
         Room &r = level->rooms.append(Room{});
         r.x = x, r.z = z, r.numX = (uint16_t)numX, r.numZ = (uint16_t)numZ;
+        r.geometry.vertices.append(RoomVertex{}); // a room with geometry has bounds
         for (int i = 0; i < numX * numZ; ++i)
             r.sectors.append(sector(4));
         r.boundsMin = lo, r.boundsMax = hi;
@@ -168,6 +169,21 @@ TEST(SimCollision, RoomsAndLocals) {
     EXPECT_FLOAT_EQ(clamped.z, 1024 + 2048);
     EXPECT_FLOAT_EQ(clamped.w, 3);
     EXPECT_FLOAT_EQ(clampToRoom(*f.level, 4, make(0, 5000, 0)).y, 5000);
+}
+
+TEST(SimCollision, RoomsWithoutBoundsDoNotClamp) {
+    Fixture f(5);
+    f.addRoom(0, 0, 1, 1);
+    f.level->roomsTRC[0].boundsMin = make(1e9f, 1e9f, 1e9f); // what a room without vertices gets
+    f.level->roomsTRC[0].boundsMax = make(-1e10f, -1e10f, -1e10f);
+    EXPECT_FLOAT_EQ(clampToRoom(*f.level, 0, make(400, 5, 7)).x, 400);
+    Fixture g(4);
+    g.addRoom(0, 0, 1, 1);
+    g.level->rooms[0].boundsMin = g.level->rooms[0].boundsMax = Vec4{};
+    g.level->rooms[0].geometry.vertices.clear();
+    EXPECT_FLOAT_EQ(clampToRoom(*g.level, 0, make(400, 5, 7)).x, 400) << "no vertices, no bounds";
+    g.level->rooms[0].geometry.vertices.append(RoomVertex{});
+    EXPECT_FLOAT_EQ(clampToRoom(*g.level, 0, make(400, 5, 7)).x, 0);
 }
 
 TEST(SimCollision, HeightsThroughFloorData) {
