@@ -14,5 +14,6 @@ constexpr float kLookAtHeight = 750.0f;
 
 // One step per frame (nothing without a character).
 void followCamera(Level &level, Camera &camera);
-// Aims the camera's target yaw and pitch at a point, turning the shorter way.
+// Aims the camera's target yaw and pitch so that the view looks at a point, turning the shorter
+// way.
 void cameraLookAt(Camera &camera, Vec4 point);

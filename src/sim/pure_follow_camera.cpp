@@ -26,7 +26,10 @@ void cameraLookAt(Camera &camera, Vec4 point) {
     if (!(squared >= 0.0f)) return; // not a number: leave the aim as it is
     d = normalise(d);
     constexpr float kDegrees = 180.0f / 3.14159265f;
-    float yaw = std::atan2(d.x, d.z) * kDegrees + 360.0f;
+    // The view looks along -(sin yaw, cos yaw) and down for a positive pitch (the camera's
+    // matrices roll the level's y-down world over), the way the character placed at the camera
+    // faces yaw - 180: aim that way at the point, or the camera would look away from it.
+    float yaw = std::atan2(-d.x, -d.z) * kDegrees + 360.0f;
     const float current = camera.yaw;
     // Whole turns towards the current yaw, so the view never spins round; a yaw that is not a
     // number (or too large to step) is left unwound rather than looped on forever.
@@ -37,5 +40,5 @@ void cameraLookAt(Camera &camera, Vec4 point) {
         while (current - yaw > 180.0f) yaw += 360.0f;
     }
     camera.targetYaw = yaw;
-    camera.targetPitch = -std::atan2(d.y, 1.0f) * kDegrees;
+    camera.targetPitch = std::atan2(d.y, 1.0f) * kDegrees;
 }

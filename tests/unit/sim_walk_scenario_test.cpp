@@ -63,7 +63,7 @@ protected:
     int32_t character = -1;
 };
 
-// The character starts at the middle of hall sector (4, 4), facing +x.
+// The character starts at the middle of hall sector (4, 3), facing +x towards the door (7, 3).
 TEST_P(WalkScenario, HoldingUpRunsAlongTheHeading) {
     const Vec4 start = c().position;
     for (int i = 0; i < 30; ++i)
@@ -78,6 +78,7 @@ TEST_P(WalkScenario, HoldingUpRunsAlongTheHeading) {
 }
 
 TEST_P(WalkScenario, IntoAWallItSlidesAndStops) {
+    standAt(0, 4 * 1024 + 512, 0, 4 * 1024 + 512, 90);
     for (int i = 0; i < 200; ++i)
         frame(Keys{kUp});
     // The ring sector (7, 4) is a wall: the feeler stops 129 units before its edge.
@@ -209,11 +210,12 @@ TEST_P(WalkScenario, TheFollowCameraTrailsTheCharacter) {
     for (int i = 0; i < 200; ++i)
         frame({});
     level->engine = nullptr;
-    // Behind (heading +x: smaller x) and above the character, looking along +x and down.
+    // Behind (heading +x: smaller x) and above the character, looking along +x (the view looks
+    // along -(sin yaw, cos yaw)) and down (a positive pitch).
     EXPECT_NEAR(engine->camera.targetPosition.x, c().position.x - 1250, 5);
     EXPECT_NEAR(engine->camera.targetPosition.y, c().position.y - 800, 5);
-    EXPECT_NEAR(std::fmod(engine->camera.targetYaw + 720, 360), 90, 1);
-    EXPECT_LT(engine->camera.targetPitch, 0);
+    EXPECT_NEAR(std::fmod(engine->camera.targetYaw + 720, 360), 270, 1);
+    EXPECT_GT(engine->camera.targetPitch, 0);
 }
 
 TEST_P(WalkScenario, WithoutACharacterWalkingDoesNothing) {

@@ -334,7 +334,8 @@ LevelDesc demoLevel() {
     L.movables.push_back(movable(kBladeId, 2, bladeMesh, bladeTree, bladeAnimation));
 
     // Items: 0 the character, the idol on the platform, the blade in the gallery, a pickup.
-    L.items.push_back(item(0, 0, 4 * 1024 + 512, 0, 4 * 1024 + 512, 90));
+    // The character faces the door to the gallery, with a clear view behind it for the camera.
+    L.items.push_back(item(0, 0, 4 * 1024 + 512, 0, 3 * 1024 + 512, 90));
     L.items.push_back(item(int(kIdolId), 0, 2 * 1024, -1024, 6 * 1024, 0));
     L.items.push_back(item(int(kBladeId), 1, 9 * 1024 + 512, -2560, 4 * 1024 + 512, 0));
     L.items.push_back(item(int(kPickupId), 2, 5 * 1024 + 512, 0, 7 * 1024 + 512, 0));
