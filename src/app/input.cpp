@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "level/level.h"
 #include "app/shell_settings.h"
+#include "level/level_guard.h"
 #include "platform/platform.h"
 #include "platform/vk_codes.h"
 #include "sim/character_control.h"
@@ -56,7 +57,8 @@ void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level) {
     }
     if (level.walkMode > 0.0001f) { // 7
         if (keyDown(KeyState, VK_LCONTROL) && pressed('D')) level.showSectorDebug ^= 1;
-        controlCharacter(level, KeyState);
+        // Key handling runs outside any frame's drawing: the control holds the tables here.
+        if (LevelReadGuard tables(level); tables) controlCharacter(level, KeyState);
     }
     if (pressed(VK_ESCAPE)) onWindowClose(mainWindow);                                      // 8
     if (keyDown(KeyState, VK_MENU) && pressed(VK_RETURN)) toggleFullScreen(mainWindow); // 9

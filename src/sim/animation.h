@@ -1,11 +1,40 @@
-// Animation playback of items: the character lookup and one animation tick per drawn frame.
+// Animation playback of items: the character lookup, one animation tick per drawn frame, state
+// changes through the level's dispatches, and the commands of an animation that is entered.
 #pragma once
 
 #include <cstdint>
 
 struct Level;
+struct Item;
 
-// Index of the first item whose type id is `typeId` (compared as 16-bit values), else 0.
+constexpr int32_t kCommandLogLines = 100;
+constexpr int32_t kCommandLogLineBytes = 256;
+
+// One line per command of the animation entered last; the debug text shows them while the
+// watchdog runs (600 frames after a command was walked). Main thread only.
+extern char commandLog[kCommandLogLines][kCommandLogLineBytes];
+extern int32_t commandLogCount;
+extern int32_t commandWatchdog;
+
+// Stands in for a missing item: reset on every lookup, so writes to it never reach the level.
+// It does not animate (its current animation is -1).
+extern Item placeholderItem;
+
+// The first item whose type id is `typeId` (compared as 16-bit values), else placeholderItem.
+Item &findItemByType(Level &level, int16_t typeId);
+// Index of the first such item, else 0.
 int32_t itemIndexByType(const Level &level, int16_t typeId);
-// One animation tick of an item (nothing yet: the playback rules come with the animation work).
+// Index of the first such item, else -1: the walk needs to know that there is no character.
+int32_t findItemIndex(const Level &level, int16_t typeId);
+
+// One animation tick of an item. Out-of-range items and animations are left as they are.
 void advanceItemAnimation(Level &level, int32_t itemIndex);
+// Switches the item to an animation of `goalState` when a dispatch of its current animation
+// covers the current frame; otherwise nothing changes.
+void changeAnimationState(Level &level, int32_t itemIndex, int32_t goalState);
+// Walks the commands of an animation just entered: jump impulses and the command log.
+void runAnimationCommands(Level &level, int32_t animationIndex);
+
+// True while the character walks or an item plays an animation that changes what is drawn, so
+// the frame loop must keep drawing.
+bool levelIsAnimating(const Level &level);

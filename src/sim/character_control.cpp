@@ -1,15 +1,12 @@
-// Character control (does nothing yet).
+// Character control, the part that needs the window's view camera.
 #include "sim/character_control.h"
 
+#include "engine/engine.h"
+#include "level/level.h"
 #include "level/level_guard.h"
 
-// Both run from the key handling, outside any frame's drawing: each holds the tables itself.
-void controlCharacter(Level &level, const uint8_t *) {
-    LevelReadGuard tables(level);
-    if (!tables) return;
-}
-
+// Runs from the key handling, outside any frame's drawing: it holds the tables itself.
 void placeCharacterAtCamera(Level &level) {
     LevelReadGuard tables(level);
-    if (!tables) return;
+    if (tables && level.engine) placeCharacterAtCamera(level, level.engine->camera);
 }

@@ -1,10 +1,24 @@
-// Character control: the keys drive the character through its animations' state changes.
+// Character control: the keys choose a goal state each frame, the level's state changes decide
+// whether the animation follows, and each state moves or turns the character by fixed rules.
 #pragma once
 
 #include <cstdint>
 
 struct Level;
+struct Camera;
 
+// Frames spent in the jump's take-off state since the last pass through the ready state.
+extern int32_t jumpCounter;
+
+// One frame of control from a 256-byte key snapshot indexed by virtual-key code (held: > 5).
+// Without a character, or with one that does not animate, it does nothing.
 void controlCharacter(Level &level, const uint8_t *keyState);
-// Puts the character where the free camera is.
+void turnCharacter(Level &level, float degrees);
+// Sets the wanted end point of this frame `d` units along the heading (negative: backwards).
+void moveForward(Level &level, float d);
+// Sets the wanted end point `d` units to the side.
+void moveSideways(Level &level, float d);
+// Puts the character where the camera is, facing the way the camera looks.
+void placeCharacterAtCamera(Level &level, const Camera &camera);
+// The same with the view camera of the level's engine (nothing without one).
 void placeCharacterAtCamera(Level &level);

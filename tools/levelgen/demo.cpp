@@ -6,6 +6,7 @@
 #include "levelgen/builder.h"
 #include "levelgen/levelgen.h"
 #include "levelgen/textures.h"
+#include "levelgen/walk_animations.h"
 
 namespace levelgen {
 namespace {
@@ -96,31 +97,6 @@ Body addCharacterMeshes(LevelDesc &L, TexCache &tex, bool joints) {
     return Body{first, tree};
 }
 
-// Idle: slow breathing, arms swaying, head looking around.
-Animation idleAnimation(const LevelDesc &L) {
-    Animation a;
-    a.frameRate = 4;
-    a.stateId = 2;
-    a.frameStart = nextFrameStart(L);
-    a.nextAnimation = uint16_t(L.animations.size());
-    a.nextFrame = a.frameStart;
-    const int n = 24;
-    for (int i = 0; i < n; ++i) {
-        double t = 2 * kPi * i / n;
-        Keyframe k =
-            pose(15, {0, int16_t(-440 + std::lround(4 * std::sin(t))), 0}, {-120, 120, -860, 20, -80, 100});
-        k.rotations[7].x = turn(2 * std::sin(t));       // torso
-        k.rotations[8].z = turn(6 + 3 * std::sin(t));   // right arm out a little
-        k.rotations[11].z = turn(-6 - 3 * std::sin(t)); // left arm
-        k.rotations[9].x = turn(-8);                    // forearms bent
-        k.rotations[12].x = turn(-8);
-        k.rotations[14].y = turn(20 * std::sin(t)); // head
-        k.rotations[14].x = turn(2);
-        a.keyframes.push_back(k);
-    }
-    return a;
-}
-
 Animation loopAnimation(const LevelDesc &L, int meshes, int frames, uint8_t rate, std::array<int16_t, 6> box,
                         void (*rotate)(Keyframe &, double)) {
     Animation a;
@@ -206,6 +182,7 @@ LevelDesc demoLevel() {
     for (int cz = 1; cz <= 4; ++cz)
         hall.at(1, cz).floorTex = stone;
     hall.at(3, 6).floorTex = hall.at(4, 6).floorTex = stone;
+    hall.at(6, 5).floor = -768, hall.at(6, 5).floorTex = stone; // a ledge too high to step onto
 
     Grid &gallery = g[1];
     gallery.open(0, -2560);
@@ -331,10 +308,13 @@ LevelDesc demoLevel() {
     L.rooms[0].statics.push_back(placeStatic(6 * 1024 + 512, 0, 1 * 1024 + 512, kCrateId, 210, 30));
     L.rooms[3].statics.push_back(placeStatic(5 * 1024 + 400, 2048, 2 * 1024 + 500, kCrateId, 180, 10));
 
-    // Animations: 0 character idle, 1 idol turning, 2 blade swinging.
-    L.animations.push_back(idleAnimation(L));
+    // Animations: the character's set (standing idle first), then the idol turning and the
+    // blade swinging.
+    const int characterAnimation = addCharacterAnimations(L);
+    const int idolAnimation = int(L.animations.size());
     L.animations.push_back(loopAnimation(L, 2, 32, 1, {-150, 150, -560, 0, -150, 150},
                                          [](Keyframe &k, double t) { k.rotations[1].y = turn(360 * t); }));
+    const int bladeAnimation = int(L.animations.size());
     L.animations.push_back(
         loopAnimation(L, 2, 40, 1, {-300, 300, 0, 1220, -60, 60},
                       [](Keyframe &k, double t) { k.rotations[0].z = turn(35 * std::sin(2 * kPi * t)); }));
@@ -344,17 +324,18 @@ LevelDesc demoLevel() {
     uint32_t skyTree = addTree(L, {{0, 0, 0, 0}});
 
     Keyframe skyPose = pose(1, {0, 0, 0}, {-4000, 4000, -3000, 3000, -4000, 4000});
-    L.movables.push_back(movable(kCharacterObjectId, 15, body.firstMesh, body.tree, 0));
+    L.movables.push_back(movable(kCharacterObjectId, 15, body.firstMesh, body.tree, characterAnimation));
     L.movables.push_back(movable(kSkinObjectIdGen3, 15, body.firstMesh, body.tree, -1));
     L.movables.push_back(movable(kSkinObjectIdGen45, 15, body.firstMesh, body.tree, -1));
     L.movables.push_back(movable(kJointsObjectIdGen45, 15, joints.firstMesh, joints.tree, -1));
     for (int gen = 2; gen <= 5; ++gen)
         L.movables.push_back(movable(skyObjectId(gen), 1, skyMesh, skyTree, -1, skyPose));
-    L.movables.push_back(movable(kIdolId, 2, idolMesh, idolTree, 1));
-    L.movables.push_back(movable(kBladeId, 2, bladeMesh, bladeTree, 2));
+    L.movables.push_back(movable(kIdolId, 2, idolMesh, idolTree, idolAnimation));
+    L.movables.push_back(movable(kBladeId, 2, bladeMesh, bladeTree, bladeAnimation));
 
     // Items: 0 the character, the idol on the platform, the blade in the gallery, a pickup.
-    L.items.push_back(item(0, 0, 4 * 1024 + 512, 0, 4 * 1024 + 512, 90));
+    // The character faces the door to the gallery, with a clear view behind it for the camera.
+    L.items.push_back(item(0, 0, 4 * 1024 + 512, 0, 3 * 1024 + 512, 90));
     L.items.push_back(item(int(kIdolId), 0, 2 * 1024, -1024, 6 * 1024, 0));
     L.items.push_back(item(int(kBladeId), 1, 9 * 1024 + 512, -2560, 4 * 1024 + 512, 0));
     L.items.push_back(item(int(kPickupId), 2, 5 * 1024 + 512, 0, 7 * 1024 + 512, 0));

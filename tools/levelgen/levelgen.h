@@ -377,7 +377,8 @@ std::vector<uint8_t> writeHostile(Hostile h, uint32_t scale);
 // gallery with a triangulated mound, a pool with an animated water surface (a second layer in
 // gen 5), a cellar below the hall), procedural stone, brick, wood and water pages, a pillar and a crate
 // static, a spinning idol and a swinging blade (animated movables), room sprites and a pickup sprite item, a
-// sky movable (gens 2-5), the character: object 0 with ~15 box meshes and an idle animation, plus the gen 3
+// sky movable (gens 2-5), the character: object 0 with ~15 box meshes and a walking animation set
+// (walk_animations.h), plus the gen 3
 // skin (315) and gen 4-5 skin (8) and joints (9) movables. Each room has one light and portal records at its
 // doors. Items: 0 the character, the idol, the blade, two pickups (sprite sequence 130). Some zero-filled
 // cameras, flyby cameras, sound sources and boxes.

@@ -1,0 +1,19 @@
+// The follow camera of walk mode: steers the free camera's targets to a point behind and above
+// the character, looking at it; the camera's own easing then glides the view there.
+#pragma once
+
+#include "base/vec4.h"
+
+struct Level;
+struct Camera;
+
+constexpr float kFollowDistance = 1250.0f;
+constexpr float kFollowHeight = 800.0f;
+constexpr float kFollowEasing = 0.0955f; // share of the remaining way per frame
+constexpr float kLookAtHeight = 750.0f;
+
+// One step per frame (nothing without a character).
+void followCamera(Level &level, Camera &camera);
+// Aims the camera's target yaw and pitch so that the view looks at a point, turning the shorter
+// way.
+void cameraLookAt(Camera &camera, Vec4 point);

@@ -1,0 +1,247 @@
+// The demo character walking in the demo level of every generation, driven frame by frame with
+// key snapshots the way the frame loop drives it: the character update, the animation tick,
+// then the control.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/engine.h"
+#include "level/level.h"
+#include "levelgen/levelgen.h"
+#include "levelgen/walk_animations.h"
+#include "load_fixtures.h"
+#include "sim/animation.h"
+#include "sim/character_control.h"
+#include "sim/collision.h"
+
+namespace {
+
+constexpr int kUp = 0x26, kAlt = 0x12;
+
+struct Keys {
+    uint8_t table[256] = {};
+    Keys(std::initializer_list<int> held = {}) {
+        for (int k : held)
+            table[k] = 0x80;
+    }
+};
+
+class WalkScenario : public ::testing::TestWithParam<levelgen::Format> {
+protected:
+    void SetUp() override {
+        level = loadtest::newLevel();
+        ASSERT_TRUE(loadtest::loadFormat(*level, levelgen::demoLevel(), GetParam()).loaded);
+        character = findItemIndex(*level, 0);
+        ASSERT_GE(character, 0);
+        for (int i = 0; i < 20; ++i)
+            frame({});
+        ASSERT_TRUE(c().onGround);
+        ASSERT_EQ(state(), 2) << "the character settles into standing";
+    }
+
+    Item &c() { return level->items[character]; }
+    int state() { return level->animations[c().currentAnimation].stateId; }
+    void frame(const Keys &keys) {
+        updateCharacter(*level);
+        advanceItemAnimation(*level, character);
+        controlCharacter(*level, keys.table);
+    }
+    // Stands the character at a point (y is the floor's) facing `heading` degrees.
+    void standAt(int room, float x, float floorY, float z, float heading) {
+        c().room = int16_t(room);
+        c().position = c().targetPosition = make(x, floorY - 1, z);
+        c().velocity = Vec4{};
+        c().angleDegrees = heading;
+        for (int i = 0; i < 3; ++i)
+            frame({});
+    }
+
+    std::unique_ptr<Level> level;
+    int32_t character = -1;
+};
+
+// The character starts at the middle of hall sector (4, 3), facing +x towards the door (7, 3).
+TEST_P(WalkScenario, HoldingUpRunsAlongTheHeading) {
+    const Vec4 start = c().position;
+    for (int i = 0; i < 30; ++i)
+        frame(Keys{kUp});
+    EXPECT_EQ(state(), 1);
+    EXPECT_GT(c().position.x, start.x + 300);
+    EXPECT_NEAR(c().position.z, start.z, 2.0);
+    EXPECT_FLOAT_EQ(c().position.y, -1);
+    for (int i = 0; i < 30; ++i)
+        frame({});
+    EXPECT_EQ(state(), 2) << "letting go stands again";
+}
+
+TEST_P(WalkScenario, IntoAWallItSlidesAndStops) {
+    standAt(0, 4 * 1024 + 512, 0, 4 * 1024 + 512, 90);
+    for (int i = 0; i < 200; ++i)
+        frame(Keys{kUp});
+    // The ring sector (7, 4) is a wall: the feeler stops 129 units before its edge.
+    EXPECT_FLOAT_EQ(c().position.x, 7 * 1024 - 129);
+    const Vec4 stopped = c().position;
+    for (int i = 0; i < 20; ++i)
+        frame(Keys{kUp});
+    EXPECT_FLOAT_EQ(c().position.x, stopped.x);
+    EXPECT_EQ(c().room, 0);
+}
+
+TEST_P(WalkScenario, OffALedgeItFallsAndLands) {
+    standAt(0, 6 * 1024 + 512, -768, 5 * 1024 + 512, 270); // on the 768 ledge, facing -x
+    ASSERT_FLOAT_EQ(c().position.y, -769);
+    bool fell = false;
+    for (int i = 0; i < 40; ++i) {
+        frame(Keys{kUp});
+        fell = fell || !c().onGround;
+    }
+    for (int i = 0; i < 40; ++i)
+        frame({});
+    EXPECT_TRUE(fell);
+    EXPECT_TRUE(c().onGround);
+    EXPECT_FLOAT_EQ(c().position.y, -1);
+    EXPECT_FLOAT_EQ(c().velocity.y, 0);
+    EXPECT_LT(c().position.x, 6 * 1024);
+}
+
+TEST_P(WalkScenario, TheLedgeIsTooHighToStepOnto) {
+    standAt(0, 5 * 1024 + 512, 0, 5 * 1024 + 512, 90); // beside the ledge, facing it
+    for (int i = 0; i < 60; ++i)
+        frame(Keys{kUp});
+    EXPECT_FLOAT_EQ(c().position.x, 6 * 1024 - 129);
+    EXPECT_FLOAT_EQ(c().position.y, -1);
+}
+
+TEST_P(WalkScenario, StairsOf256AreClimbed) {
+    standAt(0, 2 * 1024 + 512, 0, 1 * 1024 + 512, 270); // facing the first stair, at x 1
+    for (int i = 0; i < 40; ++i)
+        frame(Keys{kUp});
+    EXPECT_LT(c().position.x, 2 * 1024);
+    EXPECT_FLOAT_EQ(c().position.y, -257) << "up the first step";
+}
+
+TEST_P(WalkScenario, OverADoorTheRoomChanges) {
+    standAt(0, 6 * 1024 + 512, 0, 3 * 1024 + 512, 90); // before the door (7, 3) to the gallery
+    for (int i = 0; i < 60 && c().room == 0; ++i)
+        frame(Keys{kUp});
+    EXPECT_EQ(c().room, 1);
+    for (int i = 0; i < 20; ++i)
+        frame(Keys{kUp});
+    EXPECT_EQ(c().room, 1);
+    EXPECT_GT(c().position.x, 7 * 1024 + 512) << "on into the gallery";
+}
+
+TEST_P(WalkScenario, IntoTheHoleItDropsToTheCellar) {
+    standAt(0, 4 * 1024 + 512, 0, 3 * 1024 + 512, 180); // facing -z, towards the hole (4, 2)
+    for (int i = 0; i < 100 && c().room == 0; ++i)
+        frame(Keys{kUp});
+    EXPECT_EQ(c().room, 3);
+    for (int i = 0; i < 100; ++i)
+        frame({});
+    EXPECT_TRUE(c().onGround);
+    EXPECT_FLOAT_EQ(c().position.y, 2047);
+}
+
+TEST_P(WalkScenario, AltThenUpJumpsAndLands) {
+    for (int i = 0; i < 5 && state() != 15; ++i)
+        frame(Keys{kAlt});
+    ASSERT_EQ(state(), 15);
+    const Vec4 start = c().position;
+    frame(Keys{kUp});
+    ASSERT_EQ(state(), 3);
+    EXPECT_FLOAT_EQ(c().velocity.y, -40.0f) << "the jump command's impulse";
+    EXPECT_GT(commandLogCount, 0);
+    EXPECT_STREQ(commandLog[0], "0 op 2 subop 0 GrabPos-yz");
+    float highest = c().position.y;
+    for (int i = 0; i < 80; ++i) {
+        frame({});
+        highest = std::min(highest, c().position.y);
+    }
+    EXPECT_LT(highest, start.y - 250);
+    EXPECT_TRUE(c().onGround);
+    EXPECT_FLOAT_EQ(c().velocity.y, 0);
+    EXPECT_FLOAT_EQ(c().position.y, -1);
+    EXPECT_GT(c().position.x, start.x + 600);
+    EXPECT_EQ(state(), 2);
+}
+
+TEST_P(WalkScenario, AltAloneJumpsUp) {
+    const Vec4 start = c().position;
+    float highest = start.y;
+    for (int i = 0; i < 100; ++i) {
+        frame(i < 3 ? Keys{kAlt} : Keys{});
+        highest = std::min(highest, c().position.y);
+    }
+    EXPECT_LT(highest, start.y - 500);
+    EXPECT_NEAR(c().position.x, start.x, 1.0);
+    EXPECT_TRUE(c().onGround);
+    EXPECT_EQ(state(), 2);
+}
+
+TEST_P(WalkScenario, PlacedAtTheCameraItStandsThere) {
+    Camera camera;
+    camera.position = make(2 * 1024 + 512, -1000, 2 * 1024 + 512);
+    camera.yaw = 30;
+    placeCharacterAtCamera(*level, camera);
+    EXPECT_EQ(c().room, 0);
+    EXPECT_FLOAT_EQ(c().angleDegrees, -150);
+    EXPECT_FLOAT_EQ(c().position.x, camera.position.x);
+    for (int i = 0; i < 60; ++i)
+        frame({});
+    EXPECT_TRUE(c().onGround);
+    EXPECT_FLOAT_EQ(c().position.y, -1);
+    EXPECT_FLOAT_EQ(c().position.x, camera.position.x);
+
+    camera.position = make(-90000, 0, 0); // outside every room: no room, and no movement
+    placeCharacterAtCamera(*level, camera);
+    EXPECT_EQ(c().room, -1);
+    for (int i = 0; i < 10; ++i)
+        frame(Keys{kUp});
+    EXPECT_FLOAT_EQ(c().position.x, -90000);
+}
+
+TEST_P(WalkScenario, TheFollowCameraTrailsTheCharacter) {
+    auto engine = std::make_unique<Engine>();
+    level->engine = engine.get();
+    engine->camera.targetPosition = make(0, -5000, 0);
+    for (int i = 0; i < 200; ++i)
+        frame({});
+    level->engine = nullptr;
+    // Behind (heading +x: smaller x) and above the character, looking along +x (the view looks
+    // along -(sin yaw, cos yaw)) and down (a positive pitch).
+    EXPECT_NEAR(engine->camera.targetPosition.x, c().position.x - 1250, 5);
+    EXPECT_NEAR(engine->camera.targetPosition.y, c().position.y - 800, 5);
+    EXPECT_NEAR(std::fmod(engine->camera.targetYaw + 720, 360), 270, 1);
+    EXPECT_GT(engine->camera.targetPitch, 0);
+}
+
+TEST_P(WalkScenario, WithoutACharacterWalkingDoesNothing) {
+    c().typeId = 99;
+    const Vec4 start = c().position;
+    for (int i = 0; i < 20; ++i)
+        frame(Keys{kUp, kAlt});
+    EXPECT_FLOAT_EQ(c().position.x, start.x);
+    EXPECT_FLOAT_EQ(c().position.y, start.y);
+}
+
+std::string formatName(const ::testing::TestParamInfo<levelgen::Format> &info) {
+    return levelgen::formatName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGeneration, WalkScenario,
+                         ::testing::Values(levelgen::Format::PHD, levelgen::Format::TR2, levelgen::Format::TR3_38,
+                                           levelgen::Format::TR4, levelgen::Format::TRC),
+                         formatName);
+
+TEST(WalkAnimations, EveryStateTheControlKnowsHasAnAnimation) {
+    std::set<int> states;
+    for (const auto &a : levelgen::characterAnimations())
+        states.insert(a.stateId);
+    for (int s : {0, 1, 2, 3, 5, 6, 7, 9, 11, 15, 16, 20, 21, 22, 25, 26, 27, 28, 39, 80})
+        EXPECT_TRUE(states.count(s)) << "state " << s;
+}
+
+} // namespace
