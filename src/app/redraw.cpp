@@ -10,6 +10,7 @@
 #include "app/shell_settings.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
+#include "sim/animation.h"
 
 #include <cstdio>
 
@@ -52,6 +53,8 @@ bool decideDrawing(RedrawGate &gate, const RedrawInputs &inputs) {
 
 const char *whatMovesInLevel(const Level &level) {
     if (level.particles.activeList) return "particles";
+    // Items play their animations only in drawn frames: one that animates keeps them coming.
+    if (levelIsAnimating(level)) return "items animate";
     return nullptr;
 }
 
@@ -111,9 +114,15 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     // A load writes these too (and the edit selection as it starts).
     s.add(level.texturePageCount), s.add(level.pagesUploaded);
     s.add(level.edit.selectedItem), s.add(level.edit.selectedStatic), s.add(level.edit.gizmoMode);
-    // Whole tables the frames change: items move, animate and are placed; movables keep the
-    // bounds they were last drawn with.
-    addTable(s, level.items);
+    // What of the items the picture shows: where they are and which pose they hold. Their tick
+    // counters run on in every drawn frame even while the pose holds, so they are left out
+    // (an item whose pose does change is "moving" by itself). Movables keep the bounds they
+    // were last drawn with.
+    for (const Item &item : level.items) {
+        s.add(item.typeId), s.add(item.room), s.add(item.x), s.add(item.y), s.add(item.z), s.add(item.angle);
+        s.add(item.flags), s.add(item.movableIndex), s.add(item.spriteSequenceIndex), s.add(item.colour);
+        s.add(item.position), s.add(item.angleDegrees), s.add(item.currentAnimation), s.add(item.currentFrame);
+    }
     addTable(s, level.movables);
     if (!inputs.moving) inputs.moving = whatMovesInLevel(level);
 }

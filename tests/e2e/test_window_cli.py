@@ -11,7 +11,7 @@ class CommandLineTest(unittest.TestCase):
     def test_help_and_version(self):
         r = vxe2e.run(["--help"])
         self.assertEqual(r.returncode, 0)
-        self.assertIn("Usage: vantolex [LEVEL]", r.stdout)
+        self.assertIn("Usage: vantolex [--video-codec mjpeg|h264|raw] [LEVEL]", r.stdout)
         r = vxe2e.run(["--version"])
         self.assertEqual(r.returncode, 0)
         lines = r.stdout.splitlines()

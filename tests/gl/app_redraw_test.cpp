@@ -73,6 +73,9 @@ void afterFrame(MainWindow &mainWindow) {
     switch (s.phase) {
     case 0: // the level is in and its pages are uploaded
         if (!loadedAndUploaded()) return;
+        // Free camera: a character in walk mode always moves (its idle animation plays).
+        gLevel.walkMode.store(0);
+        gLevel.walkBlend = 0;
         settle();
         return next(1);
     case 1: // the eased values have taken a frame or two to be seen; then two seconds of rest
@@ -117,7 +120,11 @@ void afterFrame(MainWindow &mainWindow) {
     int fd = mkstemps(path, 4);
     if (fd < 0) std::_Exit(4);
     close(fd);
-    if (!levelgen::writeLevelFile(path, levelgen::tinyLevel(), levelgen::Format::TR4)) std::_Exit(5);
+    // The tiny level held still: its one item's animation keeps a single pose, so nothing in it
+    // moves on its own and the picture can come to rest.
+    levelgen::LevelDesc still = levelgen::tinyLevel();
+    for (auto &animation : still.animations) animation.keyframes.resize(1);
+    if (!levelgen::writeLevelFile(path, still, levelgen::Format::TR4)) std::_Exit(5);
     g_scenario.demoPath = std::string(path) + ".demo.tr4";
     if (!levelgen::writeLevelFile(g_scenario.demoPath, levelgen::demoLevel(), levelgen::Format::TR4)) std::_Exit(5);
     redrawAudit.enabled = true;
