@@ -28,14 +28,15 @@ bool uploadImage(Engine &, TextureSlotTable &table, uint32_t slot, const Image &
     GLint wrap = image.clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, plan.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    plan.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (plan.maxLevel >= 0) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, plan.maxLevel);
     for (int32_t i = 0; i < plan.levels; ++i)
-        ext::glCompressedTexImage2D(GL_TEXTURE_2D, i, plan.internalFormat, static_cast<GLsizei>(mipLevelWidth(image, i)),
-                                    static_cast<GLsizei>(mipLevelHeight(image, i)), 0,
-                                    static_cast<GLsizei>(mipLevelSize(image, i)),
-                                    image.pixels.data() + mipLevelOffset(image, i));
+        ext::glCompressedTexImage2D(
+            GL_TEXTURE_2D, i, plan.internalFormat, static_cast<GLsizei>(mipLevelWidth(image, i)),
+            static_cast<GLsizei>(mipLevelHeight(image, i)), 0, static_cast<GLsizei>(mipLevelSize(image, i)),
+            image.pixels.data() + mipLevelOffset(image, i));
     table.loaded[slot] = 1;
     return true;
 }

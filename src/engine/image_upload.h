@@ -11,9 +11,9 @@ struct TextureSlotTable;
 
 // The GL texture parameters an image gets; apart from GL so that they can be checked in tests.
 struct ImageUploadPlan {
-    int32_t levels = 0;      // complete levels to upload, 0: nothing is uploaded
-    int32_t maxLevel = -1;   // GL_TEXTURE_MAX_LEVEL, -1: left at its default
-    bool mipmapped = false;  // minification linear-mipmap-linear, else linear
+    int32_t levels = 0;     // complete levels to upload, 0: nothing is uploaded
+    int32_t maxLevel = -1;  // GL_TEXTURE_MAX_LEVEL, -1: left at its default
+    bool mipmapped = false; // minification linear-mipmap-linear, else linear
     uint32_t internalFormat = 0;
 };
 ImageUploadPlan planImageUpload(const Image &image, uint32_t maxTextureSize);

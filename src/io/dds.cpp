@@ -23,7 +23,8 @@ int64_t saturatingAdd(int64_t a, int64_t b) { return a > INT64_MAX - b ? INT64_M
 int32_t chainLength(uint32_t width, uint32_t height) {
     uint32_t largest = width > height ? width : height;
     int32_t levels = 1;
-    while (largest > 1) largest >>= 1, ++levels;
+    while (largest > 1)
+        largest >>= 1, ++levels;
     return levels;
 }
 } // namespace

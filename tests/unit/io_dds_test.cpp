@@ -16,15 +16,16 @@ constexpr uint32_t kNoMaxSize = 0xFFFFFFFF;
 Bytes ddsHeader(uint32_t width, uint32_t height, uint32_t levels, uint32_t code, uint32_t pixelFlags = 4) {
     Bytes b;
     b.text("DDS ").u32(124).u32(0x000A1007).u32(height).u32(width).u32(0).u32(0).u32(levels);
-    b.zeros(44);                                // reserved
+    b.zeros(44);                                   // reserved
     b.u32(32).u32(pixelFlags).u32(code).zeros(20); // pixel format
-    b.u32(0x401008).zeros(16);                  // caps
+    b.u32(0x401008).zeros(16);                     // caps
     EXPECT_EQ(b.size(), 128u);
     return b;
 }
 
 // A file whose level i is filled with the byte i, so offsets can be checked by content.
-Bytes ddsFile(uint32_t width, uint32_t height, uint32_t levels, uint32_t code, const std::vector<int64_t> &sizes) {
+Bytes ddsFile(uint32_t width, uint32_t height, uint32_t levels, uint32_t code,
+              const std::vector<int64_t> &sizes) {
     Bytes b = ddsHeader(width, height, levels, code);
     for (size_t i = 0; i < sizes.size(); ++i)
         b.data.insert(b.data.end(), (size_t)sizes[i], (uint8_t)i);
@@ -47,8 +48,20 @@ struct LevelCase {
 
 TEST(DdsLevels, SizesOffsetsAndDimensionsOfEachLevel) {
     const LevelCase cases[] = {
-        {"64x64 DXT1", kFourCcDxt1, 64, 64, {2048, 512, 128, 32, 8, 8, 8}, {64, 32, 16, 8, 4, 2, 1}, {64, 32, 16, 8, 4, 2, 1}},
-        {"64x64 DXT3", kFourCcDxt3, 64, 64, {4096, 1024, 256, 64, 16, 16, 16}, {64, 32, 16, 8, 4, 2, 1}, {64, 32, 16, 8, 4, 2, 1}},
+        {"64x64 DXT1",
+         kFourCcDxt1,
+         64,
+         64,
+         {2048, 512, 128, 32, 8, 8, 8},
+         {64, 32, 16, 8, 4, 2, 1},
+         {64, 32, 16, 8, 4, 2, 1}},
+        {"64x64 DXT3",
+         kFourCcDxt3,
+         64,
+         64,
+         {4096, 1024, 256, 64, 16, 16, 16},
+         {64, 32, 16, 8, 4, 2, 1},
+         {64, 32, 16, 8, 4, 2, 1}},
         // A wide picture: the short side stops at 1, never 0.
         {"16x4 DXT1", kFourCcDxt1, 16, 4, {32, 16, 8, 8, 8}, {16, 8, 4, 2, 1}, {4, 2, 1, 1, 1}},
         // A side that is not a multiple of 4 still ends in a whole block.
@@ -58,7 +71,8 @@ TEST(DdsLevels, SizesOffsetsAndDimensionsOfEachLevel) {
         SCOPED_TRACE(c.name);
         int32_t levels = (int32_t)c.sizes.size();
         int64_t total = 0;
-        for (int64_t s : c.sizes) total += s;
+        for (int64_t s : c.sizes)
+            total += s;
         Image image = imageOf(c.format, c.width, c.height, -levels, (int32_t)total);
         int64_t offset = 0;
         for (int32_t i = 0; i < levels; ++i) {
@@ -83,7 +97,8 @@ TEST(DdsRead, AFullDxt1AndDxt3FileAndWhatTheUploadMakesOfIt) {
     struct Case {
         uint32_t code;
         std::vector<int64_t> sizes;
-    } cases[] = {{kFourCcDxt1, {2048, 512, 128, 32, 8, 8, 8}}, {kFourCcDxt3, {4096, 1024, 256, 64, 16, 16, 16}}};
+    } cases[] = {{kFourCcDxt1, {2048, 512, 128, 32, 8, 8, 8}},
+                 {kFourCcDxt3, {4096, 1024, 256, 64, 16, 16, 16}}};
     for (const Case &c : cases) {
         Bytes file = ddsFile(64, 64, 7, c.code, c.sizes);
         DynArray<uint8_t> buffer = file.buffer();
@@ -96,7 +111,8 @@ TEST(DdsRead, AFullDxt1AndDxt3FileAndWhatTheUploadMakesOfIt) {
         EXPECT_EQ(image.pixels.count(), (int32_t)file.size() - 128);
         EXPECT_EQ(image.clamp, 0);
         for (int32_t i = 0; i < 7; ++i)
-            EXPECT_EQ(image.pixels[(int32_t)mipLevelOffset(image, i)], i) << "level " << i << " starts where it lies";
+            EXPECT_EQ(image.pixels[(int32_t)mipLevelOffset(image, i)], i)
+                << "level " << i << " starts where it lies";
 
         ImageUploadPlan plan = planImageUpload(image, kNoMaxSize);
         EXPECT_EQ(plan.levels, 7);
@@ -128,13 +144,15 @@ TEST(DdsRead, OtherFilesLeaveTheImageUnchanged) {
     } cases[] = {
         {"DXT5", ddsFile(4, 4, 1, kFourCcDxt5, {16})},
         {"ATI2", ddsFile(4, 4, 1, 0x32495441, {16})},
-        {"DXT1 code without the four-character flag", [] {
+        {"DXT1 code without the four-character flag",
+         [] {
              Bytes b = ddsHeader(4, 4, 1, kFourCcDxt1, 0x40);
              return b.zeros(8);
          }()},
         {"uncompressed RGB", ddsHeader(4, 4, 1, 0, 0x40).zeros(48)},
         {"empty buffer (a missing file)", Bytes()},
-        {"only 127 bytes of header", [] {
+        {"only 127 bytes of header",
+         [] {
              Bytes b = ddsHeader(4, 4, 1, kFourCcDxt1);
              b.data.pop_back();
              return b;

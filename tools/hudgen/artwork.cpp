@@ -18,8 +18,12 @@ constexpr float kMouseX0 = 30, kMouseY0 = 22, kMouseX1 = 74, kMouseY1 = 106;
 constexpr float kMouseMid = (kMouseX0 + kMouseX1) / 2, kButtonsEnd = 56;
 
 Shape mouseBody() { return roundRect(kMouseX0, kMouseY0, kMouseX1, kMouseY1, 21); }
-Shape leftButton() { return both(mouseBody(), roundRect(kMouseX0, kMouseY0, kMouseMid - 1.5f, kButtonsEnd, 3)); }
-Shape rightButton() { return both(mouseBody(), roundRect(kMouseMid + 1.5f, kMouseY0, kMouseX1, kButtonsEnd, 3)); }
+Shape leftButton() {
+    return both(mouseBody(), roundRect(kMouseX0, kMouseY0, kMouseMid - 1.5f, kButtonsEnd, 3));
+}
+Shape rightButton() {
+    return both(mouseBody(), roundRect(kMouseMid + 1.5f, kMouseY0, kMouseX1, kButtonsEnd, 3));
+}
 Shape wheel() { return roundRect(kMouseMid - 4, 28, kMouseMid + 4, 48, 4); }
 
 // Four arrows around the mouse: it moves.
@@ -112,7 +116,8 @@ Picture spiral() {
         float phase = turn * 2 - r * 2.5f;
         phase -= std::floor(phase);
         if (std::fabs(phase - 0.5f) > 0.1f + 0.12f * r) return Rgba{};
-        return Rgba{255, uint8_t(230 - 120 * r), uint8_t(80 - 60 * r), uint8_t(255 * (1.1f - r > 1 ? 1 : 1.1f - r))};
+        return Rgba{255, uint8_t(230 - 120 * r), uint8_t(80 - 60 * r),
+                    uint8_t(255 * (1.1f - r > 1 ? 1 : 1.1f - r))};
     });
     fill(p, ellipse(kEmblem / 2.0f, kEmblem / 2.0f, 9, 9), {255, 235, 120, 255});
     return p;
@@ -139,7 +144,8 @@ const std::vector<HudPicture> &hudPictures() {
 
 std::vector<uint8_t> hudArchive() {
     std::vector<ZipMember> members;
-    for (const HudPicture &h : hudPictures()) members.push_back({h.member, encodeDds(h.draw(), h.format), h.deflated});
+    for (const HudPicture &h : hudPictures())
+        members.push_back({h.member, encodeDds(h.draw(), h.format), h.deflated});
     return zipArchive(members);
 }
 

@@ -13,7 +13,7 @@ namespace hudgen {
 struct HudPicture {
     const char *member; // name in the archive
     Dxt format;
-    bool deflated;      // stored otherwise
+    bool deflated; // stored otherwise
     Picture (*draw)();
 };
 
@@ -24,8 +24,8 @@ const std::vector<HudPicture> &hudPictures();
 std::vector<uint8_t> hudArchive();
 
 // Colours a look at a picture can be checked against.
-constexpr Rgba kFloppyBody{40, 70, 150, 255};  // the disk's plastic, also at its centre
-constexpr Rgba kPanelBack{28, 32, 42, 210};    // the help panel behind the mouse and keys
+constexpr Rgba kFloppyBody{40, 70, 150, 255}; // the disk's plastic, also at its centre
+constexpr Rgba kPanelBack{28, 32, 42, 210};   // the help panel behind the mouse and keys
 constexpr Rgba kLeftButtonLit{255, 140, 30, 255};
 
 // Where the mouse's left button lies in the panel pictures (pixels, for the tests).

@@ -75,7 +75,9 @@ Shape segment(float x0, float y0, float x1, float y1, float halfWidth) {
 
 Shape triangle(float x0, float y0, float x1, float y1, float x2, float y2) {
     return [=](float x, float y) {
-        auto side = [&](float ax, float ay, float bx, float by) { return (bx - ax) * (y - ay) - (by - ay) * (x - ax); };
+        auto side = [&](float ax, float ay, float bx, float by) {
+            return (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+        };
         float a = side(x0, y0, x1, y1), b = side(x1, y1, x2, y2), c = side(x2, y2, x0, y0);
         return (a >= 0 && b >= 0 && c >= 0) || (a <= 0 && b <= 0 && c <= 0);
     };
@@ -107,8 +109,8 @@ Picture halve(const Picture &picture) {
                     float ca = c.a + 1.0f; // +1: a fully clear block still averages its colours
                     r += c.r * ca, g += c.g * ca, b += c.b * ca, a += ca;
                 }
-            out.at(x, y) = {uint8_t(std::lround(r / a)), uint8_t(std::lround(g / a)), uint8_t(std::lround(b / a)),
-                            uint8_t(std::lround((a - 4) / 4))};
+            out.at(x, y) = {uint8_t(std::lround(r / a)), uint8_t(std::lround(g / a)),
+                            uint8_t(std::lround(b / a)), uint8_t(std::lround((a - 4) / 4))};
         }
     return out;
 }

@@ -20,8 +20,8 @@ Rgba unpack565(uint16_t v) {
 
 Rgba mix(const Rgba &a, const Rgba &b, int wa, int wb) {
     int w = wa + wb;
-    return {uint8_t((a.r * wa + b.r * wb) / w), uint8_t((a.g * wa + b.g * wb) / w), uint8_t((a.b * wa + b.b * wb) / w),
-            255};
+    return {uint8_t((a.r * wa + b.r * wb) / w), uint8_t((a.g * wa + b.g * wb) / w),
+            uint8_t((a.b * wa + b.b * wb) / w), 255};
 }
 
 // The palette a decoder builds from two end points; the fourth entry is transparent black in
@@ -42,7 +42,8 @@ int distance(const Rgba &a, const Rgba &b) {
 
 void putU16(uint8_t *out, uint16_t v) { out[0] = uint8_t(v), out[1] = uint8_t(v >> 8); }
 void putU32(std::vector<uint8_t> &out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(v >> (8 * i)));
 }
 
 // The colour half of a block. `transparent` marks pixels that must decode to index 3 of the
@@ -60,14 +61,16 @@ void encodeColours(const Rgba pixels[16], const bool transparent[16], bool fourC
     for (size_t a = 0; a < candidates.size(); ++a)
         for (size_t b = a; b < candidates.size(); ++b) {
             // Four colours need c0 > c1, three need c0 <= c1; equal ends give one colour either way.
-            uint16_t c0 = fourColours ? candidates[b] : candidates[a], c1 = fourColours ? candidates[a] : candidates[b];
+            uint16_t c0 = fourColours ? candidates[b] : candidates[a],
+                     c1 = fourColours ? candidates[a] : candidates[b];
             Rgba p[4];
             palette(c0, c1, fourColours && c0 != c1, p);
             long error = 0;
             for (int i = 0; i < 16; ++i) {
                 if (transparent[i]) continue;
                 int nearest = distance(pixels[i], p[0]);
-                for (int k = 1; k < (fourColours ? 4 : 3); ++k) nearest = std::min(nearest, distance(pixels[i], p[k]));
+                for (int k = 1; k < (fourColours ? 4 : 3); ++k)
+                    nearest = std::min(nearest, distance(pixels[i], p[k]));
                 error += nearest;
             }
             if (bestError < 0 || error < bestError) bestError = error, best0 = c0, best1 = c1;
@@ -87,7 +90,8 @@ void encodeColours(const Rgba pixels[16], const bool transparent[16], bool fourC
         indices |= uint32_t(index) << (2 * i);
     }
     putU16(out, best0), putU16(out + 2, best1);
-    for (int i = 0; i < 4; ++i) out[4 + i] = uint8_t(indices >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[4 + i] = uint8_t(indices >> (8 * i));
 }
 
 } // namespace
@@ -96,7 +100,8 @@ void encodeBlock(const Rgba pixels[16], Dxt format, uint8_t *out) {
     bool transparent[16] = {};
     if (format == Dxt::dxt1) {
         bool any = false;
-        for (int i = 0; i < 16; ++i) any |= transparent[i] = pixels[i].a < 128;
+        for (int i = 0; i < 16; ++i)
+            any |= transparent[i] = pixels[i].a < 128;
         encodeColours(pixels, transparent, !any, out);
         return;
     }
@@ -105,7 +110,8 @@ void encodeBlock(const Rgba pixels[16], Dxt format, uint8_t *out) {
     // A clear pixel's colour is never seen: leave it out of the choice of end points (unless the
     // whole block is clear). Four colours always: DXT3 has no transparent colour index.
     int clear = 0;
-    for (int i = 0; i < 16; ++i) clear += transparent[i] = pixels[i].a == 0;
+    for (int i = 0; i < 16; ++i)
+        clear += transparent[i] = pixels[i].a == 0;
     if (clear == 16) std::fill(transparent, transparent + 16, false);
     encodeColours(pixels, transparent, true, out + 8);
 }
@@ -126,15 +132,22 @@ void decodeBlock(const uint8_t *block, Dxt format, Rgba pixels[16]) {
 
 std::vector<uint8_t> encodeDds(const Picture &picture, Dxt format) {
     std::vector<Picture> levels{picture};
-    while (levels.back().width > 1 || levels.back().height > 1) levels.push_back(halve(levels.back()));
+    while (levels.back().width > 1 || levels.back().height > 1)
+        levels.push_back(halve(levels.back()));
     size_t blockBytes = format == Dxt::dxt1 ? 8 : 16;
 
     std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
     auto blocks = [&](const Picture &p) { return size_t((p.width + 3) / 4) * size_t((p.height + 3) / 4); };
     // Caps, height, width, pixel format, mip-map count and linear size are given.
-    const uint32_t header[] = {124, 0x000A1007, uint32_t(picture.height), uint32_t(picture.width),
-                               uint32_t(blocks(picture) * blockBytes), 0, uint32_t(levels.size())};
-    for (uint32_t v : header) putU32(out, v);
+    const uint32_t header[] = {124,
+                               0x000A1007,
+                               uint32_t(picture.height),
+                               uint32_t(picture.width),
+                               uint32_t(blocks(picture) * blockBytes),
+                               0,
+                               uint32_t(levels.size())};
+    for (uint32_t v : header)
+        putU32(out, v);
     out.resize(out.size() + 44, 0); // reserved
     putU32(out, 32), putU32(out, 4);
     putU32(out, format == Dxt::dxt1 ? 0x31545844 : 0x33545844); // "DXT1", "DXT3"

@@ -36,7 +36,8 @@ struct Writer {
 
 std::vector<uint8_t> zipArchive(const std::vector<ZipMember> &members) {
     Writer w, directory;
-    const uint32_t kTime = 0, kDate = (45 << 9) | (1 << 5) | 1; // 2025-01-01: the archive is the same every build
+    const uint32_t kTime = 0,
+                   kDate = (45 << 9) | (1 << 5) | 1; // 2025-01-01: the archive is the same every build
     for (const ZipMember &m : members) {
         std::vector<uint8_t> packed = m.deflated ? rawDeflate(m.data) : m.data;
         uint32_t crc = uint32_t(crc32(0, m.data.data(), uInt(m.data.size())));
@@ -48,10 +49,13 @@ std::vector<uint8_t> zipArchive(const std::vector<ZipMember> &members) {
         w.u16(uint32_t(m.name.size())), w.u16(0), w.text(m.name);
         w.bytes.insert(w.bytes.end(), packed.begin(), packed.end());
 
-        directory.u32(0x02014b50), directory.u16(20), directory.u16(20), directory.u16(0), directory.u16(method);
-        directory.u16(kTime), directory.u16(kDate), directory.u32(crc), directory.u32(uint32_t(packed.size()));
+        directory.u32(0x02014b50), directory.u16(20), directory.u16(20), directory.u16(0),
+            directory.u16(method);
+        directory.u16(kTime), directory.u16(kDate), directory.u32(crc),
+            directory.u32(uint32_t(packed.size()));
         directory.u32(uint32_t(m.data.size())), directory.u16(uint32_t(m.name.size()));
-        directory.u16(0), directory.u16(0), directory.u16(0), directory.u16(0), directory.u32(0), directory.u32(offset);
+        directory.u16(0), directory.u16(0), directory.u16(0), directory.u16(0), directory.u32(0),
+            directory.u32(offset);
         directory.text(m.name);
     }
     uint32_t start = uint32_t(w.bytes.size());
