@@ -84,6 +84,7 @@ class ScreenRecorder:
             self.proc.terminate()
         self.proc.wait()
         self.reader.join()
+        self.proc.stdout.close()
 
     def pixels(self, frame, box):
         """(x, y) of the samples of screen box (x0, y0, x1, y1) and their colours."""
