@@ -2,7 +2,11 @@
 // loading emblem as a list of small draw commands replayed every frame.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
+
+#include "base/vec4.h"
 
 struct Engine;
 struct TextureSlotTable;
@@ -12,16 +16,78 @@ struct DrawCommand {
     virtual void execute() = 0;
 };
 
+struct SetRenderStateCommand : DrawCommand {
+    Engine *engine = nullptr;
+    uint32_t state = 0;
+    void execute() override;
+};
+// Projection -1..1 on both axes, near 0, far 1000; leaves the model-view matrix current.
+struct OrthographicCommand : DrawCommand {
+    void execute() override;
+};
+struct LoadIdentityCommand : DrawCommand {
+    void execute() override;
+};
+struct TranslateCommand : DrawCommand {
+    Vec4 t;
+    void execute() override;
+};
+// Turns by `angle` degrees, then the angle grows by `speed`: each replay turns further.
+struct RotateCommand : DrawCommand {
+    Vec4 axis;
+    float speed = 0; // degrees per replay
+    float angle = 0; // degrees
+    void execute() override;
+};
+struct ColourCommand : DrawCommand {
+    Vec4 c;
+    void execute() override;
+};
+struct ScaleCommand : DrawCommand {
+    Vec4 s;
+    void execute() override;
+};
+struct BindTextureCommand : DrawCommand {
+    Engine *engine = nullptr;
+    TextureSlotTable *table = nullptr;
+    int unit = 0;
+    uint16_t slot = 0;
+    void execute() override;
+};
+// Corners (-1, 1), (1, 1), (1, -1), (-1, -1) with texture (0, 1), (1, 1), (1, 0), (0, 0).
+struct QuadCommand : DrawCommand {
+    void execute() override;
+};
+
 struct LoadingScreen {
     std::vector<DrawCommand *> commands; // owned
     ~LoadingScreen();
 };
 
-void loadHudImages(TextureSlotTable &table);
+// The HUD pictures: archive member and slot.
+struct HudImage {
+    const char *member;
+    uint32_t slot;
+};
+extern const HudImage kHudImages[8];
+
+// Where Vantolex.zip is: the working directory, beside the executable, then the installed data
+// folder. Empty when it is in none of them.
+std::string findHudArchive();
+// One line for --version: the archive in use, or that the pictures were not found.
+std::string hudArchiveReport();
+
+// Loads the pictures into their slots; returns how many were uploaded. A missing archive, member
+// or unreadable picture leaves its slot empty, and nothing that needs it is drawn.
+int loadHudImages(TextureSlotTable &table);
+// Appends the emblem's commands (after dropping any left from an earlier load, so the angles
+// start at 0 again and the emblem is never drawn twice).
 void buildLoadingScreen(LoadingScreen &screen, Engine &engine, TextureSlotTable &table);
 void runLoadingScreen(LoadingScreen &screen);
 // Deletes every command from the last to the first and empties the list.
 void freeLoadingScreen(LoadingScreen &screen);
+// The help panel with its lit parts, and the pointer triangle; the caller checks walk mode and
+// the panel's fade.
 void drawHelpPanel(Engine &engine, TextureSlotTable &table);
 // Draws the GL textures the engine made itself as thumbnails (the texture viewer).
 void drawTextureThumbnails(Engine &engine);

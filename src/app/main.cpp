@@ -1,6 +1,7 @@
 // Program entry: parses the command line and runs the window or one of the batch commands.
 #include "app/main_window.h"
 #include "app/globals.h"
+#include "app/hud.h"
 #include "app/info_command.h"
 #include "app/main_loop.h"
 #include "app/shell_settings.h"
@@ -76,6 +77,7 @@ int main(int argc, char **argv) {
         if (std::strcmp(a, "--version") == 0) {
             std::printf("vantolex %s\nfont: %s (asked for \"Verdana\")\n", VANTOLEX_VERSION,
                         defaultFontFace().c_str());
+            std::printf("%s\n", hudArchiveReport().c_str());
             return 0;
         }
         if (std::strcmp(a, "--info") == 0 || std::strcmp(a, "--dump") == 0) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/image.h"
 #include "base/vec4.h"
 #include "base/dynarray.h"
 
@@ -13,17 +14,6 @@ struct TexturePage8 {
 
 struct TexturePage16 {
     uint16_t texels[256 * 256] = {}; // 1:5:5:5, alpha in bit 15
-};
-
-// Width x height pixels, or compressed DXT data; level pages and DDS pictures alike.
-struct Image {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint32_t format = 0; // bits per pixel, or the four-character code of DXT1 / DXT3
-    DynArray<uint8_t> pixels{0, 2048, 1};
-    int32_t mipCount = 0; // negative: levels stored largest first (DDS)
-    uint32_t pageIndex = 0;
-    uint8_t clamp = 0;
 };
 
 // Cached interleaved vertex records of a room or a mesh batch; the GL buffer name lives in
