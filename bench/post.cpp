@@ -14,6 +14,7 @@
 #include "render/render_buffers.h"
 #include "render/render_level.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,18 +31,30 @@ constexpr int kRounds = 5;
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-// Best of the rounds, in seconds per call; glFinish around each batch so the GPU work is counted.
-template <typename Work> double bestOf(int calls, Work work) {
-    double best = 1e9;
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u); // llvmpipe's threads are ours: their time counts
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Seconds per call by the wall clock and by the CPU time of the process (steadier on a busy
+// machine; with llvmpipe's threads it may exceed the wall time); the best of the rounds.
+struct Cost {
+    double wall = 1e9, cpu = 1e9;
+};
+
+// glFinish around each batch, so the rasteriser's work is counted.
+template <typename Work> void bestOf(Cost &cost, int calls, Work work) {
     for (int round = 0; round < kRounds; ++round) {
         glFinish();
         Clock::time_point start = Clock::now();
+        double cpuStart = cpuSeconds();
         for (int i = 0; i < calls; ++i)
             work();
         glFinish();
-        best = std::min(best, seconds(start, Clock::now()) / calls);
+        cost.wall = std::min(cost.wall, seconds(start, Clock::now()) / calls);
+        cost.cpu = std::min(cost.cpu, (cpuSeconds() - cpuStart) / calls);
     }
-    return best;
 }
 
 void drawLevelInto(Engine &engine, Level &level, const RenderTarget &target) {
@@ -136,9 +149,11 @@ int main(int, char **argv) {
             resizeRenderTarget(*t, size[0], size[1]);
         for (int i = 0; i < 3; ++i)
             drawLevelInto(*engine, *level, *targets[0]); // batches are built on first visits
-        double ssao = bestOf(20, [&] { runAmbientOcclusionPass(ambientOcclusion, controls, *targets[0], *targets[1]); });
-        double glow = bestOf(20, [&] { runBloomPass(*bloom, *targets[0], *targets[1]); });
-        std::printf("%d x %d: SSAO pass %.2f ms, bloom pass %.2f ms\n", size[0], size[1], 1000 * ssao, 1000 * glow);
+        Cost ssao, glow;
+        bestOf(ssao, 20, [&] { runAmbientOcclusionPass(ambientOcclusion, controls, *targets[0], *targets[1]); });
+        bestOf(glow, 20, [&] { runBloomPass(*bloom, *targets[0], *targets[1]); });
+        std::printf("%d x %d: SSAO pass %.2f ms (CPU %.2f ms), bloom pass %.2f ms (CPU %.2f ms)\n", size[0], size[1],
+                    1000 * ssao.wall, 1000 * ssao.cpu, 1000 * glow.wall, 1000 * glow.cpu);
     }
 
     for (RenderTarget *t : targets)
@@ -149,14 +164,16 @@ int main(int, char **argv) {
         blit(*engine, *targets[shown]);
         swapEngine(*engine);
     };
-    double off = 1e9, on = 1e9;
+    Cost off, on;
     for (int round = 0; round < 2; ++round) { // interleaved, so load from elsewhere hits both alike
-        off = std::min(off, bestOf(15, [&] { frame(false); }));
-        on = std::min(on, bestOf(15, [&] { frame(true); }));
+        bestOf(off, 15, [&] { frame(false); });
+        bestOf(on, 15, [&] { frame(true); });
     }
-    std::printf("large level at 640 x 480 in a %d x %d window: both passes off %.1f fps (%.1f ms), both on %.1f fps "
-                "(%.1f ms)\n",
-                kWindowWidth, kWindowHeight, 1 / off, 1000 * off, 1 / on, 1000 * on);
+    std::printf("large level at 640 x 480 in a %d x %d window:\n"
+                "  both passes off %.1f fps (%.1f ms a frame, CPU %.1f ms)\n"
+                "  both passes on  %.1f fps (%.1f ms a frame, CPU %.1f ms)\n",
+                kWindowWidth, kWindowHeight, 1 / off.wall, 1000 * off.wall, 1000 * off.cpu, 1 / on.wall,
+                1000 * on.wall, 1000 * on.cpu);
 
     releaseBloomChain(*bloom);
     destroyBloomChain(bloom);

@@ -11,8 +11,10 @@ const char *const kPassThroughVertexSource =
     "void main(void) { gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = ftransform(); }";
 
 // Screen-space ambient occlusion from the scene's depth. Written for a strict GLSL 1.10
-// compiler: float literals throughout, every accumulator set before it is read, constant loop
-// bounds. Ring 0 only halves the fade; ring i has 4 i samples on a circle of radius i.
+// compiler: float literals throughout, every accumulator set before it is read. Ring 0 has no
+// samples and only halves the fade; ring i has 4 i samples on a circle of radius i, at angles
+// that are multiples of 2 PI / (4 i). Their directions are written out: a software rasteriser
+// would pay for a sine and a cosine per sample and pixel (a quarter of the pass on llvmpipe).
 const char *const kAmbientOcclusionFragmentSource = R"(#version 110
 uniform sampler2D uRenderedTexture;
 uniform sampler2D uDepthTexture;
@@ -23,7 +25,6 @@ uniform float aodist;
 uniform float aomul;
 
 const float near = 1.0;
-const float PI = 3.14159265;
 
 float readDepth(vec2 c) {
     float z = texture2D(uDepthTexture, c).x;
@@ -41,6 +42,11 @@ float occlusion(float d1, float d2) {
     return min(1.0, max(0.0, d1 - d2 - 0.00065) * aomul) * diff;
 }
 
+// One sample of a ring: `direction` is (cos, sin) of its angle times the ring's number.
+float ringSample(vec2 c, float depth, vec2 direction, vec2 radius) {
+    return occlusion(depth, readDepth(c + direction * radius));
+}
+
 void main(void) {
     vec2 c = gl_TexCoord[0].st;
     float aspect = uResolution.x / uResolution.y;
@@ -49,21 +55,19 @@ void main(void) {
     float w = (1.0 / uResolution.x) / clamp(depth, 0.05, 1.0) + jitter.x * (1.0 - jitter.x);
     float h = (1.0 / uResolution.y) / clamp(depth, 0.05, 1.0) + jitter.y * (1.0 - jitter.y);
 
-    float ao = 0.0;
-    float weight = 0.0;
-    float fade = 0.5; // after ring 0, which has no samples
-    for (int i = 1; i < 3; ++i) {
-        fade *= 0.5;
-        float ring = float(i);
-        float angleStep = 2.0 * PI / (4.0 * ring);
-        for (int j = 0; j < 8; ++j) {
-            if (j >= 4 * i) break;
-            float angle = float(j) * angleStep;
-            vec2 offset = vec2(cos(angle) * ring * w, sin(angle) * ring * aspect * h);
-            ao += occlusion(depth, readDepth(c + offset)) * fade;
-            weight += fade;
-        }
-    }
+    vec2 radius = vec2(w, aspect * h);
+    const float d = 1.41421356; // ring 2's diagonals: 2 cos(PI / 4)
+
+    // Ring 1: four samples at fade 0.25.
+    float ring1 = ringSample(c, depth, vec2(1.0, 0.0), radius) + ringSample(c, depth, vec2(0.0, 1.0), radius) +
+                  ringSample(c, depth, vec2(-1.0, 0.0), radius) + ringSample(c, depth, vec2(0.0, -1.0), radius);
+    // Ring 2: eight samples at fade 0.125.
+    float ring2 = ringSample(c, depth, vec2(2.0, 0.0), radius) + ringSample(c, depth, vec2(d, d), radius) +
+                  ringSample(c, depth, vec2(0.0, 2.0), radius) + ringSample(c, depth, vec2(-d, d), radius) +
+                  ringSample(c, depth, vec2(-2.0, 0.0), radius) + ringSample(c, depth, vec2(-d, -d), radius) +
+                  ringSample(c, depth, vec2(0.0, -2.0), radius) + ringSample(c, depth, vec2(d, -d), radius);
+    float ao = ring1 * 0.25 + ring2 * 0.125;
+    float weight = 4.0 * 0.25 + 8.0 * 0.125;
     ao = 1.0 - ao / weight;
 
     vec3 colour = texture2D(uRenderedTexture, c).rgb;
