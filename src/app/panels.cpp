@@ -71,7 +71,8 @@ bool inside(const PanelRect &r, int x, int y) {
 void scrollBar(const char *id, int top, int &position, int minimum, int maximum) {
     ImGui::SetCursorPos(ImVec2(8, static_cast<float>(top)));
     ImGui::SetNextItemWidth(249);
-    ImGui::SliderInt(id, &position, minimum, maximum, "%d", ImGuiSliderFlags_AlwaysClamp);
+    // A scroll bar takes no typed value: no text field on a double click.
+    ImGui::SliderInt(id, &position, minimum, maximum, "%d", ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
 }
 
 void buildSsaoPanel() {

@@ -139,11 +139,14 @@ class PostTest(unittest.TestCase):
         self.wait_for(lambda s: self.panel_pixels(s) > 0.5 * w * h, 15, "the SSAO panel after a double click")
         _, with_panel = self.settled()
 
-        # The aomul bar's left end: a negative strength turns the darkened edges bright.
-        self.app.click(self.x + AOMUL_LEFT_END[0], self.y + AOMUL_LEFT_END[1])
+        # A double click on the aomul bar's left end: a negative strength turns the darkened edges
+        # bright. The clicks are the panel's, so the view does not take them for a double click
+        # that hides the panel.
+        vxe2e.xdotool("mousemove", "--sync", str(self.x + AOMUL_LEFT_END[0]), str(self.y + AOMUL_LEFT_END[1]))
+        vxe2e.xdotool("click", "--repeat", "2", "--delay", "60", "1")
         self.wait_for(lambda s: self.changed(self.view_samples(s), with_panel) > 50, 15,
                       "the picture after moving the aomul slider")
-        # The click was the panel's: it did not double as a view click that hides the panel.
+        self.settled()
         self.assertGreater(self.panel_pixels(vxe2e.screenshot()), 0.5 * w * h)
 
         vxe2e.xdotool("mousemove", "--sync", str(centre[0]), str(centre[1]))
