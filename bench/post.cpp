@@ -29,7 +29,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWindowWidth = 1280, kWindowHeight = 720;
 constexpr int kRounds = 5;
 
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 double cpuSeconds() {
     rusage u{};
@@ -94,7 +96,8 @@ void blit(Engine &engine, const RenderTarget &target) {
 int main(int, char **argv) {
     const char *display = std::getenv("DISPLAY");
     if (!display || !*display) {
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", argv[0], (char *)nullptr);
+        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", argv[0],
+               (char *)nullptr);
         std::fprintf(stderr, "bench_post: no display and no xvfb-run\n");
         return 1;
     }
@@ -150,10 +153,11 @@ int main(int, char **argv) {
         for (int i = 0; i < 3; ++i)
             drawLevelInto(*engine, *level, *targets[0]); // batches are built on first visits
         Cost ssao, glow;
-        bestOf(ssao, 20, [&] { runAmbientOcclusionPass(ambientOcclusion, controls, *targets[0], *targets[1]); });
+        bestOf(ssao, 20,
+               [&] { runAmbientOcclusionPass(ambientOcclusion, controls, *targets[0], *targets[1]); });
         bestOf(glow, 20, [&] { runBloomPass(*bloom, *targets[0], *targets[1]); });
-        std::printf("%d x %d: SSAO pass %.2f ms (CPU %.2f ms), bloom pass %.2f ms (CPU %.2f ms)\n", size[0], size[1],
-                    1000 * ssao.wall, 1000 * ssao.cpu, 1000 * glow.wall, 1000 * glow.cpu);
+        std::printf("%d x %d: SSAO pass %.2f ms (CPU %.2f ms), bloom pass %.2f ms (CPU %.2f ms)\n", size[0],
+                    size[1], 1000 * ssao.wall, 1000 * ssao.cpu, 1000 * glow.wall, 1000 * glow.cpu);
     }
 
     for (RenderTarget *t : targets)

@@ -6,9 +6,9 @@
 #include "engine/render_state.h"
 #include "platform/platform.h"
 
-#include <imgui.h>
 #include <backends/imgui_impl_opengl2.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <cstdlib>
 #include <string>
@@ -72,7 +72,8 @@ void scrollBar(const char *id, int top, int &position, int minimum, int maximum)
     ImGui::SetCursorPos(ImVec2(8, static_cast<float>(top)));
     ImGui::SetNextItemWidth(249);
     // A scroll bar takes no typed value: no text field on a double click.
-    ImGui::SliderInt(id, &position, minimum, maximum, "%d", ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
+    ImGui::SliderInt(id, &position, minimum, maximum, "%d",
+                     ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
 }
 
 void buildSsaoPanel() {

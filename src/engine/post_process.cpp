@@ -131,7 +131,8 @@ bool runBloomPass(BloomChain &chain, const RenderTarget &source, const RenderTar
     setUniformInt(chain.blur, "source", 0);
     static const char *const kCoefficients[5] = {"coefficients[0]", "coefficients[1]", "coefficients[2]",
                                                  "coefficients[3]", "coefficients[4]"};
-    static const char *const kOffsets[5] = {"offsets[0]", "offsets[1]", "offsets[2]", "offsets[3]", "offsets[4]"};
+    static const char *const kOffsets[5] = {"offsets[0]", "offsets[1]", "offsets[2]", "offsets[3]",
+                                            "offsets[4]"};
     for (int k = 0; k < 5; ++k)
         setUniformFloat(chain.blur, kCoefficients[k], chain.weights[k]);
     for (int i = 0; i < 4; ++i) { // horizontal, A into B
@@ -182,7 +183,8 @@ bool runBloomPass(BloomChain &chain, const RenderTarget &source, const RenderTar
 }
 
 int runPostProcessing(bool ssaoEnabled, bool bloomEnabled, const ShaderProgram &ambientOcclusion,
-                      const AmbientOcclusionControls &controls, BloomChain &bloom, RenderTarget *const targets[2]) {
+                      const AmbientOcclusionControls &controls, BloomChain &bloom,
+                      RenderTarget *const targets[2]) {
     // A pass whose program did not link draws nothing and leaves the picture where it is.
     int pingPong = 0;
     if (ssaoEnabled) {

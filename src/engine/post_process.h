@@ -49,4 +49,5 @@ bool runBloomPass(BloomChain &chain, const RenderTarget &source, const RenderTar
 // first, then bloom on its result) draws into the other target. Returns the index of the target
 // that holds the picture, the one the final blit shows.
 int runPostProcessing(bool ssaoEnabled, bool bloomEnabled, const ShaderProgram &ambientOcclusion,
-                      const AmbientOcclusionControls &controls, BloomChain &bloom, RenderTarget *const targets[2]);
+                      const AmbientOcclusionControls &controls, BloomChain &bloom,
+                      RenderTarget *const targets[2]);

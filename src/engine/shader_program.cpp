@@ -118,7 +118,8 @@ namespace {
 // did not compile, so the shader's own message is kept in front of it.
 char *logEnd(ShaderProgram &s, GLsizei &room) {
     size_t used = std::strlen(s.log);
-    if (used > 0 && used + 1 < sizeof s.log && s.log[used - 1] != '\n') s.log[used++] = '\n', s.log[used] = '\0';
+    if (used > 0 && used + 1 < sizeof s.log && s.log[used - 1] != '\n')
+        s.log[used++] = '\n', s.log[used] = '\0';
     room = static_cast<GLsizei>(sizeof s.log - used);
     return s.log + used;
 }

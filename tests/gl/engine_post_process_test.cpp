@@ -140,8 +140,8 @@ TEST(PostProcessing, AmbientOcclusionDarkensDepthEdgesOnlyWithStrength) {
         AmbientOcclusionControls controls;
         controls.aomul = c.aomul;
         drawScene(*targets.main[0]);
-        ASSERT_TRUE(runAmbientOcclusionPass(programs.ambientOcclusion, controls, *targets.main[0],
-                                            *targets.main[1]));
+        ASSERT_TRUE(
+            runAmbientOcclusionPass(programs.ambientOcclusion, controls, *targets.main[0], *targets.main[1]));
         const Pixels out = readTarget(*targets.main[1]);
         int darker = 0, brighter = 0;
         for (int y = 0; y < kHeight; ++y)
@@ -204,7 +204,8 @@ TEST(PostProcessing, PingPongEndsOnTheTargetThatHoldsThePicture) {
         // What the picture must be, made pass by pass in a second pair of targets.
         drawScene(*reference.main[0]);
         RenderTarget *from = reference.main[0], *to = reference.main[1];
-        if (c.ssao) runAmbientOcclusionPass(programs.ambientOcclusion, controls, *from, *to), std::swap(from, to);
+        if (c.ssao)
+            runAmbientOcclusionPass(programs.ambientOcclusion, controls, *from, *to), std::swap(from, to);
         if (c.bloom) runBloomPass(*programs.bloom, *from, *to), std::swap(from, to);
         const Pixels expected = readTarget(*from);
 
@@ -243,9 +244,11 @@ TEST(PostProcessing, ABrokenProgramFailsToLinkKeepsItsLogAndStaysOutOfThePicture
     drawScene(*targets.main[0]);
     drawScene(*targets.main[1], true);
     const Pixels before = readTarget(*targets.main[1]);
-    EXPECT_FALSE(runAmbientOcclusionPass(broken, AmbientOcclusionControls{}, *targets.main[0], *targets.main[1]));
+    EXPECT_FALSE(
+        runAmbientOcclusionPass(broken, AmbientOcclusionControls{}, *targets.main[0], *targets.main[1]));
     EXPECT_EQ(largestDifference(readTarget(*targets.main[1]), before), 0);
-    EXPECT_EQ(runPostProcessing(true, false, broken, AmbientOcclusionControls{}, *programs.bloom, targets.main), 0);
+    EXPECT_EQ(
+        runPostProcessing(true, false, broken, AmbientOcclusionControls{}, *programs.bloom, targets.main), 0);
 
     destroyShaderProgram(broken);
     EXPECT_EQ(broken.program | broken.vertexShader | broken.fragmentShader, 0u);
