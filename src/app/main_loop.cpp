@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/hud.h"
 #include "app/input.h"
+#include "app/panels.h"
 #include "app/redraw.h"
 #include "app/snapshot.h"
 #include "engine/font.h"
@@ -154,6 +155,8 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
     Engine &engine = gEngine;
     Camera &camera = engine.camera;
     engineBeginFrame(engine); // 1
+    // A panel whose picture changed (a slider let go, a panel shown) counts as input for the gate.
+    if (panelsNeedRedraw()) ++mainWindow.eventsHandled;
     beginFrameDrawing(g_redraw, mainWindow);
     {
         VX_PROFILE_SCOPE("GameLoop"); // 2
@@ -213,20 +216,14 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
         glLoadIdentity();
         setRenderState(RS_NO_CULL | RS_NO_DEPTH | RS_OPAQUE);
 
+        buildPanels(mainWindow); // the sliders move before the passes read them
+
         if (pressed('N')) showToggle(shell.ssaoEnabled, "SSAO on", "SSAO off"); // 13
         if (pressed('B')) showToggle(shell.bloomEnabled, "Bloom on", "Bloom off");
 
-        int pingPong = 0;        // 14
-        if (shell.ssaoEnabled) { // 15
-            VX_PROFILE_SCOPE("ShaderSSAO");
-            runAmbientOcclusionPass(ambientOcclusionShader, *targets[pingPong], *targets[1 - pingPong]);
-            pingPong = 1 - pingPong;
-        }
-        if (shell.bloomEnabled) { // 16
-            VX_PROFILE_SCOPE("ShaderBloom");
-            runBloomPass(bloom, *targets[pingPong], *targets[1 - pingPong]);
-            pingPong = 1 - pingPong;
-        }
+        // 14-16: ambient occlusion, then bloom, each into the other target.
+        int pingPong = runPostProcessing(shell.ssaoEnabled, shell.bloomEnabled, ambientOcclusionShader,
+                                         ssaoControls(gSsaoPanel), bloom, targets);
 
         shell.letterbox = ease(shell.letterbox, shell.letterboxTarget.load()); // 17
         if (pressed(vkF(4))) shell.letterboxTarget.store(shell.letterboxTarget.load() >= 1.0f ? 0.8f : 1.0f);
@@ -272,6 +269,7 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
 
     handleKeys(mainWindow, engine, gLevel); // 26
 
+    drawPanels(engine.presentFrame != 0);
     // The title bar is part of the window: it is drawn over the top rows just before the swap.
     drawTitleBar(mainWindow);
 
@@ -345,6 +343,7 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
 
     loadHudImages(*hudTable); // 7
     onWindowResize(mainWindow);         // 8
+    initPanels(mainWindow);
 
     int resolutionIndex = 4; // 9
     for (RenderTarget *t : targets) {
@@ -366,7 +365,7 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     if (gLoadJob.worker.joinable()) gLoadJob.worker.join();
     resetLevel(gLevel);
     deleteLevelTextures(gLevel);
-    destroyBloomPrograms(*bloom);
+    releaseBloomChain(*bloom);
     destroyShaderProgram(ambientOcclusionShader);
     for (RenderTarget *&t : targets) {
         destroyRenderTarget(t);
@@ -376,6 +375,7 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     destroyTextureSlotTable(gLevel.textureSlots);
     gLevel.textureSlots = nullptr;
     releaseTitleBar(mainWindow);
+    shutDownPanels();
     shutDownEngine(engine);
     destroyBloomChain(bloom);
     return snapshotExitCode;

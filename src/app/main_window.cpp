@@ -3,6 +3,7 @@
 
 #include "app/globals.h"
 #include "app/input.h"
+#include "app/panels.h"
 #include "app/title_bar.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
@@ -136,6 +137,14 @@ void pumpEvents(MainWindow &mainWindow) {
     PlatformEvent e;
     while (pollPlatformEvent(e)) {
         if (e.kind != PlatformEvent::Other) ++mainWindow.eventsHandled;
+        // Over a panel (or while one of its sliders is dragged) the pointer is the panel's,
+        // unless the view or the title bar already holds it.
+        if (panelsTakeEvent(mainWindow, e) && !mainWindow.viewCapture && !mainWindow.dragging) {
+            if (e.kind == PlatformEvent::MouseDown) mainWindow.heldButtons |= buttonBit(e.button);
+            if (e.kind == PlatformEvent::MouseUp) mainWindow.heldButtons &= ~buttonBit(e.button);
+            if (e.kind == PlatformEvent::MouseMove) mainWindow.heldButtons = e.buttons;
+            continue;
+        }
         switch (e.kind) {
         case PlatformEvent::Close: onWindowClose(mainWindow); break;
         case PlatformEvent::Resized: onWindowResize(mainWindow); break;

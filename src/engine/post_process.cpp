@@ -1,15 +1,15 @@
-// Post-processing passes (placeholders: the picture is copied unchanged).
+// The ambient-occlusion pass and the bloom chain over the render targets.
 #include "engine/post_process.h"
 
 #include "engine/gl.h"
+#include "engine/profiler.h"
 
 namespace {
-void copyTarget(RenderTarget &source, RenderTarget &destination) {
-    bindRenderTarget(destination);
-    ext::glActiveTextureARB(GL_TEXTURE0_ARB);
-    glEnable(GL_TEXTURE_2D);
-    bindColourTexture(source);
-    glColor4f(1, 1, 1, 1);
+// The ambient-occlusion pass samples with a radius fixed in texture space: it is given this
+// resolution whatever the render resolution is.
+constexpr float kAmbientOcclusionWidth = 1280, kAmbientOcclusionHeight = 720;
+
+void drawFullQuad() {
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0), glVertex2f(-1, -1);
     glTexCoord2f(1, 0), glVertex2f(1, -1);
@@ -17,43 +17,184 @@ void copyTarget(RenderTarget &source, RenderTarget &destination) {
     glTexCoord2f(0, 1), glVertex2f(-1, 1);
     glEnd();
 }
+
+bool linked(const ShaderProgram &shader) {
+    if (!shader.program || !ext::glGetProgramiv) return false;
+    GLint status = 0;
+    ext::glGetProgramiv(shader.program, GL_LINK_STATUS, &status);
+    return status != 0;
+}
+
+void releaseTarget(RenderTarget &t) {
+    if (t.framebuffer) ext::glDeleteFramebuffersEXT(1, &t.framebuffer);
+    if (t.colourTexture) glDeleteTextures(1, &t.colourTexture);
+    if (t.depthTexture) glDeleteTextures(1, &t.depthTexture);
+    t.framebuffer = t.colourTexture = t.depthTexture = 0;
+}
 } // namespace
 
 void constructAmbientOcclusionShader(ShaderProgram &shader) {
-    shader.vertexSource =
-        "void main(void) { gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = ftransform(); }";
-    shader.fragmentSource = nullptr;
-    shader.program = 0;
+    constructShaderProgram(shader, kPassThroughVertexSource, kAmbientOcclusionFragmentSource);
 }
 
-bool compileAmbientOcclusionShader(ShaderProgram &) { return true; }
-void destroyShaderProgram(ShaderProgram &shader) { shader.program = 0; }
+bool compileAmbientOcclusionShader(ShaderProgram &shader) { return compileOwnSources(shader); }
 
 BloomChain *createBloomChain(uint32_t baseWidth, uint32_t baseHeight) {
     auto *chain = new BloomChain;
     chain->baseWidth = baseWidth;
     chain->baseHeight = baseHeight;
+    for (ShaderProgram *p : {&chain->blur, &chain->combine, &chain->background})
+        constructShaderProgram(*p, nullptr, nullptr);
     return chain;
 }
 
-void setUpBloomChain(BloomChain &chain) {
+bool setUpBloomChain(BloomChain &chain) {
     const float taps[5] = {1, 4, 7, 4, 1};
+    float sum = 0;
+    for (float t : taps)
+        sum += t;
     for (int k = 0; k < 5; ++k)
-        chain.weights[k] = taps[k] / 17;
+        chain.weights[k] = taps[k] / sum;
+
+    for (uint32_t i = 0; i < 4; ++i) {
+        createRenderTarget(chain.levelA[i], 1 + i, false, chain.baseWidth >> i, chain.baseHeight >> i, true);
+        setRenderTargetWrap(chain.levelA[i], false);
+        createRenderTarget(chain.levelB[i], 5 + i, false, chain.baseWidth >> i, chain.baseHeight >> i, true);
+        setRenderTargetWrap(chain.levelB[i], false);
+    }
+
+    bool blur = compileShaderProgram(chain.blur, kPassThroughVertexSource, kBlurFragmentSource);
+    bool combine = compileShaderProgram(chain.combine, kPassThroughVertexSource, kBloomCombineFragmentSource);
+    compileShaderProgram(chain.background, kPassThroughVertexSource, kBackgroundFragmentSource);
+    return blur && combine;
 }
 
-void destroyBloomPrograms(BloomChain &chain) {
+void releaseBloomChain(BloomChain &chain) {
     destroyShaderProgram(chain.blur);
     destroyShaderProgram(chain.combine);
     destroyShaderProgram(chain.background);
+    for (int i = 0; i < 4; ++i) {
+        releaseTarget(chain.levelA[i]);
+        releaseTarget(chain.levelB[i]);
+    }
 }
 
 void destroyBloomChain(BloomChain *chain) { delete chain; }
 
-void runAmbientOcclusionPass(ShaderProgram &, RenderTarget &source, RenderTarget &destination) {
-    copyTarget(source, destination);
+bool runAmbientOcclusionPass(const ShaderProgram &shader, const AmbientOcclusionControls &controls,
+                             const RenderTarget &source, const RenderTarget &destination) {
+    // A program that failed to link would draw nothing useful over the picture.
+    if (!linked(shader)) return false;
+    ext::glActiveTextureARB(GL_TEXTURE0_ARB);
+    bindColourTexture(source);
+    ext::glActiveTextureARB(GL_TEXTURE1_ARB);
+    bindDepthTexture(source);
+    glColor4f(1, 1, 1, 1);
+
+    bindRenderTarget(destination);
+    useShaderProgram(shader);
+    setUniformInt(shader, "uRenderedTexture", 0);
+    setUniformInt(shader, "uDepthTexture", 1);
+    setUniformInt(shader, "uLuminanceTexture", 1);
+    setUniformFloat(shader, "far", controls.far);
+    setUniformFloat(shader, "aodist", controls.aodist);
+    setUniformFloat(shader, "aomul", controls.aomul);
+    setUniformVec2(shader, "uResolution", kAmbientOcclusionWidth, kAmbientOcclusionHeight);
+
+    ext::glActiveTextureARB(GL_TEXTURE0_ARB);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 0, 1, 1);
+    drawFullQuad();
+
+    stopShaderProgram();
+    ext::glActiveTextureARB(GL_TEXTURE0_ARB);
+    return true;
 }
 
-void runBloomPass(BloomChain &, RenderTarget &source, RenderTarget &destination) {
-    copyTarget(source, destination);
+bool runBloomPass(BloomChain &chain, const RenderTarget &source, const RenderTarget &destination) {
+    if (!linked(chain.blur) || !linked(chain.combine)) return false;
+    ext::glActiveTextureARB(GL_TEXTURE0_ARB);
+    glEnable(GL_TEXTURE_2D);
+    bindColourTexture(source);
+    glColor4f(1, 1, 1, 1);
+
+    // Each level samples the one before it (the scene for level 0), so the filter halves the
+    // picture step by step rather than skipping texels.
+    for (int i = 0; i < 4; ++i) {
+        bindRenderTarget(chain.levelA[i]);
+        drawFullQuad();
+        bindColourTexture(chain.levelA[i]);
+    }
+
+    useShaderProgram(chain.blur);
+    setUniformInt(chain.blur, "source", 0);
+    static const char *const kCoefficients[5] = {"coefficients[0]", "coefficients[1]", "coefficients[2]",
+                                                 "coefficients[3]", "coefficients[4]"};
+    static const char *const kOffsets[5] = {"offsets[0]", "offsets[1]", "offsets[2]", "offsets[3]",
+                                            "offsets[4]"};
+    for (int k = 0; k < 5; ++k)
+        setUniformFloat(chain.blur, kCoefficients[k], chain.weights[k]);
+    for (int i = 0; i < 4; ++i) { // horizontal, A into B
+        float texel = 1.0f / static_cast<float>(chain.levelA[i].width);
+        for (int k = 0; k < 5; ++k)
+            setUniformVec2(chain.blur, kOffsets[k], static_cast<float>(k - 2) * texel, 0);
+        bindRenderTarget(chain.levelB[i]);
+        bindColourTexture(chain.levelA[i]);
+        drawFullQuad();
+    }
+    for (int i = 0; i < 4; ++i) { // vertical, B back into A
+        float texel = 1.0f / static_cast<float>(chain.levelB[i].height);
+        for (int k = 0; k < 5; ++k)
+            setUniformVec2(chain.blur, kOffsets[k], 0, static_cast<float>(k - 2) * texel);
+        bindRenderTarget(chain.levelA[i]);
+        bindColourTexture(chain.levelB[i]);
+        drawFullQuad();
+    }
+    stopShaderProgram();
+
+    bindColourTexture(source);
+    bindRenderTarget(destination);
+
+    useShaderProgram(chain.combine);
+    static const char *const kPasses[5] = {"Pass0", "Pass1", "Pass2", "Pass3", "Scene"};
+    for (int unit = 0; unit < 5; ++unit) {
+        ext::glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+        glEnable(GL_TEXTURE_2D);
+        if (unit < 4)
+            bindColourTexture(chain.levelA[unit]);
+        else
+            bindColourTexture(source);
+        setUniformInt(chain.combine, kPasses[unit], unit);
+    }
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 0, 1, 1);
+    drawFullQuad();
+
+    // Clean-up of the chain.
+    stopShaderProgram();
+    for (int unit = 1; unit <= 4; ++unit) {
+        ext::glActiveTexture(GL_TEXTURE0 + unit);
+        glDisable(GL_TEXTURE_2D);
+    }
+    ext::glActiveTexture(GL_TEXTURE0);
+    return true;
+}
+
+int runPostProcessing(bool ssaoEnabled, bool bloomEnabled, const ShaderProgram &ambientOcclusion,
+                      const AmbientOcclusionControls &controls, BloomChain &bloom,
+                      RenderTarget *const targets[2]) {
+    // A pass whose program did not link draws nothing and leaves the picture where it is.
+    int pingPong = 0;
+    if (ssaoEnabled) {
+        VX_PROFILE_SCOPE("ShaderSSAO");
+        if (runAmbientOcclusionPass(ambientOcclusion, controls, *targets[pingPong], *targets[1 - pingPong]))
+            pingPong = 1 - pingPong;
+    }
+    if (bloomEnabled) {
+        VX_PROFILE_SCOPE("ShaderBloom");
+        if (runBloomPass(bloom, *targets[pingPong], *targets[1 - pingPong])) pingPong = 1 - pingPong;
+    }
+    return pingPong;
 }

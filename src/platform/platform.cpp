@@ -138,6 +138,9 @@ void *glEntryPoint(const char *name) {
     return SDL_GL_GetProcAddress(name);
 }
 
+void *nativeWindow(PlatformWindow *window) { return window ? window->window : nullptr; }
+void *nativeGlContext(PlatformWindow *window) { return window ? window->context : nullptr; }
+
 void windowPosition(PlatformWindow *window, int &x, int &y) { SDL_GetWindowPosition(window->window, &x, &y); }
 void setWindowPosition(PlatformWindow *window, int x, int y) { SDL_SetWindowPosition(window->window, x, y); }
 void windowClientSize(PlatformWindow *window, int &width, int &height) {
@@ -268,9 +271,10 @@ static int buttonsOf(Uint32 mask) {
 }
 
 bool pollPlatformEvent(PlatformEvent &event) {
-    SDL_Event e;
+    static SDL_Event e; // handed out through event.native until the next poll
     if (!SDL_PollEvent(&e)) return false;
     event = PlatformEvent{};
+    event.native = &e;
     switch (e.type) {
     case SDL_QUIT: event.kind = PlatformEvent::Close; break;
     case SDL_WINDOWEVENT:
@@ -317,11 +321,13 @@ bool pollPlatformEvent(PlatformEvent &event) {
         if (e.drop.file) {
             event.path = e.drop.file;
             SDL_free(e.drop.file);
+            e.drop.file = nullptr;
         }
         break;
     case SDL_DROPTEXT: // dragged text is no level; SDL hands it over to be freed all the same
         event.kind = PlatformEvent::Other;
         SDL_free(e.drop.file);
+        e.drop.file = nullptr;
         break;
     default: event.kind = PlatformEvent::Other; break;
     }

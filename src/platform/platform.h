@@ -30,6 +30,11 @@ bool setSwapInterval(int interval);
 // look missing, so the "no usable GL" path can be exercised on a machine that has everything.
 void *glEntryPoint(const char *name);
 
+// The SDL window and GL context behind a window, for a toolkit with its own SDL back end (the
+// panels); opaque here so that only this layer includes SDL.
+void *nativeWindow(PlatformWindow *window);
+void *nativeGlContext(PlatformWindow *window);
+
 void windowPosition(PlatformWindow *window, int &x, int &y);
 void setWindowPosition(PlatformWindow *window, int x, int y);
 void windowClientSize(PlatformWindow *window, int &width, int &height);
@@ -66,6 +71,7 @@ struct PlatformEvent {
     int wheel = 0;    // wheel notches, positive away from the user
     int key = 0;      // virtual-key code of a key press
     std::string path; // dropped file
+    const void *native = nullptr; // the SDL_Event it came from, valid until the next poll
 };
 // Next pending event of the window; false when the queue is empty.
 bool pollPlatformEvent(PlatformEvent &event);

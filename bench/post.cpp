@@ -1,0 +1,191 @@
+// The cost of the post-processing passes (ambient occlusion, bloom) at two render resolutions,
+// and the frame rate of the large level rendered into a target and blitted to the window with
+// both passes on against both off. Without a display it re-runs itself under xvfb-run.
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/gl.h"
+#include "engine/post_process.h"
+#include "engine/render_state.h"
+#include "level/level.h"
+#include "level/load_driver.h"
+#include "levelgen/levelgen.h"
+#include "platform/platform.h"
+#include "render/atlas.h"
+#include "render/render_buffers.h"
+#include "render/render_level.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr int kWindowWidth = 1280, kWindowHeight = 720;
+constexpr int kRounds = 5;
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u); // llvmpipe's threads are ours: their time counts
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Seconds per call by the wall clock and by the CPU time of the process (steadier on a busy
+// machine; with llvmpipe's threads it may exceed the wall time); the best of the rounds.
+struct Cost {
+    double wall = 1e9, cpu = 1e9;
+};
+
+// glFinish around each batch, so the rasteriser's work is counted.
+template <typename Work> void bestOf(Cost &cost, int calls, Work work) {
+    for (int round = 0; round < kRounds; ++round) {
+        glFinish();
+        Clock::time_point start = Clock::now();
+        double cpuStart = cpuSeconds();
+        for (int i = 0; i < calls; ++i)
+            work();
+        glFinish();
+        cost.wall = std::min(cost.wall, seconds(start, Clock::now()) / calls);
+        cost.cpu = std::min(cost.cpu, (cpuSeconds() - cpuStart) / calls);
+    }
+}
+
+void drawLevelInto(Engine &engine, Level &level, const RenderTarget &target) {
+    bindRenderTarget(target);
+    glDepthMask(GL_TRUE);
+    clearRenderTarget(target, 0, 0, 0, 0, 1.0f);
+    setRenderState(RS_NO_CULL | RS_NO_DEPTH | RS_BLEND);
+    setTextureUnits(engine, true, false, false, false);
+    Camera &c = engine.camera;
+    c.fieldOfView = 90;
+    updateCamera(c, 1.0f);
+    glPushMatrix();
+    setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
+    Vec4 zero;
+    RenderLevel(level, engine, zero, zero, zero, zero, 1, 1, 1);
+    glPopMatrix();
+    glDisable(GL_LIGHTING);
+    setClientArrays(0);
+    setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
+    setTextureUnits(engine, true, false, false, false);
+    glColor4f(1, 1, 1, 1);
+}
+
+void blit(Engine &engine, const RenderTarget &target) {
+    bindWindowTarget(engine);
+    clearEngine(engine, 0, 0, 0, 0, 1.0f);
+    bindColourTexture(target);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0), glVertex2f(-1, -1);
+    glTexCoord2f(1, 0), glVertex2f(1, -1);
+    glTexCoord2f(1, 1), glVertex2f(1, 1);
+    glTexCoord2f(0, 1), glVertex2f(-1, 1);
+    glEnd();
+}
+} // namespace
+
+int main(int, char **argv) {
+    const char *display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", argv[0],
+               (char *)nullptr);
+        std::fprintf(stderr, "bench_post: no display and no xvfb-run\n");
+        return 1;
+    }
+    std::string error;
+    if (!platformInit(error)) {
+        std::fprintf(stderr, "bench_post: %s\n", error.c_str());
+        return 1;
+    }
+    PlatformWindow *window = createPlatformWindow(kWindowWidth, kWindowHeight, "bench_post");
+    showPlatformWindow(window);
+    auto engine = std::make_unique<Engine>();
+    if (!initialiseEngine(*engine, window, kWindowWidth, kWindowHeight)) return 1;
+    setSwapInterval(0);
+
+    RenderTarget *targets[2] = {new RenderTarget, new RenderTarget};
+    for (RenderTarget *t : targets) {
+        createRenderTarget(*t, 0, true, 800, 600, false);
+        setRenderTargetWrap(*t, false);
+    }
+    ShaderProgram ambientOcclusion;
+    constructAmbientOcclusionShader(ambientOcclusion);
+    BloomChain *bloom = createBloomChain(128, 128);
+    if (!compileAmbientOcclusionShader(ambientOcclusion) || !setUpBloomChain(*bloom)) {
+        std::fprintf(stderr, "bench_post: the programs did not link\n");
+        return 1;
+    }
+
+    char path[] = "/tmp/vx_bench_post_XXXXXX.tr4";
+    int fd = mkstemps(path, 4);
+    if (fd < 0) return 1;
+    close(fd);
+    levelgen::writeLevelFile(path, levelgen::largeLevel(), levelgen::Format::TR4);
+    auto level = std::make_unique<Level>();
+    level->engine = engine.get();
+    LoadOutcome outcome = runFormatCheck(*level, ByteString(path));
+    unlink(path);
+    if (!outcome.loaded) {
+        std::fprintf(stderr, "bench_post: the level did not load\n");
+        return 1;
+    }
+    while (!uploadTexturePages(*level)) {
+    }
+    Camera &camera = engine->camera;
+    camera.position = camera.targetPosition = make(3 * 1024, -1024, 3 * 1024);
+    camera.yaw = camera.targetYaw = 45;
+    camera.pitch = camera.targetPitch = -10;
+
+    const AmbientOcclusionControls controls;
+    const int sizes[2][2] = {{640, 480}, {1280, 720}};
+    for (const auto &size : sizes) {
+        for (RenderTarget *t : targets)
+            resizeRenderTarget(*t, size[0], size[1]);
+        for (int i = 0; i < 3; ++i)
+            drawLevelInto(*engine, *level, *targets[0]); // batches are built on first visits
+        Cost ssao, glow;
+        bestOf(ssao, 20,
+               [&] { runAmbientOcclusionPass(ambientOcclusion, controls, *targets[0], *targets[1]); });
+        bestOf(glow, 20, [&] { runBloomPass(*bloom, *targets[0], *targets[1]); });
+        std::printf("%d x %d: SSAO pass %.2f ms (CPU %.2f ms), bloom pass %.2f ms (CPU %.2f ms)\n", size[0],
+                    size[1], 1000 * ssao.wall, 1000 * ssao.cpu, 1000 * glow.wall, 1000 * glow.cpu);
+    }
+
+    for (RenderTarget *t : targets)
+        resizeRenderTarget(*t, 640, 480);
+    auto frame = [&](bool passes) {
+        drawLevelInto(*engine, *level, *targets[0]);
+        int shown = runPostProcessing(passes, passes, ambientOcclusion, controls, *bloom, targets);
+        blit(*engine, *targets[shown]);
+        swapEngine(*engine);
+    };
+    Cost off, on;
+    for (int round = 0; round < 2; ++round) { // interleaved, so load from elsewhere hits both alike
+        bestOf(off, 15, [&] { frame(false); });
+        bestOf(on, 15, [&] { frame(true); });
+    }
+    std::printf("large level at 640 x 480 in a %d x %d window:\n"
+                "  both passes off %.1f fps (%.1f ms a frame, CPU %.1f ms)\n"
+                "  both passes on  %.1f fps (%.1f ms a frame, CPU %.1f ms)\n",
+                kWindowWidth, kWindowHeight, 1 / off.wall, 1000 * off.wall, 1000 * off.cpu, 1 / on.wall,
+                1000 * on.wall, 1000 * on.cpu);
+
+    releaseBloomChain(*bloom);
+    destroyBloomChain(bloom);
+    destroyShaderProgram(ambientOcclusion);
+    for (RenderTarget *t : targets)
+        destroyRenderTarget(t);
+    deleteLevelTextures(*level);
+    releaseLevelBuffers();
+    shutDownEngine(*engine);
+    return 0;
+}
