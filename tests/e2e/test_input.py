@@ -22,6 +22,10 @@ def demo_folder():
     folder = tempfile.mkdtemp(prefix="vx-e2e-input-")
     subprocess.run([os.path.join(vxe2e.BUILD_DIR, "levelgen"), "demo", folder], check=True,
                    capture_output=True, timeout=120)
+    # The same level without its character: no follow camera moves the view into the hall, so
+    # the free camera starts outside, looking at the rooms.
+    subprocess.run([os.path.join(vxe2e.BUILD_DIR, "levelgen"), "write", "phd", os.path.join(folder, "still.phd"),
+                    "--demo", "--no-items"], check=True, capture_output=True, timeout=120)
     return folder
 
 
@@ -82,7 +86,7 @@ class InputTest(unittest.TestCase):
     def test_w_and_s_move_forward_and_back_and_the_wheel_steps(self):
         # The first-generation demo has no sky: the rooms float in black in front of the camera,
         # and the nearer the camera comes, the more of the view they cover.
-        app = self.start("demo.phd")
+        app = self.start("still.phd")
         area, _ = self.free_camera(app)
         self.assertGreater(area, 20000, "the level is in view")
 
@@ -112,7 +116,7 @@ class InputTest(unittest.TestCase):
         self.assertEqual(app.wait_exit(5.0), 0, app.errors())
 
     def test_left_drag_to_the_right_turns_the_view_right(self):
-        app = self.start("demo.phd")
+        app = self.start("still.phd")
         area, centre = self.free_camera(app)
         # 45 pixels right: the target yaw grows by 15 degrees, the view turns right and the
         # rooms slide toward the left of the picture (about 170 pixels at a 90-degree view).

@@ -21,12 +21,12 @@ RED = lambda p: p[0] > 180 and p[1] < 110 and p[2] < 110  # noqa: E731  section 
 
 class TextTest(unittest.TestCase):
     def setUp(self):
-        # A one-room level: it loads without a message and leaves the left and bottom of the view
-        # black. (The refusal of a missing level is wider than the view and never slides out
-        # completely.)
+        # A one-room level without a character (so no follow camera takes the view): it leaves
+        # the left and bottom of the view black. (The refusal of a missing level is wider than
+        # the view and never slides out completely.)
         folder = tempfile.mkdtemp(prefix="vx-e2e-text-")
         level = os.path.join(folder, "tiny.tr4")
-        subprocess.run([os.path.join(vxe2e.BUILD_DIR, "levelgen"), "write", "tr4", level, "--tiny"],
+        subprocess.run([os.path.join(vxe2e.BUILD_DIR, "levelgen"), "write", "tr4", level, "--tiny", "--no-items"],
                        check=True, capture_output=True, timeout=60)
         self.app = vxe2e.App([level], cwd=folder)
         self.addCleanup(self.app.close)

@@ -18,6 +18,7 @@ int usage() {
                "FORMAT: phd tub phd38 tr2 tr3_38 tr3_34 tr4 trc\n"
                "options:\n"
                "  --demo | --tiny | --large [PAGES ROOMS MESHES ITEMS]   level to write (default --demo)\n"
+               "  --no-items     leave the items out (no character to walk)\n"
                "  --truncate N            cut the file after N bytes\n"
                "  --break-chunk A|B|C|D   a chunk that does not inflate (tr4, trc)\n"
                "  --empty-chunk A|B|C|D   a chunk with compressed size 0 (tr4, trc)\n"
@@ -84,7 +85,7 @@ int main(int argc, char **argv) {
     Breakage brk;
     enum { Demo, Tiny, Large } which = Demo;
     long long large[4] = {64, 150, 400, 2000};
-    bool bigRoom = false, wrongExt = false;
+    bool bigRoom = false, wrongExt = false, noItems = false;
     for (int i = 4; i < argc; ++i) {
         std::string a = argv[i];
         auto arg = [&]() -> const char * { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -92,6 +93,8 @@ int main(int argc, char **argv) {
             which = Demo;
         } else if (a == "--tiny") {
             which = Tiny;
+        } else if (a == "--no-items") {
+            noItems = true;
         } else if (a == "--large") {
             which = Large;
             for (int k = 0; k < 4 && i + 1 < argc; ++k) {
@@ -133,6 +136,7 @@ int main(int argc, char **argv) {
                           ? largeLevel(int(large[0]), int(large[1]), int(large[2]), int(large[3]))
                           : demoLevel();
     if (bigRoom && !level.rooms.empty()) level.rooms[0].trcTrailingBytes = 70000;
+    if (noItems) level.items.clear(); // no character: the view stays with the free camera
     if (wrongExt) {
         size_t dot = out.find_last_of('.');
         size_t slash = out.find_last_of('/');
