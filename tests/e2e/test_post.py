@@ -28,8 +28,12 @@ class PostTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="vx-e2e-post-")
-        subprocess.run([os.path.join(vxe2e.BUILD_DIR, "levelgen"), "demo", cls.folder], check=True,
-                       capture_output=True, timeout=120)
+        # The demo level of each generation without its character: nothing moves the view, so it
+        # comes to rest between the keys (a walking character's idle pose never rests).
+        for name, fmt in [("demo.phd", "phd"), ("demo.tub", "tub"), ("demo.tr2", "tr2"), ("demo_tr3.tr2", "tr3_34"),
+                          ("demo.tr4", "tr4"), ("demo.trc", "trc")]:
+            subprocess.run([os.path.join(vxe2e.BUILD_DIR, "levelgen"), "write", fmt, os.path.join(cls.folder, name),
+                            "--demo", "--no-items"], check=True, capture_output=True, timeout=120)
         cls.levels = sorted(f for f in os.listdir(cls.folder) if f.lower().endswith(LEVEL_EXTENSIONS))
 
     def start(self, level):
