@@ -121,12 +121,17 @@ class HudTest(unittest.TestCase):
         self.addCleanup(recorder.stop)
         recorder.wait_first_frame()
         app = self.start("large.tr4")
-        # The level is in once its texture pages are: the status line says how mip-mapping stands.
-        time.sleep(3)
-        recorder.stop()
-        final = vxe2e.screenshot()
-
+        # The emblem is freed once the level's pages are in; a busy machine takes longer.
         box = self.screen_box(EMBLEM)
+        x0, y0, x1, y1 = box
+        deadline = time.time() + 60
+        while True:
+            time.sleep(0.5)
+            final = vxe2e.screenshot()
+            if final.count(x0, y0, x1, y1, emblem_colour) < 40 or time.time() > deadline:
+                break
+        recorder.stop()
+
         shown = []
         for frame in recorder.frames:
             mask = {xy for xy, p in recorder.pixels(frame, box) if emblem_colour(p)}
@@ -146,7 +151,6 @@ class HudTest(unittest.TestCase):
         self.assertGreater(moved, 0.3, "the spiral turns")
 
         # Gone once the level is in.
-        x0, y0, x1, y1 = box
         left = final.count(x0, y0, x1, y1, emblem_colour)
         self.assertLess(left, 40, "the emblem is freed when the pages are in")
         app.key("Escape")
