@@ -30,7 +30,6 @@ struct Recording {
     std::thread worker;
     std::atomic<bool> failed{false}; // set by the worker after `failure` is written
     std::string failure;
-    std::vector<uint8_t> last; // the last frame drawn, for frames that repeat it
     int32_t width = 0, height = 0;
 };
 
@@ -159,13 +158,9 @@ void captureVideoFrame(Engine &engine) {
     const size_t bytes = static_cast<size_t>(r->width) * static_cast<size_t>(r->height) * 4;
     std::vector<uint8_t> frame = r->queue.takeSpare();
     frame.resize(bytes);
-    if (engine.presentFrame || r->last.size() != bytes) {
-        readView(engine, frame.data());
-        r->last.assign(frame.begin(), frame.end());
-    } else {
-        // A frame that was not drawn shows what the last one showed.
-        std::memcpy(frame.data(), r->last.data(), bytes);
-    }
+    // A running recording keeps every frame drawn (the redraw gate counts it as motion), so the
+    // back buffer holds this frame's picture.
+    readView(engine, frame.data());
     r->queue.push(std::move(frame));
 }
 
