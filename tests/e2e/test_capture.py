@@ -39,23 +39,17 @@ def ffprobe(path):
     return json.loads(out)["streams"][0]
 
 
-def wait_for(predicate, timeout=20.0):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.2)
-    return False
-
-
 class CaptureTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.levels = tempfile.mkdtemp(prefix="vx-capture-levels-")
         subprocess.run([LEVELGEN, "demo", cls.levels], check=True, capture_output=True, timeout=120)
+        # Without its character the view holds still, so a screenshot can be compared with the screen.
+        subprocess.run([LEVELGEN, "write", "tr4", os.path.join(cls.levels, "still.tr4"), "--demo", "--no-items"],
+                       check=True, capture_output=True, timeout=120)
 
-    def start(self, *args):
-        app = vxe2e.App(list(args) + [os.path.join(self.levels, "demo.tr4")])
+    def start(self, *args, level="demo.tr4"):
+        app = vxe2e.App(list(args) + [os.path.join(self.levels, level)])
         self.addCleanup(app.close)
         app.wait_for_window()
         time.sleep(2.0)  # the level's pages are in
@@ -65,10 +59,10 @@ class CaptureTest(unittest.TestCase):
         return sorted(f for f in os.listdir(app.cwd) if f.startswith(prefix))
 
     def test_f11_saves_what_the_window_shows(self):
-        app = self.start()
+        app = self.start(level="still.tr4")
         open(os.path.join(app.cwd, "ScreenShot_0000.bmp"), "wb").close()  # taken: the next number follows
         app.key("F11")
-        self.assertTrue(wait_for(lambda: "ScreenShot_0001.bmp" in self.files(app, "ScreenShot")))
+        self.assertTrue(vxe2e.wait_until(lambda: "ScreenShot_0001.bmp" in self.files(app, "ScreenShot")))
         time.sleep(0.5)
         width, height, pixel = read_bmp(os.path.join(app.cwd, "ScreenShot_0001.bmp"))
         x, y, w, h = app.geometry()
@@ -89,7 +83,7 @@ class CaptureTest(unittest.TestCase):
         app.key("F9")
         time.sleep(2.0)
         app.key("F9")
-        self.assertTrue(wait_for(lambda: self.files(app, "VideoCapture") == ["VideoCapture_0000.avi"]))
+        self.assertTrue(vxe2e.wait_until(lambda: self.files(app, "VideoCapture") == ["VideoCapture_0000.avi"]))
         time.sleep(1.0)
         info = ffprobe(os.path.join(app.cwd, "VideoCapture_0000.avi"))
         self.assertEqual(info["codec_name"], "mjpeg")
@@ -122,7 +116,7 @@ class CaptureTest(unittest.TestCase):
         app.key("F10")
         time.sleep(1.5)
         app.key("F10")
-        self.assertTrue(wait_for(lambda: self.files(app, "VideoCapture") == ["VideoCapture_0000.avi"]))
+        self.assertTrue(vxe2e.wait_until(lambda: self.files(app, "VideoCapture") == ["VideoCapture_0000.avi"]))
         time.sleep(1.0)
         info = ffprobe(os.path.join(app.cwd, "VideoCapture_0000.avi"))
         self.assertEqual(info["codec_name"], "h264")

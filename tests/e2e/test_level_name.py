@@ -13,15 +13,6 @@ import vxe2e  # noqa: E402
 BAR = 25
 
 
-def wait_for(predicate, timeout=20.0):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.2)
-    return False
-
-
 class LevelNameTest(unittest.TestCase):
     def test_the_title_names_the_level(self):
         levels = tempfile.mkdtemp(prefix="vx-name-")
@@ -37,7 +28,7 @@ class LevelNameTest(unittest.TestCase):
                 x, y, w, h = app.geometry()
                 name = lambda: vxe2e.xdotool("getwindowname", app.window).strip()
                 expected = "Vantolex - " + os.path.basename(level) if os.path.exists(level) else "Vantolex"
-                self.assertTrue(wait_for(lambda: name() == expected), name())
+                self.assertTrue(vxe2e.wait_until(lambda: name() == expected), name())
                 time.sleep(1.0)
                 shot = vxe2e.screenshot()
                 return shot.count(x + 130, y + 2, x + 400, y + BAR - 2, lambda p: p != grey)

@@ -100,6 +100,16 @@ class App:
         self.stderr.close()
 
 
+def wait_until(predicate, timeout=20.0):
+    """Polls `predicate` five times a second; True once it holds, False after `timeout` seconds."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.2)
+    return False
+
+
 def xdotool(*args, check=True):
     result = subprocess.run(["xdotool"] + list(args), capture_output=True, text=True, timeout=30)
     if check and result.returncode != 0:
