@@ -84,12 +84,7 @@ void blit(Engine &engine, const RenderTarget &target) {
     bindWindowTarget(engine);
     clearEngine(engine, 0, 0, 0, 0, 1.0f);
     bindColourTexture(target);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0), glVertex2f(-1, -1);
-    glTexCoord2f(1, 0), glVertex2f(1, -1);
-    glTexCoord2f(1, 1), glVertex2f(1, 1);
-    glTexCoord2f(0, 1), glVertex2f(-1, 1);
-    glEnd();
+    drawFullQuad();
 }
 } // namespace
 

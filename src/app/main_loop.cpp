@@ -156,7 +156,6 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
     Camera &camera = engine.camera;
     engineBeginFrame(engine); // 1
     // A panel whose picture changed (a slider let go, a panel shown) counts as input for the gate.
-    if (panelsNeedRedraw()) ++mainWindow.eventsHandled;
     beginFrameDrawing(g_redraw, mainWindow);
     {
         VX_PROFILE_SCOPE("GameLoop"); // 2

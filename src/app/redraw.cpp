@@ -4,6 +4,7 @@
 #include "engine/camera.h"
 #include "app/main_window.h"
 #include "app/globals.h"
+#include "app/panels.h"
 #include "app/snapshot.h"
 #include "engine/gl.h"
 #include "level/level_guard.h"
@@ -65,6 +66,7 @@ const char *whatMoves(const MainWindow &mainWindow) {
     if (engine.profilerOverlay != 0) return "profiler graph";
     if (gLoadJob.busy.load() != 0 || gLoadJob.done.load() != 0 || levelPath.length() != 0) return "load";
     if (mainWindow.dragging || mainWindow.heldButtons != 0 || anyKeyDown(engine.keys)) return "input held";
+    if (panelsNeedRedraw()) return "panel changed";
     // The eased values the loop steps this frame. The camera and the letterbox are stepped
     // before the draws, so this very frame shows the step.
     if (cameraEases(engine.camera)) return "camera eases";

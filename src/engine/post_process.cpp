@@ -4,11 +4,6 @@
 #include "engine/gl.h"
 #include "engine/profiler.h"
 
-namespace {
-// The ambient-occlusion pass samples with a radius fixed in texture space: it is given this
-// resolution whatever the render resolution is.
-constexpr float kAmbientOcclusionWidth = 1280, kAmbientOcclusionHeight = 720;
-
 void drawFullQuad() {
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0), glVertex2f(-1, -1);
@@ -17,6 +12,11 @@ void drawFullQuad() {
     glTexCoord2f(0, 1), glVertex2f(-1, 1);
     glEnd();
 }
+
+namespace {
+// The ambient-occlusion pass samples with a radius fixed in texture space: it is given this
+// resolution whatever the render resolution is.
+constexpr float kAmbientOcclusionWidth = 1280, kAmbientOcclusionHeight = 720;
 
 bool linked(const ShaderProgram &shader) {
     if (!shader.program || !ext::glGetProgramiv) return false;

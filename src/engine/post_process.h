@@ -24,6 +24,8 @@ struct AmbientOcclusionControls {
 };
 
 // The ambient-occlusion shader object (a global built at start-up) stores its two sources.
+// One textured quad over the whole viewport, texture coordinates 0..1: every pass draws it.
+void drawFullQuad();
 void constructAmbientOcclusionShader(ShaderProgram &shader);
 // Compiles and links it; a link failure shows the log in a message box.
 bool compileAmbientOcclusionShader(ShaderProgram &shader);
