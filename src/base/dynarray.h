@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 // Out-of-range access and illegal resizes are caller bugs, not bad input: stop loudly in every
 // build instead of reading or writing someone else's memory.
@@ -63,6 +64,25 @@ template <typename T> struct DynArray {
             long long cap = ((long long)n / step_ + 1) * step_;
             if (cap > INT32_MAX) dynArrayFault("capacity overflow", n, capacity_);
             reallocate((int32_t)cap, count_);
+        }
+        count_ = n;
+    }
+
+    // setCount for a buffer the caller writes whole before reading it (inflated chunks,
+    // pixels): storage it has to allocate is not zero-filled first, which on megabytes of
+    // output costs as much as a fast inflater. Plain data only.
+    void setCountForOverwrite(int32_t n) {
+        static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>);
+        if (n < 0) dynArrayFault("negative count", n, count_);
+        if (n >= capacity_) {
+            if (step_ <= 0) dynArrayFault("resize of a fixed array", n, capacity_);
+            long long cap = ((long long)n / step_ + 1) * step_;
+            if (cap > INT32_MAX) dynArrayFault("capacity overflow", n, capacity_);
+            T *fresh = new T[cap];
+            if (count_ > 0) std::memcpy(static_cast<void *>(fresh), data_, (size_t)count_ * sizeof(T));
+            release();
+            data_ = fresh;
+            capacity_ = (int32_t)cap;
         }
         count_ = n;
     }

@@ -74,6 +74,26 @@ template <typename T> bool sizeExactly(DynArray<T> &table, int64_t n) {
     return true;
 }
 
+// sizeExactly for a table the caller then writes whole: new storage is not zero-filled.
+template <typename T> bool sizeExactlyForOverwrite(DynArray<T> &table, int64_t n) {
+    if (n < 0) n = 0;
+    if (n < table.capacity() || (n == 0 && table.capacity() == 0)) {
+        if (table.capacity() > 0) table.setCount((int32_t)n);
+        return true;
+    }
+    if (n >= INT32_MAX - 1 || !chargeMemory((n + 1) * (int64_t)sizeof(T) + kBlockOverhead)) {
+        refuseMemory();
+        return false;
+    }
+    DynArray<T> fresh(0, 1, 1);
+    fresh.setCountForOverwrite((int32_t)n);
+    int32_t kept = table.count() < n ? table.count() : (int32_t)n;
+    if (kept > 0) std::memcpy(static_cast<void *>(fresh.data()), table.data(), (size_t)kept * sizeof(T));
+    returnMemory(chargedBytes(table));
+    table = std::move(fresh);
+    return true;
+}
+
 // Empties `table` and gives its storage back.
 template <typename T> void releaseTable(DynArray<T> &table) {
     returnMemory(chargedBytes(table));

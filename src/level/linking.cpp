@@ -137,7 +137,8 @@ bool makePage32(Image &image, uint32_t pageIndex) {
     image.format = 32;
     image.mipCount = 1;
     image.pageIndex = pageIndex;
-    return sizeExactly(image.pixels, 256 * 256 * 4);
+    // Every caller writes each pixel of the page.
+    return sizeExactlyForOverwrite(image.pixels, 256 * 256 * 4);
 }
 
 void buildPages32(Level &level) {

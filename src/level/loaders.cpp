@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -57,10 +58,11 @@ int inflateGrowing(z_stream &zs, uint32_t declaredSize, DynArray<uint8_t> &out, 
 // that declares more than its data can honestly hold gets the growing zlib path.
 constexpr uint64_t kMaxDeflateRatio = 1032;
 
-// The fast path: the chunk inflated at once by libdeflate. The declared size is a claim, not a
-// budget, so the buffer starts at a guess from the input and grows (fourfold, inflating again
-// from the start) only while the data really fills it. Returns false (and leaves `out` empty)
-// when libdeflate rejects the chunk for any reason, so the caller runs the zlib path and every
+// The fast path: the chunk inflated at once by libdeflate. The caller has already set the
+// declared size aside (it is bounded by what the input can hold), so the output is sized to it
+// in one step; storage that is never written is never touched, and an output that comes out
+// much smaller than declared gives the rest back. Returns false (and leaves `out` empty) when
+// libdeflate rejects the chunk for any reason, so the caller runs the zlib path and every
 // result stays the one zlib gives, its recovery included.
 bool inflateWhole(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize, DynArray<uint8_t> &out) {
     if (declaredSize == 0 || declaredSize > (uint64_t)inputSize * kMaxDeflateRatio + 64) return false;
@@ -69,21 +71,24 @@ bool inflateWhole(const uint8_t *input, uint32_t inputSize, uint32_t declaredSiz
     thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> decompressor(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     if (!decompressor) return false;
-    uint64_t room = std::min<uint64_t>(declaredSize, std::max<uint64_t>((uint64_t)inputSize * 4, 1u << 16));
-    for (;;) {
-        out.setCount((int32_t)room);
-        size_t produced = 0;
-        libdeflate_result result =
-            libdeflate_zlib_decompress(decompressor.get(), input, inputSize, out.data(), room, &produced);
-        if (result == LIBDEFLATE_SUCCESS) {
-            out.setCount((int32_t)produced);
-            return true;
-        }
-        if (result != LIBDEFLATE_INSUFFICIENT_SPACE || room == declaredSize) break;
-        room = std::min<uint64_t>(room * 4, declaredSize);
+    out.clear();
+    out.setCountForOverwrite((int32_t)declaredSize);
+    size_t produced = 0;
+    libdeflate_result result =
+        libdeflate_zlib_decompress(decompressor.get(), input, inputSize, out.data(), declaredSize, &produced);
+    if (result != LIBDEFLATE_SUCCESS) {
+        out.clear();
+        return false;
     }
-    out.setCount(0);
-    return false;
+    constexpr size_t kShrinkAbove = 1u << 20;
+    if (declaredSize - produced > kShrinkAbove) {
+        DynArray<uint8_t> exact(0, out.growthStep(), 1);
+        exact.setCountForOverwrite((int32_t)produced);
+        if (produced > 0) std::memcpy(exact.data(), out.data(), produced);
+        out = std::move(exact);
+    }
+    out.setCount((int32_t)produced);
+    return true;
 }
 
 }  // namespace
@@ -171,10 +176,17 @@ ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep, uint32_
         } else {
             got = 0;
         }
-        if (kept > 0)
+        if (kept > 0) {
             chunk.result = inflateKept(input, (uint32_t)got, bound, kept, out);
-        else
+        } else if (chargeMemory((int64_t)bound + kSlack)) {
+            // A chunk that is only checked is inflated whole into scratch when the budget
+            // allows it: several times faster than the small window, with the same verdict.
+            DynArray<uint8_t> scratch(0, 2048, 1);
+            chunk.result = inflateChunk(input, (uint32_t)got, bound, scratch, true);
+            returnMemory((int64_t)bound + kSlack);
+        } else {
             chunk.result = inflateChunk(input, (uint32_t)got, bound, out, false);
+        }
         // What was set aside for the output becomes what it really holds.
         returnMemory((int64_t)kept + kSlack);
         chargeMemory(chargedBytes(out));
@@ -208,11 +220,22 @@ void buildPagesFromChunk(Level &level, const DynArray<uint8_t> &chunkA, uint32_t
         const uint8_t *in = chunkA.data() + (size_t)p * kPage32Bytes;
         uint8_t *out = image.pixels.data();
         // Blue, green, red, alpha in the file; red, green, blue, alpha for the atlas.
-        for (int32_t t = 0; t < kPage32Bytes; t += 4) {
-            out[t] = in[t + 2];
-            out[t + 1] = in[t + 1];
-            out[t + 2] = in[t];
-            out[t + 3] = in[t + 3];
+        if constexpr (std::endian::native == std::endian::little) {
+            // Two pixels at a time as one word: several times fewer steps than byte by byte.
+            constexpr uint64_t kKeep = 0xFF00FF00FF00FF00u, kLow = 0x000000FF000000FFu;
+            for (int32_t t = 0; t < kPage32Bytes; t += 8) {
+                uint64_t v;
+                std::memcpy(&v, in + t, 8);
+                v = (v & kKeep) | ((v >> 16) & kLow) | ((v & kLow) << 16);
+                std::memcpy(out + t, &v, 8);
+            }
+        } else {
+            for (int32_t t = 0; t < kPage32Bytes; t += 4) {
+                out[t] = in[t + 2];
+                out[t + 1] = in[t + 1];
+                out[t + 2] = in[t];
+                out[t + 3] = in[t + 3];
+            }
         }
     }
 }
