@@ -63,7 +63,17 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
             panel.followCharacter = false; // the user picks from now on
         if (level && panel.scrollBar4Position != panel.listedPosition) ScrollBar4Change(*level);
 
+        // The caption's row keeps to the panel's light face: black text, light controls.
         ImGui::PushStyleColor(ImGuiCol_Text, black);
+        ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(1, 1, 1, 1));
+        ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0.9f, 0.95f, 1, 1));
+        ImGui::PushStyleColor(ImGuiCol_FrameBgActive, ImVec4(0.8f, 0.88f, 1, 1));
+        ImGui::PushStyleColor(ImGuiCol_CheckMark, black);
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.86f, 0.86f, 0.86f, 1));
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.9f, 0.95f, 1, 1));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.8f, 0.88f, 1, 1));
+        ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.5f, 0.5f, 0.5f, 1));
+        ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
         ImGui::SetCursorPos(ImVec2(8, 32));
         ImGui::TextUnformatted(panel.list.caption.c_str());
         // Copy at the right end of the caption's row, the follow switch before it.
@@ -71,14 +81,13 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
         const float followWidth = 16 + 4 + ImGui::CalcTextSize("Follow").x;
         ImGui::SetCursorPos(ImVec2(8 + 185 - copyWidth - 6 - followWidth, 30));
         ImGui::Checkbox("Follow", &panel.followCharacter);
-        ImGui::PopStyleColor();
         ImGui::SetCursorPos(ImVec2(8 + 185 - copyWidth, 30));
         if (ImGui::Button("Copy")) {
-            static std::string text; // the clipboard back end copies it, but keep it while it does
-            text = inspectorText(panel);
-            ImGui::SetClipboardText(text.c_str());
+            ImGui::SetClipboardText(inspectorText(panel).c_str());
             showMessage("Animation list copied");
         }
+        ImGui::PopStyleVar();
+        ImGui::PopStyleColor(9);
 
         ImGui::SetCursorPos(ImVec2(8, 48));
         ImGui::PushStyleColor(ImGuiCol_ChildBg, nearBlack);

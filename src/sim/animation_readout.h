@@ -33,7 +33,7 @@ struct ReadoutText {
 // off the bottom of the view are left out. The caller holds the level's tables.
 void characterAnimationReadout(Level &level, int32_t itemIndex, std::vector<ReadoutText> &texts);
 
-// Draws the read-out for the item at text size 65 (once per frame, before the item's tick).
+// Draws the read-out for the item (once per frame, before the item's tick), one line per row.
 void drawCharacterAnimationReadout(Level &level, int32_t itemIndex);
 
 // True while the read-out changes by itself from frame to frame: the text is on and the
