@@ -105,7 +105,8 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
             while (clipper.Step())
                 for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
                     ImGui::PushID(i);
-                    if (ImGui::Selectable(panel.list.lines[static_cast<size_t>(i)].c_str(), panel.selectedLine == i))
+                    if (ImGui::Selectable(panel.list.lines[static_cast<size_t>(i)].c_str(),
+                                          panel.selectedLine == i))
                         panel.selectedLine = i;
                     ImGui::PopID();
                 }
@@ -117,8 +118,8 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
         ImGui::PopStyleColor(2);
     }
     const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    g_rect = {static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(size.x), static_cast<int>(size.y),
-              true};
+    g_rect = {static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(size.x),
+              static_cast<int>(size.y), true};
     ImGui::End();
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor();

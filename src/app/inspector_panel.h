@@ -11,10 +11,10 @@ struct Level;
 struct MainWindow;
 
 struct InspectorPanel {
-    bool visible = false;        // hidden (and so out of reach) until the key opens it
-    int scrollBar4Position = 0;  // the animation listed
-    int scrollBar4Maximum = 0;   // animations - 1, taken when the view is double-clicked or the panel opens
-    bool followCharacter = true; // the position follows the character's animation until the user moves the bar
+    bool visible = false;         // hidden (and so out of reach) until the key opens it
+    int scrollBar4Position = 0;   // the animation listed
+    int scrollBar4Maximum = 0;    // animations - 1, from a double click on the view or the key
+    bool followCharacter = true;  // the character's animation, until the user moves the bar
     int listedPosition = INT_MIN; // the position the list was built for (INT_MIN: build it again)
     int selectedLine = -1;        // the line clicked in the list
     AnimationInspectorList list;  // "Label1" caption and "ListBox1" lines

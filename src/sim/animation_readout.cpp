@@ -30,7 +30,9 @@ std::string format(const char *pattern, ...) {
 int inspectorOperands(int16_t op) {
     switch (op) {
     case 1: return 3;
-    case 2: case 5: case 6: return 2;
+    case 2:
+    case 5:
+    case 6: return 2;
     default: return 0;
     }
 }
@@ -94,7 +96,8 @@ void fillAnimationInspector(const Level &level, int32_t p, AnimationInspectorLis
                 switch (op) {
                 case 1: label = "Pos xyz Ref"; break;
                 case 2: label = "Pos xz Ref"; break;
-                case 3: case 4: label = "Slave Anim "; break;
+                case 3:
+                case 4: label = "Slave Anim "; break;
                 // The second operand word comes first in both lines.
                 case 5: label = format("Play Sound %d %d", operand[1], operand[0]); break;
                 case 6: label = format("Misc Action: %d %d", operand[1], operand[0]); break;
@@ -132,7 +135,8 @@ void characterAnimationReadout(Level &level, int32_t itemIndex, std::vector<Read
             addText(texts, 0.5f, 0.75f, 0, 0.7f, 0.5f, format("AnimCom Watchdog: %d", commandWatchdog));
             const int32_t lines = commandLogCount < kCommandLogLines ? commandLogCount : kCommandLogLines;
             for (int32_t n = 0; n < lines; ++n)
-                addText(texts, 0.5f, static_cast<float>(n + 1) * 0.025f + 0.75f, 0, 0.7f, 0.5f, commandLog[n]);
+                addText(texts, 0.5f, static_cast<float>(n + 1) * 0.025f + 0.75f, 0, 0.7f, 0.5f,
+                        commandLog[n]);
         }
         --commandWatchdog;
     }
@@ -174,5 +178,6 @@ bool animationReadoutChanges(const Level &level) {
     if (!level.items.inRange(character)) return false;
     const int32_t current = level.items[character].currentAnimation;
     // The cycle frame counts every tick unless the animation is frozen (no next animation).
-    return level.animations.inRange(current) && level.animations.inRange(level.animations[current].nextAnimation);
+    return level.animations.inRange(current) &&
+           level.animations.inRange(level.animations[current].nextAnimation);
 }

@@ -1,7 +1,7 @@
 """The animation read-out and the animation inspector in the real window: left Ctrl + T shows the
 character's animation state over the view while it walks (and all of it inside the view), I opens
-the inspector with the list of the character's animation, and Copy puts that list on the
-clipboard."""
+the inspector with the list of the character's animation, the list follows the character until
+the user moves the bar, and Copy puts the list on the clipboard (checked where Tk can read it)."""
 import os
 import subprocess
 import sys
@@ -116,6 +116,21 @@ class InspectorTest(unittest.TestCase):
             self.assertTrue(lines[1].startswith("Total Commands "), text)
             self.assertEqual(lines[2], "Frame Start = 0", text)
             self.assertIn("State ID:1", lines, text)
+
+        if text is not None:
+            # Running, the character plays another animation and the list follows it ...
+            vxe2e.xdotool("keydown", "Up")
+            try:
+                time.sleep(1.0)
+                app.click(wx + 8 + 185 - 10, wy + 38)
+                self.assertNotEqual(clipboard_text().splitlines()[0], "Animation 0")
+                # ... until the user moves the bar (to its left end).
+                app.click(wx + 10, wy + 16)
+                time.sleep(0.5)
+                app.click(wx + 8 + 185 - 10, wy + 38)
+                self.assertEqual(clipboard_text().splitlines()[0], "Animation 0")
+            finally:
+                vxe2e.xdotool("keyup", "Up")
 
         # The key closes it again.
         vxe2e.xdotool("mousemove", str(self.x + 900), str(self.y + 400))

@@ -17,12 +17,14 @@ using Lines = std::vector<std::string>;
 
 // Animation 0: frames 10..14, next 1 at frame 20, two state changes (state 2 with one
 // dispatch, state 7 with two), commands from `commandIndex`. Animation 1 is a plain loop.
-std::unique_ptr<Level> inspectorLevel(std::vector<int16_t> commands, uint16_t commandIndex, uint16_t commandCount) {
+std::unique_ptr<Level> inspectorLevel(std::vector<int16_t> commands, uint16_t commandIndex,
+                                      uint16_t commandCount) {
     auto level = std::make_unique<Level>();
     level->generation = 4;
     Animation a;
     a.frameOffset = 96, a.frameStart = 10, a.frameEnd = 14, a.nextAnimation = 1, a.nextFrame = 20;
-    a.stateChangeCount = 2, a.stateChangeIndex = 0, a.commandCount = commandCount, a.commandIndex = commandIndex;
+    a.stateChangeCount = 2, a.stateChangeIndex = 0, a.commandCount = commandCount,
+    a.commandIndex = commandIndex;
     level->animations.append(a);
     Animation loop;
     loop.frameStart = 20, loop.frameEnd = 22, loop.nextAnimation = 1, loop.nextFrame = 20;
@@ -69,13 +71,23 @@ TEST(AnimationInspector, ListsHeaderStateChangesAndCommands) {
          {5, 12, 140, 6, 3, 9, 7, 1, 10, 20, 30, 2, 40, 50, 4, -3},
          0,
          9,
-         {"Command Offset=0", "op 5 Play Sound 140 12", "op 6 Misc Action: 9 3", "op 7 Unknown", "op 1 Pos xyz Ref",
-          "op 2 Pos xz Ref", "op 4 Slave Anim ", "op -3 Unknown", "op 0 error off end of animcommands",
-          "op 0 error off end of animcommands"}},
-        {"operands are shown as signed words", {3, 5, -2, -32768}, 1, 1, {"Command Offset=1", "op 5 Play Sound -32768 -2"}},
-        {"a command index at the very end of the table", {5, 1, 2}, 3, 2,
+         {"Command Offset=0", "op 5 Play Sound 140 12", "op 6 Misc Action: 9 3", "op 7 Unknown",
+          "op 1 Pos xyz Ref", "op 2 Pos xz Ref", "op 4 Slave Anim ", "op -3 Unknown",
+          "op 0 error off end of animcommands", "op 0 error off end of animcommands"}},
+        {"operands are shown as signed words",
+         {3, 5, -2, -32768},
+         1,
+         1,
+         {"Command Offset=1", "op 5 Play Sound -32768 -2"}},
+        {"a command index at the very end of the table",
+         {5, 1, 2},
+         3,
+         2,
          {"Command Offset=3", "op 0 error off end of animcommands", "op 0 error off end of animcommands"}},
-        {"operands cut off by the table's end", {7, 6, 1}, 1, 2,
+        {"operands cut off by the table's end",
+         {7, 6, 1},
+         1,
+         2,
          {"Command Offset=1", "op 6 error off end of animcommands", "op 0 error off end of animcommands"}},
         {"no commands: no offset line", {5, 1, 2}, 0, 0, {}},
     };
@@ -98,9 +110,9 @@ TEST(AnimationInspector, RangesPastTheirTablesListWhatIsThere) {
     level->stateChanges[1].dispatchCount = 40;
     AnimationInspectorList list;
     fillAnimationInspector(*level, 0, list);
-    const Lines expected = {"Total Commands 3", "Frame Start = 10",      "Frame End = 14",
-                            "Frame Offset = 96", "Next Anim = 1",        "Next Anim Frame = 20",
-                            "Num Commands=0",   "State ID:7",           " Next Anim 0 Next Frame 11"};
+    const Lines expected = {"Total Commands 3",  "Frame Start = 10", "Frame End = 14",
+                            "Frame Offset = 96", "Next Anim = 1",    "Next Anim Frame = 20",
+                            "Num Commands=0",    "State ID:7",       " Next Anim 0 Next Frame 11"};
     EXPECT_EQ(list.lines, expected);
 
     // Outside the table, and an empty table: the one header line that needs no animation.
@@ -135,10 +147,20 @@ TEST(AnimationReadout, WatchdogCountsDownAndTextFollowsTheSwitch) {
         EXPECT_LE(t.y + 0.025f, 1.0f) << t.text; // nothing below the view
     }
     const std::vector<std::string> expected = {
-        "Avail State 2 ", "Avail State 2 ", "Avail State 7 ", "Avail State 7 ", "AnimCom Watchdog: 1",
-        "0 op 5 subop 0 Playsound", "1 op 5 subop 0 Playsound", "2 op 5 subop 0 Playsound",
-        "3 op 5 subop 0 Playsound", "4 op 5 subop 0 Playsound", "5 op 5 subop 0 Playsound",
-        "6 op 5 subop 0 Playsound", "7 op 5 subop 0 Playsound", "8 op 5 subop 0 Playsound",
+        "Avail State 2 ",
+        "Avail State 2 ",
+        "Avail State 7 ",
+        "Avail State 7 ",
+        "AnimCom Watchdog: 1",
+        "0 op 5 subop 0 Playsound",
+        "1 op 5 subop 0 Playsound",
+        "2 op 5 subop 0 Playsound",
+        "3 op 5 subop 0 Playsound",
+        "4 op 5 subop 0 Playsound",
+        "5 op 5 subop 0 Playsound",
+        "6 op 5 subop 0 Playsound",
+        "7 op 5 subop 0 Playsound",
+        "8 op 5 subop 0 Playsound",
         "AnimState 0 frame 12 framerate 0 CycleFrame 3 Animation 0 NextAnim 1 \n"
         "LastFrame 14 Speed 1.500 Accel 0.000",
         "AnimState 0 frame 12 framerate 0 CycleFrame 3 Animation 0 NextAnim 1 \n"
