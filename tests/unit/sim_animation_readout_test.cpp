@@ -181,8 +181,15 @@ TEST(AnimationReadout, WatchdogCountsDownAndTextFollowsTheSwitch) {
     EXPECT_TRUE(texts.empty());
     EXPECT_EQ(commandWatchdog, 4);
 
-    // No such item, or an animation the table does not hold: nothing, and no read.
+    // State changes past their table: the ones that are there.
     level->showDebugText = 1;
+    commandWatchdog = 0;
+    level->animations[0].stateChangeIndex = 1, level->animations[0].stateChangeCount = 500;
+    characterAnimationReadout(*level, 0, texts);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0].text, "Avail State 7 ");
+
+    // No such item, or an animation the table does not hold: nothing, and no read.
     characterAnimationReadout(*level, 1, texts);
     EXPECT_TRUE(texts.empty());
     level->items[0].currentAnimation = 9;
