@@ -2,6 +2,7 @@
 #include "app/input.h"
 
 #include "engine/camera.h"
+#include "app/inspector_panel.h"
 #include "app/main_window.h"
 #include "app/profiler_overlay.h"
 #include "engine/engine.h"
@@ -47,6 +48,7 @@ void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level) {
                     shell.textureUnitEnables[2], shell.textureUnitEnables[3]);
     if (pressed('V')) shell.frameRateCap = nextFrameRateSetting(shell.frameRateCap); // 4
     if (keyDown(KeyState, VK_LCONTROL) && pressed('T')) level.showDebugText ^= 1;    // 5
+    if (pressed('I')) toggleInspectorPanel(level);
     if (pressed('C')) {                                                              // 6
         if (level.walkBlend <= 0.9f) {
             level.walkMode = 1.0f;

@@ -1,6 +1,7 @@
 // Dear ImGui under the panels, and the SSAO panel.
 #include "app/panels.h"
 
+#include "app/inspector_panel.h"
 #include "app/main_window.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
@@ -146,7 +147,7 @@ void shutDownPanels() {
     g_ssaoRect = {};
 }
 
-bool pointerOverPanels(int x, int y) { return inside(g_ssaoRect, x, y); }
+bool pointerOverPanels(int x, int y) { return inside(g_ssaoRect, x, y) || pointerOverInspector(x, y); }
 
 bool panelsTakeEvent(const MainWindow &, const PlatformEvent &event) {
     if (!g_ready) return false;
@@ -164,6 +165,7 @@ void buildPanels(MainWindow &mainWindow) {
     ImGui::NewFrame();
     g_ssaoRect.shown = false;
     if (mainWindow.ssaoPanelVisible) buildSsaoPanel();
+    const bool inspectorChanged = buildInspectorPanel(mainWindow);
     PanelLook look;
     look.ssaoVisible = mainWindow.ssaoPanelVisible;
     look.ssao = gSsaoPanel;
@@ -171,7 +173,7 @@ void buildPanels(MainWindow &mainWindow) {
     look.active = ImGui::IsAnyItemActive();
     ImGui::Render();
     ++g_builtFrames;
-    if (!(look == g_lastLook)) g_changedAtFrame = g_builtFrames;
+    if (!(look == g_lastLook) || inspectorChanged) g_changedAtFrame = g_builtFrames;
     g_lastLook = look;
 }
 

@@ -12,6 +12,7 @@
 #include "render/render_buffers.h"
 #include "render/render_level.h"
 #include "sim/animation.h"
+#include "sim/animation_readout.h"
 
 #include <cstdio>
 
@@ -56,6 +57,7 @@ const char *whatMovesInLevel(const Level &level) {
     if (level.particles.activeList) return "particles";
     // Items play their animations only in drawn frames: one that animates keeps them coming.
     if (levelIsAnimating(level)) return "items animate";
+    if (animationReadoutChanges(level)) return "animation read-out";
     return nullptr;
 }
 

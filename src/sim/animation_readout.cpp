@@ -1,4 +1,183 @@
-// The animation inspector and the character's animation read-out.
+// The animation inspector's list of one animation, and the character's animation read-out over
+// the view.
 #include "sim/animation_readout.h"
 
-void drawCharacterAnimationReadout(Level &, int32_t) {}
+#include "engine/engine.h"
+#include "engine/font.h"
+#include "engine/gl.h"
+#include "engine/render_state.h"
+#include "level/level.h"
+#include "sim/animation.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+// The read-out's rows are 0.025 of the view apart; a row needs that much room below its top.
+constexpr float kReadoutRow = 0.025f;
+
+std::string format(const char *pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char *pattern, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_end(args);
+    return buffer;
+}
+
+// Operand words after an opcode, as the inspector reads them.
+int inspectorOperands(int16_t op) {
+    switch (op) {
+    case 1: return 3;
+    case 2:
+    case 5:
+    case 6: return 2;
+    default: return 0;
+    }
+}
+
+void addText(std::vector<ReadoutText> &texts, float x, float y, float r, float g, float b, std::string text) {
+    if (y + kReadoutRow > 1.0f) return; // below the view's bottom edge
+    ReadoutText t;
+    t.x = x, t.y = y;
+    t.colour[0] = r, t.colour[1] = g, t.colour[2] = b, t.colour[3] = 1;
+    t.text = std::move(text);
+    texts.push_back(std::move(t));
+}
+} // namespace
+
+void fillAnimationInspector(const Level &level, int32_t p, AnimationInspectorList &list) {
+    list.caption = format("Animation %d", p);
+    list.lines.clear();
+    auto add = [&list](std::string line) { list.lines.push_back(std::move(line)); };
+    const int32_t words = level.animCommands.count();
+    add(format("Total Commands %d", words));
+    // The rest describes animation p; outside the table there is none to describe.
+    if (!level.animations.inRange(p)) return;
+    const Animation &a = level.animations[p];
+    add(format("Frame Start = %d", a.frameStart));
+    add(format("Frame End = %d", a.frameEnd));
+    add(format("Frame Offset = %u", a.frameOffset));
+    add(format("Next Anim = %d", a.nextAnimation));
+    add(format("Next Anim Frame = %d", a.nextFrame));
+    add(format("Num Commands=%d", a.commandCount));
+
+    for (int32_t s = 0; s < a.stateChangeCount; ++s) {
+        const int32_t si = a.stateChangeIndex + s;
+        if (!level.stateChanges.inRange(si)) break; // a range that runs past the table ends there
+        const StateChange &change = level.stateChanges[si];
+        add(format("State ID:%d", change.stateId));
+        for (int32_t d = 0; d < change.dispatchCount; ++d) {
+            const int32_t di = change.firstDispatch + d;
+            if (!level.animDispatches.inRange(di)) break;
+            const AnimDispatch &dispatch = level.animDispatches[di];
+            add(format(" Next Anim %d Next Frame %d", dispatch.nextAnimation, dispatch.nextFrame));
+        }
+    }
+
+    if (a.commandCount != 0) add(format("Command Offset=%d", a.commandIndex));
+    int32_t c = a.commandIndex;
+    for (int32_t i = 0; i < a.commandCount; ++i) {
+        std::string label = "Unknown";
+        int16_t op = 0;
+        if (c >= words) {
+            label = "error off end of animcommands";
+        } else {
+            op = level.animCommands[c++];
+            const int operands = inspectorOperands(op);
+            if (c + operands > words) {
+                // The table ends inside this command: its operands are not there to show.
+                label = "error off end of animcommands";
+                c = words;
+            } else {
+                const int16_t *operand = level.animCommands.data() + c;
+                c += operands;
+                switch (op) {
+                case 1: label = "Pos xyz Ref"; break;
+                case 2: label = "Pos xz Ref"; break;
+                case 3:
+                case 4: label = "Slave Anim "; break;
+                // The second operand word comes first in both lines.
+                case 5: label = format("Play Sound %d %d", operand[1], operand[0]); break;
+                case 6: label = format("Misc Action: %d %d", operand[1], operand[0]); break;
+                default: break;
+                }
+            }
+        }
+        add(format("op %d %s", op, label.c_str()));
+    }
+}
+
+void characterAnimationReadout(Level &level, int32_t itemIndex, std::vector<ReadoutText> &texts) {
+    texts.clear();
+    if (!level.items.inRange(itemIndex)) return;
+    const Item &item = level.items[itemIndex];
+    // An animation index the table does not hold is treated like "no animation".
+    if (!level.animations.inRange(item.currentAnimation)) return;
+    const Animation &a = level.animations[item.currentAnimation];
+    const bool show = level.showDebugText != 0;
+
+    if (show) {
+        for (int32_t i = 0; i < a.stateChangeCount; ++i) {
+            const int32_t si = a.stateChangeIndex + i;
+            if (!level.stateChanges.inRange(si)) break;
+            const std::string line = format("Avail State %d ", level.stateChanges[si].stateId);
+            const float row = static_cast<float>(i + 2) * 0.025f;
+            // The shadow first, then the text over it, up and left by two thousandths.
+            addText(texts, 0.0025f, row + 0.007f, 0, 0, 0, line);
+            addText(texts, 0.0005f, row + 0.005f, 0.2f, 0.2f, 0.7f, line);
+        }
+    }
+
+    if (commandWatchdog != 0) {
+        if (show) {
+            addText(texts, 0.5f, 0.75f, 0, 0.7f, 0.5f, format("AnimCom Watchdog: %d", commandWatchdog));
+            const int32_t lines = commandLogCount < kCommandLogLines ? commandLogCount : kCommandLogLines;
+            for (int32_t n = 0; n < lines; ++n)
+                addText(texts, 0.5f, static_cast<float>(n + 1) * 0.025f + 0.75f, 0, 0.7f, 0.5f,
+                        commandLog[n]);
+        }
+        --commandWatchdog;
+    }
+
+    if (show) {
+        const std::string state =
+            format("AnimState %d frame %d framerate %d CycleFrame %d Animation %d NextAnim %d \n"
+                   "LastFrame %d Speed %3.3f Accel %3.3f",
+                   a.stateId, item.currentFrame, a.frameRate, item.cycleFrame, item.currentAnimation,
+                   a.nextAnimation, a.frameEnd, static_cast<double>(item.speed),
+                   static_cast<double>(item.acceleration));
+        addText(texts, 0.0025f, 0.007f, 0, 0, 0, state);
+        addText(texts, 0.0005f, 0.005f, 0.7f, 0.7f, 0, state);
+    }
+}
+
+void drawCharacterAnimationReadout(Level &level, int32_t itemIndex) {
+    static std::vector<ReadoutText> texts; // kept: its storage is reused every frame
+    characterAnimationReadout(level, itemIndex, texts);
+    if (texts.empty() || !level.engine || !level.engine->contextAlive) return;
+    Engine &engine = *level.engine;
+    // The text needs its glyph texture, which the character update had switched off.
+    setTextureUnits(engine, true, false, false, false);
+    setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND);
+    // The read-out's rows are 0.025 of the view apart and its state text takes two of them: at
+    // size 65 a line of this font is 0.055 high and the state line is wider than the view, so
+    // the rows would pile onto each other. The size is chosen so that a line is one row high.
+    const float size = engine.aspect > 0 ? 2.0f * engine.aspect / kReadoutRow : 65.0f;
+    for (const ReadoutText &t : texts) {
+        glColor4f(t.colour[0], t.colour[1], t.colour[2], t.colour[3]);
+        drawTextF(engine, t.x, t.y, size, "%s", t.text.c_str());
+    }
+}
+
+bool animationReadoutChanges(const Level &level) {
+    if (!level.showDebugText) return false;
+    if (commandWatchdog != 0) return true;
+    const int32_t character = itemIndexByType(level, 0);
+    if (!level.items.inRange(character)) return false;
+    const int32_t current = level.items[character].currentAnimation;
+    // The cycle frame counts every tick unless the animation is frozen (no next animation).
+    return level.animations.inRange(current) &&
+           level.animations.inRange(level.animations[current].nextAnimation);
+}

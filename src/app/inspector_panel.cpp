@@ -1,0 +1,185 @@
+// The animation inspector panel (a Dear ImGui window over the view): the scroll bar, its
+// caption, the list of the animation, following the character, copying the list.
+#include "app/inspector_panel.h"
+
+#include "app/main_window.h"
+#include "app/shell_settings.h"
+#include "level/level_guard.h"
+#include "sim/animation.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+InspectorPanel gInspectorPanel;
+
+namespace {
+struct Rect {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool shown = false;
+};
+Rect g_rect; // as drawn in the last frame
+
+// What the panel showed in the last frame; a change asks for the next frames to be drawn.
+struct Look {
+    bool visible = false, follow = false;
+    int position = 0, maximum = 0, listed = 0, selected = -1;
+    float scrollX = 0, scrollY = 0;
+    bool operator==(const Look &) const = default;
+};
+Look g_lastLook;
+float g_scrollX = 0, g_scrollY = 0;
+bool g_scrollToTop = false;
+// The double click on the view is the one thing that shows or hides the SSAO panel; it also
+// takes the scroll bar's maximum, so a flip of that panel means a double click happened.
+bool g_ssaoPanelSeen = false;
+
+void takeMaximum(InspectorPanel &panel, Level &level) {
+    LevelReadGuard tables(level);
+    if (tables) panel.scrollBar4Maximum = level.animations.count() - 1;
+}
+
+void buildWindow(InspectorPanel &panel, const Level *level) {
+    const ImVec4 buttonFace(0xF0 / 255.0f, 0xF0 / 255.0f, 0xF0 / 255.0f, 1);
+    const ImVec4 nearBlack(0x36 / 255.0f, 0x36 / 255.0f, 0x36 / 255.0f, 1); // colour 3552822
+    const ImVec4 silver(0xC0 / 255.0f, 0xC0 / 255.0f, 0xC0 / 255.0f, 1);
+    const ImVec4 black(0, 0, 0, 1);
+    ImGui::SetNextWindowPos(ImVec2(kInspectorLeft, kInspectorTop), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(kInspectorWidth, kInspectorHeight), ImGuiCond_Always);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, buttonFace);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 5); // the panel's 10 x 10 round corners
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 1.5f)); // 16-pixel bar and buttons
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings;
+    if (ImGui::Begin("Animation Inspector", nullptr, flags)) {
+        ImGui::SetCursorPos(ImVec2(8, 8));
+        ImGui::SetNextItemWidth(185);
+        // A bar over an empty table still needs a range to draw.
+        const int maximum = std::max(0, panel.scrollBar4Maximum);
+        if (ImGui::SliderInt("##ScrollBar4", &panel.scrollBar4Position, 0, maximum, "%d",
+                             ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput))
+            panel.followCharacter = false; // the user picks from now on
+        if (level && panel.scrollBar4Position != panel.listedPosition) ScrollBar4Change(*level);
+
+        // The caption's row keeps to the panel's light face: black text, light controls.
+        ImGui::PushStyleColor(ImGuiCol_Text, black);
+        ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(1, 1, 1, 1));
+        ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0.9f, 0.95f, 1, 1));
+        ImGui::PushStyleColor(ImGuiCol_FrameBgActive, ImVec4(0.8f, 0.88f, 1, 1));
+        ImGui::PushStyleColor(ImGuiCol_CheckMark, black);
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.86f, 0.86f, 0.86f, 1));
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.9f, 0.95f, 1, 1));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.8f, 0.88f, 1, 1));
+        ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.5f, 0.5f, 0.5f, 1));
+        ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
+        ImGui::SetCursorPos(ImVec2(8, 32));
+        ImGui::TextUnformatted(panel.list.caption.c_str());
+        // Copy at the right end of the caption's row, the follow switch before it.
+        const float copyWidth = ImGui::CalcTextSize("Copy").x + 8;
+        const float followWidth = 16 + 4 + ImGui::CalcTextSize("Follow").x;
+        ImGui::SetCursorPos(ImVec2(8 + 185 - copyWidth - 6 - followWidth, 30));
+        ImGui::Checkbox("Follow", &panel.followCharacter);
+        ImGui::SetCursorPos(ImVec2(8 + 185 - copyWidth, 30));
+        if (ImGui::Button("Copy")) {
+            ImGui::SetClipboardText(inspectorText(panel).c_str());
+            showMessage("Animation list copied");
+        }
+        ImGui::PopStyleVar();
+        ImGui::PopStyleColor(9);
+
+        ImGui::SetCursorPos(ImVec2(8, 48));
+        ImGui::PushStyleColor(ImGuiCol_ChildBg, nearBlack);
+        ImGui::PushStyleColor(ImGuiCol_Text, silver);
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0)); // 13-pixel items
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 0));
+        if (ImGui::BeginChild("##ListBox1", ImVec2(185, 537), false, ImGuiWindowFlags_HorizontalScrollbar)) {
+            if (g_scrollToTop) {
+                ImGui::SetScrollX(0);
+                ImGui::SetScrollY(0);
+                g_scrollToTop = false;
+            }
+            ImGuiListClipper clipper;
+            clipper.Begin(static_cast<int>(panel.list.lines.size()));
+            while (clipper.Step())
+                for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+                    ImGui::PushID(i);
+                    if (ImGui::Selectable(panel.list.lines[static_cast<size_t>(i)].c_str(),
+                                          panel.selectedLine == i))
+                        panel.selectedLine = i;
+                    ImGui::PopID();
+                }
+            g_scrollX = ImGui::GetScrollX();
+            g_scrollY = ImGui::GetScrollY();
+        }
+        ImGui::EndChild();
+        ImGui::PopStyleVar(2);
+        ImGui::PopStyleColor(2);
+    }
+    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    g_rect = {static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(size.x),
+              static_cast<int>(size.y), true};
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor();
+}
+} // namespace
+
+void toggleInspectorPanel(Level &level) {
+    InspectorPanel &panel = gInspectorPanel;
+    panel.visible = !panel.visible;
+    if (!panel.visible) return;
+    takeMaximum(panel, level);
+    panel.followCharacter = true;
+    panel.listedPosition = INT_MIN; // a list from an earlier level is not shown again
+}
+
+void ScrollBar4Change(const Level &level) {
+    InspectorPanel &panel = gInspectorPanel;
+    fillAnimationInspector(level, panel.scrollBar4Position, panel.list);
+    panel.listedPosition = panel.scrollBar4Position;
+    panel.selectedLine = -1;
+    g_scrollToTop = true;
+}
+
+std::string inspectorText(const InspectorPanel &panel) {
+    std::string text = panel.list.caption + "\n";
+    for (const std::string &line : panel.list.lines)
+        text += line + "\n";
+    return text;
+}
+
+bool buildInspectorPanel(MainWindow &mainWindow) {
+    InspectorPanel &panel = gInspectorPanel;
+    g_rect.shown = false;
+    if (!mainWindow.level) return false;
+    Level &level = *mainWindow.level;
+    if (mainWindow.ssaoPanelVisible != g_ssaoPanelSeen) {
+        g_ssaoPanelSeen = mainWindow.ssaoPanelVisible;
+        takeMaximum(panel, level);
+    }
+    if (panel.visible) {
+        // While a load owns the tables the list stays as it is.
+        LevelReadGuard tables(level);
+        if (tables && panel.followCharacter) {
+            const int32_t character = findItemIndex(level, 0);
+            if (character >= 0 && level.items[character].currentAnimation >= 0)
+                panel.scrollBar4Position = level.items[character].currentAnimation;
+        }
+        buildWindow(panel, tables ? &level : nullptr);
+    }
+    Look look;
+    look.visible = panel.visible, look.follow = panel.followCharacter;
+    look.position = panel.scrollBar4Position, look.maximum = panel.scrollBar4Maximum;
+    look.listed = panel.listedPosition, look.selected = panel.selectedLine;
+    look.scrollX = g_scrollX, look.scrollY = g_scrollY;
+    const bool changed = !(look == g_lastLook);
+    g_lastLook = look;
+    return changed;
+}
+
+bool pointerOverInspector(int x, int y) {
+    const Rect &r = g_rect;
+    return r.shown && x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
+}

@@ -1,0 +1,36 @@
+// The animation inspector panel: a scroll bar that picks an animation of the level, its caption
+// and the list of what the animation holds (header, state changes, dispatches, commands).
+#pragma once
+
+#include "sim/animation_readout.h"
+
+#include <climits>
+#include <string>
+
+struct Level;
+struct MainWindow;
+
+struct InspectorPanel {
+    bool visible = false;         // hidden (and so out of reach) until the key opens it
+    int scrollBar4Position = 0;   // the animation listed
+    int scrollBar4Maximum = 0;    // animations - 1, from a double click on the view or the key
+    bool followCharacter = true;  // the character's animation, until the user moves the bar
+    int listedPosition = INT_MIN; // the position the list was built for (INT_MIN: build it again)
+    int selectedLine = -1;        // the line clicked in the list
+    AnimationInspectorList list;  // "Label1" caption and "ListBox1" lines
+};
+extern InspectorPanel gInspectorPanel;
+constexpr int kInspectorLeft = 16, kInspectorTop = 40, kInspectorWidth = 201, kInspectorHeight = 593;
+
+// The key opens or closes the panel. Opening takes the scroll bar's maximum from the level, as a
+// double click does, and lists the animation again, following the character.
+void toggleInspectorPanel(Level &level);
+// The scroll bar moved: the list is built for its position. The caller holds the tables.
+void ScrollBar4Change(const Level &level);
+// The whole list as text, the caption first, one line each (for the clipboard).
+std::string inspectorText(const InspectorPanel &panel);
+
+// The panel's frame inside the panels' frame. True when what it shows changed.
+bool buildInspectorPanel(MainWindow &mainWindow);
+// The pointer is over the shown panel (client pixels).
+bool pointerOverInspector(int x, int y);

@@ -1,0 +1,142 @@
+"""The animation read-out and the animation inspector in the real window: left Ctrl + T shows the
+character's animation state over the view while it walks (and all of it inside the view), I opens
+the inspector with the list of the character's animation, the list follows the character until
+the user moves the bar, and Copy puts the list on the clipboard (checked where Tk can read it)."""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import vxe2e  # noqa: E402
+
+BAR = 25  # title bar rows above the 3D view
+VIEW_W, VIEW_H = 1280, 720
+PANEL = (16, 40, 201, 593)  # left, top, width, height in the window
+
+
+def yellow(p):  # the state text, colour (0.7, 0.7, 0)
+    return p[0] > 120 and p[1] > 120 and p[2] < 50 and abs(p[0] - p[1]) < 30
+
+
+def blue(p):  # the "Avail State" lines, colour (0.2, 0.2, 0.7)
+    return p[2] > 120 and p[0] < 80 and p[1] < 80
+
+
+def silver(p):  # the list's text
+    return all(abs(c - 0xC0) < 40 for c in p)
+
+
+def clipboard_text():
+    """The clipboard's text, or None where no tool can read it."""
+    try:
+        import tkinter
+    except ImportError:
+        return None
+    root = tkinter.Tk()
+    root.withdraw()
+    try:
+        return root.clipboard_get()
+    except tkinter.TclError:
+        return ""
+    finally:
+        root.destroy()
+
+
+class InspectorTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="vx-e2e-inspector-")
+        subprocess.run([os.path.join(vxe2e.BUILD_DIR, "levelgen"), "demo", cls.folder], check=True,
+                       capture_output=True, timeout=120)
+
+    def start(self, level):
+        app = vxe2e.App([os.path.join(self.folder, level)], cwd=tempfile.mkdtemp(prefix="vx-e2e-inspector-run-"))
+        self.addCleanup(app.close)
+        app.wait_for_window()
+        self.x, self.y, _, _ = app.geometry()
+        # The pointer away from the panel's place, so it neither hovers nor clicks it.
+        vxe2e.xdotool("mousemove", str(self.x + 900), str(self.y + 400))
+        # Wait for the level: its summary line replaces the loading text.
+        return app
+
+    def count_in_view(self, shot, predicate, x0, y0, x1, y1):
+        """Pixels matching in a rectangle given in fractions of the view."""
+        return shot.count(self.x + int(x0 * VIEW_W), self.y + BAR + int(y0 * VIEW_H),
+                          self.x + int(x1 * VIEW_W), self.y + BAR + int(y1 * VIEW_H), predicate)
+
+    def test_read_out_over_the_view_while_walking(self):
+        app = self.start("demo.tr4")
+        time.sleep(2)  # the level is in and the character stands
+        before = vxe2e.screenshot()
+        self.assertEqual(self.count_in_view(before, yellow, 0, 0, 1, 0.06), 0)
+        app.key("ctrl+t")
+        vxe2e.xdotool("keydown", "Up")
+        try:
+            time.sleep(1.0)
+            shot = vxe2e.screenshot(os.path.join(app.cwd, "readout.png"))
+        finally:
+            vxe2e.xdotool("keyup", "Up")
+        # Two lines of state text at the top, the states it may go to under them.
+        self.assertGreater(self.count_in_view(shot, yellow, 0, 0, 1, 0.03), 200, app.cwd)
+        self.assertGreater(self.count_in_view(shot, yellow, 0, 0.03, 1, 0.055), 100, app.cwd)
+        self.assertGreater(self.count_in_view(shot, blue, 0, 0.055, 0.3, 0.2), 100, app.cwd)
+        # It ends inside the view: the last fifteenth of the top rows holds none of it.
+        self.assertEqual(self.count_in_view(shot, yellow, 14 / 15.0, 0, 1, 0.055), 0, app.cwd)
+        # Ctrl + T again takes it away.
+        app.key("ctrl+t")
+        self.assertTrue(vxe2e.wait_until(
+            lambda: self.count_in_view(vxe2e.screenshot(), yellow, 0, 0, 1, 0.03) == 0, timeout=10))
+
+    def test_inspector_opens_with_its_key_and_lists_the_characters_animation(self):
+        app = self.start("demo.tr4")
+        time.sleep(2)
+        left, top, width, height = PANEL
+        wx, wy = self.x + left, self.y + top
+
+        def list_text(shot):
+            return shot.count(wx + 8, wy + 48, wx + 193, wy + 300, silver)
+
+        self.assertEqual(list_text(vxe2e.screenshot()), 0)
+        app.key("i")
+        self.assertTrue(vxe2e.wait_until(lambda: list_text(vxe2e.screenshot()) > 500, timeout=10), app.cwd)
+        shot = vxe2e.screenshot(os.path.join(app.cwd, "inspector.png"))
+        face = shot.pixel(wx + width - 3, wy + height // 2)
+        self.assertTrue(all(c > 220 for c in face), face)  # the panel's light face
+        self.assertEqual(shot.pixel(wx + 100, wy + 560), (0x36, 0x36, 0x36))  # the list's colour
+
+        # Copy: the caption and the list, as text. The demo character stands in animation 0.
+        app.click(wx + 8 + 185 - 10, wy + 38)
+        text = clipboard_text()
+        if text is not None:
+            lines = text.splitlines()
+            self.assertEqual(lines[0], "Animation 0", text)
+            self.assertTrue(lines[1].startswith("Total Commands "), text)
+            self.assertEqual(lines[2], "Frame Start = 0", text)
+            self.assertIn("State ID:1", lines, text)
+
+        if text is not None:
+            # Running, the character plays another animation and the list follows it ...
+            vxe2e.xdotool("keydown", "Up")
+            try:
+                time.sleep(1.0)
+                app.click(wx + 8 + 185 - 10, wy + 38)
+                self.assertNotEqual(clipboard_text().splitlines()[0], "Animation 0")
+                # ... until the user moves the bar (to its left end).
+                app.click(wx + 10, wy + 16)
+                time.sleep(0.5)
+                app.click(wx + 8 + 185 - 10, wy + 38)
+                self.assertEqual(clipboard_text().splitlines()[0], "Animation 0")
+            finally:
+                vxe2e.xdotool("keyup", "Up")
+
+        # The key closes it again.
+        vxe2e.xdotool("mousemove", str(self.x + 900), str(self.y + 400))
+        app.key("i")
+        self.assertTrue(vxe2e.wait_until(lambda: list_text(vxe2e.screenshot()) == 0, timeout=10))
+
+
+if __name__ == "__main__":
+    unittest.main()
