@@ -1,7 +1,7 @@
 """The animation read-out and the animation inspector in the real window: left Ctrl + T shows the
 character's animation state over the view while it walks (and all of it inside the view), I opens
 the inspector with the list of the character's animation, the list follows the character until
-the user moves the bar, and Copy puts the list on the clipboard (checked where Tk can read it)."""
+the user moves the bar, and Copy puts the list on the clipboard (read back with xclip)."""
 import os
 import subprocess
 import sys
@@ -31,18 +31,12 @@ def silver(p):  # the list's text
 
 def clipboard_text():
     """The clipboard's text, or None where no tool can read it."""
-    try:
-        import tkinter
-    except ImportError:
+    import shutil
+    import subprocess
+    if not shutil.which("xclip"):
         return None
-    root = tkinter.Tk()
-    root.withdraw()
-    try:
-        return root.clipboard_get()
-    except tkinter.TclError:
-        return ""
-    finally:
-        root.destroy()
+    got = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, timeout=10)
+    return got.stdout.decode("utf-8", "replace") if got.returncode == 0 else ""
 
 
 class InspectorTest(unittest.TestCase):
