@@ -23,15 +23,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The idle stretch starts once the picture has come to rest: the refusal of the missing level
-// shows for 500 frames and then slides out.
-constexpr int kWarmUpFrames = 720;
-constexpr int kIdleFrames = 300; // five seconds at 60 fps
+// shows for 500 frames and then slides out (a few seconds more on a busy machine). It is timed
+// by the clock, not by frames: an idle window runs hardly any.
+constexpr double kWarmUpSeconds = 16;
+constexpr double kIdleSeconds = 5;
+bool g_idleStarted = false;
+long long g_idleFramesStart = 0;
 
 int g_reportFd = -1;
 Clock::time_point g_childStart, g_afterInit, g_afterForm;
 double g_idleCpuStart = 0;
 long long g_idlePresentedStart = 0;
-Clock::time_point g_idleWallStart;
+Clock::time_point g_idleWallStart, g_firstFrame;
 
 double cpuSeconds() {
     rusage u{};
@@ -41,6 +44,7 @@ double cpuSeconds() {
 
 void afterFrame(MainWindow &mainWindow) {
     if (framesEnded == 1) {
+        g_firstFrame = Clock::now();
         // First frame: tell the parent at once, its clock is the one that counts.
         (void)!write(g_reportFd, "F\n", 2);
         auto ms = [](Clock::time_point a, Clock::time_point b) {
@@ -50,16 +54,21 @@ void afterFrame(MainWindow &mainWindow) {
         int n = std::snprintf(line, sizeof line, "P %.1f %.1f %.1f\n", ms(g_childStart, g_afterInit),
                               ms(g_afterInit, g_afterForm), ms(g_afterForm, Clock::now()));
         (void)!write(g_reportFd, line, static_cast<size_t>(n));
-    } else if (framesEnded == kWarmUpFrames) {
+        return;
+    }
+    const double sinceFirst = std::chrono::duration<double>(Clock::now() - g_firstFrame).count();
+    if (!g_idleStarted && sinceFirst >= kWarmUpSeconds) {
+        g_idleStarted = true;
         g_idleCpuStart = cpuSeconds();
         g_idlePresentedStart = framesPresented;
+        g_idleFramesStart = framesEnded;
         g_idleWallStart = Clock::now();
-    } else if (framesEnded == kWarmUpFrames + kIdleFrames) {
+    } else if (g_idleStarted && sinceFirst >= kWarmUpSeconds + kIdleSeconds) {
         double wall = std::chrono::duration<double>(Clock::now() - g_idleWallStart).count();
         double cpu = cpuSeconds() - g_idleCpuStart;
-        char line[128];
-        int n = std::snprintf(line, sizeof line, "I %.4f %.4f %lld\n", cpu, wall,
-                              framesPresented - g_idlePresentedStart);
+        char line[160];
+        int n = std::snprintf(line, sizeof line, "I %.4f %.4f %lld %lld\n", cpu, wall,
+                              framesPresented - g_idlePresentedStart, framesEnded - g_idleFramesStart);
         (void)!write(g_reportFd, line, static_cast<size_t>(n));
         onWindowClose(mainWindow);
     }
@@ -91,6 +100,7 @@ struct Run {
     double sdlInitMs = 0, windowMs = 0, firstTickMs = 0; // phases seen by the child
     double idleCpu = -1, idleWall = -1;
     long long idleDrawn = 0; // frames of the idle stretch that were drawn and swapped
+    long long idleFrames = 0; // frames the idle stretch ran at all
 };
 
 Run runOnce(const char *self) {
@@ -115,7 +125,7 @@ Run runOnce(const char *self) {
         } else if (line[0] == 'P') {
             std::sscanf(line + 1, "%lf %lf %lf", &run.sdlInitMs, &run.windowMs, &run.firstTickMs);
         } else if (line[0] == 'I') {
-            std::sscanf(line + 1, "%lf %lf %lld", &run.idleCpu, &run.idleWall, &run.idleDrawn);
+            std::sscanf(line + 1, "%lf %lf %lld %lld", &run.idleCpu, &run.idleWall, &run.idleDrawn, &run.idleFrames);
         }
     }
     if (in) std::fclose(in);
@@ -154,15 +164,16 @@ int main(int argc, char **argv) {
         cpuShare.push_back(100.0 * r.idleCpu / r.idleWall);
         std::printf(
             "run %d: first frame %.1f ms (SDL init %.1f, window %.1f, GL set-up and first frame %.1f), "
-            "idle CPU %.1f %% of one core (%.2f s of frames at %.1f fps, %lld of %d drawn)\n",
+            "idle CPU %.2f %% of one core (%.2f s: %lld frames ran, %lld drawn)\n",
             i + 1, r.firstFrameMs, r.sdlInitMs, r.windowMs, r.firstTickMs, cpuShare.back(), r.idleWall,
-            kIdleFrames / r.idleWall, r.idleDrawn, kIdleFrames);
+            r.idleFrames, r.idleDrawn);
     }
     std::sort(firstFrame.begin(), firstFrame.end());
     std::sort(cpuShare.begin(), cpuShare.end());
     std::printf("startup: median time to first swapped frame %.1f ms (min %.1f, max %.1f)\n",
                 firstFrame[runs / 2], firstFrame.front(), firstFrame.back());
-    std::printf("idle: median CPU use at the 60 fps cap %.1f %% of one core (goal: under 10 %%: %s)\n",
-                cpuShare[runs / 2], cpuShare[runs / 2] < 10.0 ? "met" : "missed");
+    std::printf("idle: median CPU use %.2f %% of one core (goal: under 1 %%: %s)\n", cpuShare[runs / 2],
+                cpuShare[runs / 2] < 1.0 ? "met" : "missed");
+    std::printf("startup goal: first frame within 120 ms: %s\n", firstFrame[runs / 2] <= 120.0 ? "met" : "missed");
     return 0;
 }

@@ -39,8 +39,10 @@ void engineEndFrame(Engine &engine, int framesPerSecond) {
     };
     if (engine.frameLimiter) {
         // Sleep through 90 % of the slot; the rest is left to the next frame's work.
-        while (elapsed() < target - 0.1 * target)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // One sleep for the rest of it: waking every millisecond costs an idle window more
+        // than its frames do.
+        for (double left = 0.9 * target - elapsed(); left > 0; left = 0.9 * target - elapsed())
+            std::this_thread::sleep_for(std::chrono::duration<double>(left / frequency));
     }
     float frameTime = frameTimeFromTicks(static_cast<int64_t>(elapsed()), frequency);
     engine.frameTime = frameTime;

@@ -7,6 +7,7 @@
 #include "app/hud.h"
 #include "app/input.h"
 #include "app/panels.h"
+#include "app/idle_wait.h"
 #include "app/redraw.h"
 #include "app/snapshot.h"
 #include "engine/font.h"
@@ -283,6 +284,7 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
     shell.frameRateCap = 60; // 27
     engineEndFrame(engine, shell.frameRateCap);
     endFrameDrawing(g_redraw);
+    sleepWhileIdle(g_redraw, 60);
     ++framesEnded;
     framesPresented += engine.presentFrame;
     if (afterFrameHook) afterFrameHook(mainWindow);

@@ -270,6 +270,8 @@ static int buttonsOf(Uint32 mask) {
            ((mask & SDL_BUTTON_RMASK) ? 4 : 0);
 }
 
+void waitForPlatformEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
 bool pollPlatformEvent(PlatformEvent &event) {
     static SDL_Event e; // handed out through event.native until the next poll
     if (!SDL_PollEvent(&e)) return false;

@@ -75,3 +75,5 @@ struct PlatformEvent {
 };
 // Next pending event of the window; false when the queue is empty.
 bool pollPlatformEvent(PlatformEvent &event);
+// Blocks until an event is pending (it stays queued) or `milliseconds` have passed.
+void waitForPlatformEvent(int milliseconds);
