@@ -66,8 +66,10 @@ int32_t lastLinkOfMesh(const Level &level, uint32_t mesh) {
     return found;
 }
 
-// Moves the selected item or static so that its box sits at the drag hit.
-void moveSelection(Level &level) {
+// Moves the selected item or static so that its box sits at the drag hit. An item goes into
+// `hitRoom` (the room the hit lies in) and stops where it was put: the walking character would
+// otherwise step back to its old target and be held inside its old room.
+void moveSelection(Level &level, int32_t hitRoom) {
     EditState &e = level.edit;
     if (level.items.inRange(e.selectedItem)) {
         Item &item = level.items[e.selectedItem];
@@ -75,7 +77,9 @@ void moveSelection(Level &level) {
             const Movable &m = level.movables[item.movableIndex];
             const Vec4 p = placeBoxOnHit(m.boundsMin, m.boundsMax, e.dragPoint, e.dragNormal);
             item.x = truncate(p.x), item.y = truncate(p.y), item.z = truncate(p.z);
-            item.position = p;
+            item.position = item.targetPosition = p;
+            item.velocity = Vec4{};
+            if (validRoom(level, hitRoom)) item.room = static_cast<int16_t>(hitRoom);
             e.selectedPlacement = make(p.x, p.y, p.z, -item.angleDegrees);
             e.selectionBoxMax = add(p, boxCorner(m.boundsMax));
             e.selectionBoxMin = add(p, boxCorner(m.boundsMin));
@@ -333,7 +337,7 @@ void dragAlongRay(Level &level, Vec4 origin, Vec4 direction) {
             }
         }
     }
-    if (e.dragHit) moveSelection(level);
+    if (e.dragHit) moveSelection(level, nearestRoom);
     e.dragDoneThisFrame = 1;
 }
 

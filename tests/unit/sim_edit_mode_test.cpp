@@ -23,19 +23,7 @@ struct Fixture {
 
     Fixture() {
         level->generation = 4;
-        Room &room = level->rooms.append(Room{});
-        room.boundsMin = make(0, -2048, 0), room.boundsMax = make(4096, 0, 4096);
-        const int16_t corners[4][2] = {{0, 0}, {0, 4096}, {4096, 4096}, {4096, 0}};
-        Face floor;
-        for (int i = 0; i < 4; ++i) {
-            RoomVertex v;
-            v.x = corners[i][0], v.z = corners[i][1];
-            room.geometry.vertices.append(v);
-            floor.vertices[i] = static_cast<uint16_t>(i);
-        }
-        floor.vertexCount = 4;
-        room.geometry.faces.append(floor);
-
+        addFloorRoom(0);
         Movable m;
         m.objectId = 0x10078;
         m.boundsMin = make(-100, -200, -100), m.boundsMax = make(100, 0, 100);
@@ -47,6 +35,22 @@ struct Fixture {
         MeshLink link;
         link.id = 40, link.meshIndex = 1;
         level->meshLinks.append(link);
+    }
+    // A room whose floor at y 0 spans x from `x` to `x` + 4096 and z from 0 to 4096.
+    void addFloorRoom(int32_t x) {
+        Room &room = level->rooms.append(Room{});
+        room.x = x;
+        room.boundsMin = make((float)x, -2048, 0), room.boundsMax = make((float)x + 4096, 0, 4096);
+        const int16_t corners[4][2] = {{0, 0}, {0, 4096}, {4096, 4096}, {4096, 0}};
+        Face floor;
+        for (int i = 0; i < 4; ++i) {
+            RoomVertex v;
+            v.x = corners[i][0], v.z = corners[i][1];
+            room.geometry.vertices.append(v);
+            floor.vertices[i] = static_cast<uint16_t>(i);
+        }
+        floor.vertexCount = 4;
+        room.geometry.faces.append(floor);
     }
     int32_t addItem(float x, float z, int16_t room = 0, float angle = 0) {
         Item it;
@@ -272,10 +276,17 @@ TEST(EditDrag, SelectedItemSitsOnTheFloorOnceAFrame) {
     dragAlongRay(level, make(500, -1000, 500), kDown);
     EXPECT_EQ(level.items[item].x, 500);
 
+    // Into the next room: the item goes with it, and stays where it was put (its target too).
+    f.addFloorRoom(4096);
+    level.edit.dragDoneThisFrame = 0;
+    dragAlongRay(level, make(6000, -1000, 500), kDown);
+    EXPECT_EQ(level.items[item].room, 1);
+    EXPECT_TRUE(near(level.items[item].targetPosition, make(6000, 0, 500)));
+
     // Without an active pick (the button was let go) nothing moves.
     level.edit.pickActive = 0, level.edit.dragDoneThisFrame = 0;
     dragAlongRay(level, make(3000, -1000, 500), kDown);
-    EXPECT_EQ(level.items[item].x, 500);
+    EXPECT_EQ(level.items[item].x, 6000);
 }
 
 TEST(EditDrag, ListPickPlacesOneObjectThenMovesIt) {
