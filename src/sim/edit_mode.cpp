@@ -370,23 +370,27 @@ void describeSelection(const Level &level, const char *typeName, char *out, size
     const EditState &e = level.edit;
     if (level.items.inRange(e.selectedItem)) {
         const Item &it = level.items[e.selectedItem];
-        std::snprintf(out, size, "Item %d %s%s(type %d), room %d at (%d, %d, %d)", e.selectedItem,
-                      typeName ? typeName : "", typeName ? " " : "", it.typeId, it.room, it.x, it.y, it.z);
+        if (typeName)
+            std::snprintf(out, size, "Item %d %s room %d at %d %d %d", e.selectedItem, typeName, it.room, it.x,
+                          it.y, it.z);
+        else
+            std::snprintf(out, size, "Item %d type %d room %d at %d %d %d", e.selectedItem, it.typeId, it.room,
+                          it.x, it.y, it.z);
     } else if (e.selectedStatic >= 0 && level.rooms.inRange(e.selectedStaticRoom) &&
                level.rooms[e.selectedStaticRoom].statics.inRange(e.selectedStatic)) {
         const RoomStatic &s = level.rooms[e.selectedStaticRoom].statics[e.selectedStatic];
-        std::snprintf(out, size, "Static %d of room %d (mesh %u) at (%d, %d, %d)", e.selectedStatic,
+        std::snprintf(out, size, "Static %d room %d mesh %u at %d %d %d", e.selectedStatic,
                       e.selectedStaticRoom, s.meshIndex, s.x, s.y, s.z);
     } else if (e.pendingMovable) {
         if (level.movables.inRange(e.listIndex))
-            std::snprintf(out, size, "Object %d: drag onto the level to place it", e.listIndex);
+            std::snprintf(out, size, "Object %d: drag it onto the level", e.listIndex);
         else
             std::snprintf(out, size, "No object in that row");
     } else if (e.pendingMesh) {
         if (level.rooms.count() == 0)
-            std::snprintf(out, size, "Static meshes cannot be placed in this level");
+            std::snprintf(out, size, "No static meshes can be placed here");
         else
-            std::snprintf(out, size, "Mesh %d: drag onto the level to place it", e.listIndex);
+            std::snprintf(out, size, "Mesh %d: drag it onto the level", e.listIndex);
     } else {
         std::snprintf(out, size, "Nothing selected");
     }

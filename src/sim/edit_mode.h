@@ -50,6 +50,6 @@ int32_t placeNewStatic(Level &level, int32_t mesh, Vec4 position, int32_t room);
 // Forgets the selection, the pick point and anything a list pick left pending. False when
 // nothing was selected or pending.
 bool dropSelection(Level &level);
-// One line naming the selection: "Item 3 Idol (type 120), room 1 at (x, y, z)". `typeName`
-// is the item's type name, or null to give the number alone.
+// One short line naming the selection, in the status font's characters (no commas):
+// "Item 3 Idol room 1 at x y z". `typeName` is the item's type name, or null for its number.
 void describeSelection(const Level &level, const char *typeName, char *out, size_t size);

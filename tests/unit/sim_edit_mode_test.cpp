@@ -365,7 +365,9 @@ TEST(EditSelection, DropForgetsEverything) {
     pickAlongRay(level, make(1000, -1000, 1000), kDown, 0.5f, 0.5f);
     char text[160];
     describeSelection(level, "Idol", text, sizeof text);
-    EXPECT_STREQ(text, "Item 0 Idol (type 120), room 0 at (1000, 0, 1000)");
+    EXPECT_STREQ(text, "Item 0 Idol room 0 at 1000 0 1000");
+    describeSelection(level, nullptr, text, sizeof text);
+    EXPECT_STREQ(text, "Item 0 type 120 room 0 at 1000 0 1000");
     EXPECT_TRUE(dropSelection(level));
     EXPECT_EQ(level.edit.selectedItem, -1);
     EXPECT_FALSE(dropSelection(level));
