@@ -114,6 +114,9 @@ void updateEditSelection(Level &level) {
         if (e.gizmoMode == 1) drawGroundGizmo(p);
         if (e.gizmoMode == 2) drawWallGizmo(p, yaw);
         glDepthMask(GL_TRUE);
+        // The pick point and the selection box come next in the driver's grey, not in the
+        // plane's faint tint, which would all but hide them.
+        glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
     };
     if (level.items.inRange(e.selectedItem)) gizmo(corner(level.items[e.selectedItem].position));
     if (e.selectedStatic >= 0 && level.rooms.inRange(e.selectedStaticRoom) &&
