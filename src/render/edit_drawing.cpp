@@ -8,6 +8,7 @@
 #include "engine/gl.h"
 #include "level/level.h"
 #include "render/render_level.h"
+#include "sim/edit_mode.h"
 
 namespace {
 constexpr float kGizmoHalf = 102400; // 100 sectors each way
@@ -35,10 +36,10 @@ void turnSelection(Level &level) {
         Item &item = level.items[e.selectedItem];
         item.angleDegrees += 90;
         e.selectedPlacement = make(item.position.x, item.position.y, item.position.z, -item.angleDegrees);
-        if (level.movables.inRange(item.movableIndex)) {
-            const Movable &m = level.movables[item.movableIndex];
-            e.selectionBoxMax = add(e.selectedPlacement, m.boundsMax);
-            e.selectionBoxMin = add(e.selectedPlacement, m.boundsMin);
+        Vec4 boxMin, boxMax;
+        if (itemBox(level, item, boxMin, boxMax)) {
+            e.selectionBoxMax = add(e.selectedPlacement, boxMax);
+            e.selectionBoxMin = add(e.selectedPlacement, boxMin);
         }
     }
     if (e.selectedStatic >= 0 && level.rooms.inRange(e.selectedStaticRoom) &&

@@ -31,6 +31,8 @@ int32_t truncate(float v) {
 // The hit of a ray with an object's box, taken in the object's turned frame. Never picks an
 // object whose box holds the camera, nor one behind it.
 bool hitObject(const EditObject &ob, Vec4 origin, Vec4 direction, Vec4 &world, Vec4 &normal, float &distanceSquared) {
+    // A movable never drawn yet has no box: a point is nothing to pick.
+    if (ob.boxMin.x == ob.boxMax.x && ob.boxMin.y == ob.boxMax.y && ob.boxMin.z == ob.boxMax.z) return false;
     const Vec4 P = ob.position;
     const Vec4 boxMin = add(P, ob.boxMin), boxMax = add(P, ob.boxMax);
     if (origin.x >= boxMin.x && origin.x <= boxMax.x && origin.y >= boxMin.y && origin.y <= boxMax.y &&
@@ -73,16 +75,16 @@ void moveSelection(Level &level, int32_t hitRoom) {
     EditState &e = level.edit;
     if (level.items.inRange(e.selectedItem)) {
         Item &item = level.items[e.selectedItem];
-        if (level.movables.inRange(item.movableIndex)) {
-            const Movable &m = level.movables[item.movableIndex];
-            const Vec4 p = placeBoxOnHit(m.boundsMin, m.boundsMax, e.dragPoint, e.dragNormal);
+        Vec4 boxMin, boxMax;
+        if (itemBox(level, item, boxMin, boxMax)) {
+            const Vec4 p = placeBoxOnHit(boxMin, boxMax, e.dragPoint, e.dragNormal);
             item.x = truncate(p.x), item.y = truncate(p.y), item.z = truncate(p.z);
             item.position = item.targetPosition = p;
             item.velocity = Vec4{};
             if (validRoom(level, hitRoom)) item.room = static_cast<int16_t>(hitRoom);
             e.selectedPlacement = make(p.x, p.y, p.z, -item.angleDegrees);
-            e.selectionBoxMax = add(p, boxCorner(m.boundsMax));
-            e.selectionBoxMin = add(p, boxCorner(m.boundsMin));
+            e.selectionBoxMax = add(p, boxMax);
+            e.selectionBoxMin = add(p, boxMin);
         }
     }
     EditObject ob;
@@ -105,17 +107,27 @@ int32_t listEntryAt(float my, float scrollPosition) {
     return static_cast<int32_t>(entry);
 }
 
+bool itemBox(const Level &level, const Item &item, Vec4 &boxMin, Vec4 &boxMax) {
+    if (!level.movables.inRange(item.movableIndex)) return false;
+    int32_t m = item.movableIndex;
+    if (m == 0 && level.generation >= 3) {
+        const uint32_t skin = level.generation >= 4 ? 8 : 315;
+        for (int32_t i = 0; i < level.movables.count(); ++i)
+            if (level.movables[i].objectId == skin) m = i;
+    }
+    boxMin = boxCorner(level.movables[m].boundsMin);
+    boxMax = boxCorner(level.movables[m].boundsMax);
+    return true;
+}
+
 bool itemEditObject(const Level &level, int32_t item, EditObject &out) {
     if (!level.items.inRange(item)) return false;
     const Item &it = level.items[item];
-    if (!level.movables.inRange(it.movableIndex)) return false;
     // An item outside every room is not part of the level that is shown for editing.
     if (!validRoom(level, it.room)) return false;
-    const Movable &m = level.movables[it.movableIndex];
+    if (!itemBox(level, it, out.boxMin, out.boxMax)) return false;
     out.position = make(it.position.x, it.position.y, it.position.z, 0);
     out.angle = it.angleDegrees;
-    out.boxMin = boxCorner(m.boundsMin);
-    out.boxMax = boxCorner(m.boundsMax);
     return true;
 }
 

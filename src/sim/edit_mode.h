@@ -8,6 +8,7 @@
 #include "base/vec4.h"
 
 struct Level;
+struct Item;
 
 // A right-button press at pointer fractions (mx, my) of the 3D area below the title bar.
 void pickObject(Level &level, float mx, float my);
@@ -31,6 +32,10 @@ struct EditObject {
     Vec4 boxMin, boxMax;
 };
 bool itemEditObject(const Level &level, int32_t item, EditObject &out);
+// The box an item is picked, dragged and turned by: its movable's, except for the character
+// from the third generation on, whose own movable is a placeholder never drawn (its skin is).
+// False when the item has no valid movable.
+bool itemBox(const Level &level, const Item &item, Vec4 &boxMin, Vec4 &boxMax);
 bool staticEditObject(const Level &level, int32_t room, int32_t index, EditObject &out);
 
 // The nearest hit of a ray with the faces of the rooms, the items and the statics, skipping

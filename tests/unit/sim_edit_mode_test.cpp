@@ -408,3 +408,26 @@ TEST(EditGizmo, FourAltTurnsComeBackToTheStart) {
 }
 
 } // namespace
+
+namespace {
+TEST(EditPick, CharacterIsPickedByItsSkinsBoxFromTheThirdGenerationOn) {
+    for (int generation : {1, 3, 4, 5}) {
+        Fixture f;
+        Level &level = *f.level;
+        level.generation = generation;
+        // Movable 0 is the character's own: a placeholder with no box from generation 3 on.
+        level.movables[0].objectId = 0;
+        level.movables[0].boundsMin = level.movables[0].boundsMax = Vec4{};
+        Movable skin;
+        skin.objectId = generation >= 4 ? 8 : 315;
+        skin.boundsMin = make(-100, -700, -100), skin.boundsMax = make(100, 0, 100);
+        level.movables.append(skin);
+        f.addItem(1000, 1000);
+        pickAlongRay(level, make(1000, -1000, 1000), kDown, 0.5f, 0.5f);
+        EXPECT_EQ(level.edit.selectedItem, generation >= 3 ? 0 : -1) << generation;
+        if (generation >= 3) {
+            EXPECT_TRUE(near(level.edit.selectionBoxMin, make(900, -700, 900))) << generation;
+        }
+    }
+}
+} // namespace
