@@ -170,7 +170,7 @@ void onMouseDown(MainWindow &mainWindow, int button, int buttons, int x, int y) 
     }
     if (button == 3) {
         shell.rightButtonHeld = 10;
-        pickObject(*mainWindow.level, mouseX, mouseY);
+        pickObject(*mainWindow.level, mouseX, mouseY, shell.letterbox);
         showSelectionMessage(*mainWindow.level);
     }
 }
@@ -181,7 +181,7 @@ void onMouseMove(MainWindow &mainWindow, int buttons, int x, int y) {
     if (buttons & kLeftButtonBit) dragView(mainWindow.engine->camera, x, y);
     if (buttons & kRightButtonBit) {
         shell.rightButtonHeld = 10;
-        dragObject(*mainWindow.level, mouseX, mouseY);
+        dragObject(*mainWindow.level, mouseX, mouseY, shell.letterbox);
     }
 }
 

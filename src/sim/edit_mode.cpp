@@ -353,18 +353,27 @@ void dragAlongRay(Level &level, Vec4 origin, Vec4 direction) {
     e.dragDoneThisFrame = 1;
 }
 
-void pickObject(Level &level, float mx, float my) {
+namespace {
+// The ray through the pointer: the picture is square-pixelled in x and stretched over
+// `pictureHeight` of the area in y.
+Vec4 pointerRay(const Camera &camera, float mx, float my, float pictureHeight) {
+    const float h = pictureHeight > 0.05f && pictureHeight <= 1.0f ? pictureHeight : 0.8f;
+    return screenRay(camera, mx - 0.5f, (my - 0.5f) / h);
+}
+} // namespace
+
+void pickObject(Level &level, float mx, float my, float pictureHeight) {
     LevelReadGuard tables(level);
     if (!tables || level.engine == nullptr) return;
     const Camera &camera = level.engine->camera;
-    pickAlongRay(level, camera.position, screenRay(camera, mx - 0.5f, 1.25f * (my - 0.5f)), mx, my);
+    pickAlongRay(level, camera.position, pointerRay(camera, mx, my, pictureHeight), mx, my);
 }
 
-void dragObject(Level &level, float mx, float my) {
+void dragObject(Level &level, float mx, float my, float pictureHeight) {
     LevelReadGuard tables(level);
     if (!tables || level.engine == nullptr) return;
     const Camera &camera = level.engine->camera;
-    dragAlongRay(level, camera.position, screenRay(camera, mx - 0.5f, 1.25f * (my - 0.5f)));
+    dragAlongRay(level, camera.position, pointerRay(camera, mx, my, pictureHeight));
 }
 
 bool dropSelection(Level &level) {

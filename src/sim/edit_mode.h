@@ -11,9 +11,11 @@ struct Level;
 struct Item;
 
 // A right-button press at pointer fractions (mx, my) of the 3D area below the title bar.
-void pickObject(Level &level, float mx, float my);
+// `pictureHeight` is the part of that height the view's picture fills (the cinema bars of the
+// free camera leave 0.8), so that the ray goes through the point under the pointer.
+void pickObject(Level &level, float mx, float my, float pictureHeight = 0.8f);
 // A pointer move with the right button held.
-void dragObject(Level &level, float mx, float my);
+void dragObject(Level &level, float mx, float my, float pictureHeight = 0.8f);
 
 // The same two with the ray given (the camera's position and screenRay through the pointer);
 // mx and my still choose between the side lists and the view. The tables must be held.

@@ -3,7 +3,6 @@
 #include "render_fixture.h"
 
 #include "sim/edit_mode.h"
-#include "sim/edit_ray.h"
 
 using namespace rendertest;
 using levelgen::Format;
@@ -56,29 +55,28 @@ TEST(EditPick, PickAtTheItemsPixelThenDragOntoTheFloor) {
         float mx = 0, my = 0;
         pointerAt(wx, wy, mx, my);
         loadCamera(sharedEngine(), kFront);
-        pickObject(*level, mx, my);
+        pickObject(*level, mx, my, 1.0f);
         ASSERT_EQ(level->edit.selectedItem, kIdol);
         EXPECT_TRUE(level->edit.pickActive);
         EXPECT_NEAR(level->edit.pickPoint.z, 2048 + 100, 1) << "the front face was hit";
         EXPECT_NEAR(level->edit.pickPoint.x, 2048, 30);
 
-        // Below the item: the pointer's ray meets the floor (y 0) nearer the camera.
-        const float dragX = mx, dragY = 0.85f;
-        const Camera &camera = sharedEngine().camera;
-        const Vec4 d = screenRay(camera, dragX - 0.5f, 1.25f * (dragY - 0.5f));
-        ASSERT_GT(d.y, 0);
-        const float t = -camera.position.y / d.y;
-        const Vec4 floorHit = add(camera.position, scale(d, t));
+        // To the pixel where a floor point nearer the camera is drawn: the item comes to stand
+        // there (within what one pixel of 128 covers at that distance).
+        const Vec4 target = make(2048 + 250, 0, 2048 + 500);
+        int tx = 0, ty = 0;
+        ASSERT_TRUE(project(kFront, target.x, target.y, target.z, tx, ty));
+        float dragX = 0, dragY = 0;
+        pointerAt(tx, ty, dragX, dragY);
+        loadCamera(sharedEngine(), kFront);
         level->edit.dragDoneThisFrame = 0;
-        dragObject(*level, dragX, dragY);
+        dragObject(*level, dragX, dragY, 1.0f); // the test's picture fills the window
         ASSERT_TRUE(level->edit.dragHit);
         EXPECT_NEAR(level->edit.dragNormal.y, -1, 1e-3) << "the floor faces up";
         const Item &item = level->items[kIdol];
-        EXPECT_NEAR(item.position.x, floorHit.x, 1);
+        EXPECT_NEAR(item.position.x, target.x, 12);
         EXPECT_NEAR(item.position.y, 0, 1) << "the box stands on the floor";
-        EXPECT_NEAR(item.position.z, floorHit.z, 1);
-        EXPECT_LT(item.position.z, 2048 + 900);
-        EXPECT_GT(item.position.z, 2048 + 150) << "moved toward the camera";
+        EXPECT_NEAR(item.position.z, target.z, 12);
         // The selection box went with it.
         EXPECT_NEAR(level->edit.selectionBoxMax.z, item.position.z + 100, 1);
         EXPECT_NEAR(level->edit.selectionBoxMin.y, item.position.y - 400, 1);
