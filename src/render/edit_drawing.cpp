@@ -17,7 +17,9 @@ constexpr float kSector = 1024;
 // Codes of the keyboard table (either Ctrl, either Alt).
 constexpr int kCtrlKey = 0x11, kAltKey = 0x12;
 
-bool editKeyPressed(const EditState &e, int key) { return e.editKeys[key] > 5 && e.previousEditKeys[key] < 5; }
+bool editKeyPressed(const EditState &e, int key) {
+    return e.editKeys[key] > 5 && e.previousEditKeys[key] < 5;
+}
 
 Vec4 corner(Vec4 v) { return make(v.x, v.y, v.z, 0); }
 } // namespace
@@ -81,7 +83,9 @@ void drawGroundGizmo(Vec4 p) {
 void drawWallGizmo(Vec4 p, float cameraYaw) {
     const float a = degToRad(static_cast<float>(snapWallYaw(cameraYaw)));
     const float c = std::cos(a), s = std::sin(a);
-    auto vertex = [&](float x, float y, float z) { glVertex3f(p.x + x * c - z * s, p.y + y, p.z + x * s + z * c); };
+    auto vertex = [&](float x, float y, float z) {
+        glVertex3f(p.x + x * c - z * s, p.y + y, p.z + x * s + z * c);
+    };
     glColor4f(0.15f, 0, 0, 0.5f);
     glBegin(GL_QUADS);
     vertex(-kGizmoHalf, -kGizmoHalf, 0);

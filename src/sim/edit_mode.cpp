@@ -30,7 +30,8 @@ int32_t truncate(float v) {
 
 // The hit of a ray with an object's box, taken in the object's turned frame. Never picks an
 // object whose box holds the camera, nor one behind it.
-bool hitObject(const EditObject &ob, Vec4 origin, Vec4 direction, Vec4 &world, Vec4 &normal, float &distanceSquared) {
+bool hitObject(const EditObject &ob, Vec4 origin, Vec4 direction, Vec4 &world, Vec4 &normal,
+               float &distanceSquared) {
     // A movable never drawn yet has no box: a point is nothing to pick.
     if (ob.boxMin.x == ob.boxMax.x && ob.boxMin.y == ob.boxMax.y && ob.boxMin.z == ob.boxMax.z) return false;
     const Vec4 P = ob.position;
@@ -392,11 +393,11 @@ void describeSelection(const Level &level, const char *typeName, char *out, size
     if (level.items.inRange(e.selectedItem)) {
         const Item &it = level.items[e.selectedItem];
         if (typeName)
-            std::snprintf(out, size, "Item %d %s room %d at %d %d %d", e.selectedItem, typeName, it.room, it.x,
-                          it.y, it.z);
-        else
-            std::snprintf(out, size, "Item %d type %d room %d at %d %d %d", e.selectedItem, it.typeId, it.room,
+            std::snprintf(out, size, "Item %d %s room %d at %d %d %d", e.selectedItem, typeName, it.room,
                           it.x, it.y, it.z);
+        else
+            std::snprintf(out, size, "Item %d type %d room %d at %d %d %d", e.selectedItem, it.typeId,
+                          it.room, it.x, it.y, it.z);
     } else if (e.selectedStatic >= 0 && level.rooms.inRange(e.selectedStaticRoom) &&
                level.rooms[e.selectedStaticRoom].statics.inRange(e.selectedStatic)) {
         const RoomStatic &s = level.rooms[e.selectedStaticRoom].statics[e.selectedStatic];

@@ -115,6 +115,7 @@ TEST(EditPick, SelectionBoxIsDrawnInEditModeOnly) {
     const Frame edit = drawFrame(*level, above);
     level->walkBlend = 1.0f;
     const Frame walk = drawFrame(*level, above);
-    EXPECT_GT(brightness(edit.at(cx, cy)), brightness(plain.at(cx, cy)) + 30) << edit.at(cx, cy) << plain.at(cx, cy);
+    EXPECT_GT(brightness(edit.at(cx, cy)), brightness(plain.at(cx, cy)) + 30)
+        << edit.at(cx, cy) << plain.at(cx, cy);
     EXPECT_EQ(brightness(walk.at(cx, cy)), brightness(plain.at(cx, cy)));
 }

@@ -13,7 +13,8 @@
 namespace {
 
 bool near(Vec4 a, Vec4 b, float tolerance = 0.01f) {
-    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
+           std::fabs(a.z - b.z) <= tolerance;
 }
 
 // One room of 4 x 4 sectors at (0, 0) whose floor at y 0 faces up (y grows downwards), a
@@ -154,8 +155,8 @@ TEST(EditLists, RowArithmetic) {
         float my, scroll;
         int32_t entry;
     } cases[] = {
-        {0.5f, 0, 0},    {0.5f, 3000, 10}, {0.5f, 149, 0},  {0.5f, 150, 1},   {0.0f, 0, -2},
-        {0.99f, 0, 3},   {0.15f, 300, 0}, {0.5f, -600, -1}, {0.75f, 0, 2},   {0.5f, NAN, -1},
+        {0.5f, 0, 0},  {0.5f, 3000, 10}, {0.5f, 149, 0},   {0.5f, 150, 1}, {0.0f, 0, -2},
+        {0.99f, 0, 3}, {0.15f, 300, 0},  {0.5f, -600, -1}, {0.75f, 0, 2},  {0.5f, NAN, -1},
     };
     for (const Case &k : cases)
         EXPECT_EQ(listEntryAt(k.my, k.scroll), k.entry) << "my " << k.my << " scroll " << k.scroll;
@@ -226,11 +227,11 @@ TEST(EditPick, TiesKeepTheFirstAndBadObjectsAreNeverPicked) {
 
     Fixture g;
     Level &bad = *g.level;
-    g.addItem(1000, 1000, -1);             // outside every room
-    g.addItem(2000, 1000, 5);              // a room the level lacks
-    bad.items.append(Item{});              // no movable
+    g.addItem(1000, 1000, -1); // outside every room
+    g.addItem(2000, 1000, 5);  // a room the level lacks
+    bad.items.append(Item{});  // no movable
     bad.items[2].movableIndex = 9;
-    g.addStatic(3000, 1000, 0xFFFFFFFFu);  // its mesh link was missing
+    g.addStatic(3000, 1000, 0xFFFFFFFFu); // its mesh link was missing
     for (float x : {1000.0f, 2000.0f, 0.0f, 3000.0f}) {
         pickAlongRay(bad, make(x, -1000, 1000), kDown, 0.5f, 0.5f);
         EXPECT_EQ(bad.edit.selectedItem, -1) << x;
