@@ -50,7 +50,8 @@ bool hitObject(const EditObject &ob, Vec4 origin, Vec4 direction, Vec4 &world, V
     distanceSquared = lengthSquared(subtract(h, o));
     world = add(rotateAboutY(subtract(h, P), -ob.angle), P);
     world.w = 0;
-    normal = n;
+    // Back into the world with the point: a turned object's side faces where it is drawn.
+    normal = rotateAboutY(n, -ob.angle);
     return true;
 }
 

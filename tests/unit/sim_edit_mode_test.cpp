@@ -251,6 +251,14 @@ TEST(EditPick, TurnedObjectIsPickedByItsTurnedBox) {
     EXPECT_EQ(level.edit.selectedItem, item);
     EXPECT_TRUE(near(level.edit.pickPoint, make(2000, -200, 2400), 1));
     EXPECT_FLOAT_EQ(level.edit.selectedPlacement.w, -90);
+
+    // Its long side now faces +x: a ray from there meets it at x 2050 with the normal in the
+    // world, pointing back along +x.
+    Vec4 hit, normal;
+    int32_t none = -1, st = -1, room = 0;
+    ASSERT_TRUE(castEditRay(level, make(3000, -100, 2300), make(-1, 0, 0), hit, normal, none, st, room));
+    EXPECT_TRUE(near(hit, make(2050, -100, 2300), 1));
+    EXPECT_TRUE(near(normal, make(1, 0, 0), 0.01f));
 }
 
 TEST(EditDrag, SelectedItemSitsOnTheFloorOnceAFrame) {
