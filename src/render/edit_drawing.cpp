@@ -109,6 +109,14 @@ void updateEditSelection(Level &level) {
         std::memcpy(e.editKeys, level.engine->keys, sizeof e.editKeys);
     else
         std::memset(e.editKeys, 0, sizeof e.editKeys);
+    // A selection that is gone (a load forgets it, and the box of the last level's object would
+    // stay) leaves nothing drawn around where it was.
+    const bool itemSelected = level.items.inRange(e.selectedItem);
+    const bool staticSelected = e.selectedStatic >= 0 && level.rooms.inRange(e.selectedStaticRoom) &&
+                                level.rooms[e.selectedStaticRoom].statics.inRange(e.selectedStatic);
+    if (!itemSelected && !staticSelected && !e.pickActive)
+        e.selectionBoxMin = e.selectionBoxMax = e.selectedPlacement = e.pickPoint = Vec4{};
+
     if (editKeyPressed(e, kCtrlKey)) e.gizmoMode = (e.gizmoMode + 1) % 3;
     if (editKeyPressed(e, kAltKey)) turnSelection(level);
 
@@ -123,9 +131,8 @@ void updateEditSelection(Level &level) {
         // plane's faint tint, which would all but hide them.
         glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
     };
-    if (level.items.inRange(e.selectedItem)) gizmo(corner(level.items[e.selectedItem].position));
-    if (e.selectedStatic >= 0 && level.rooms.inRange(e.selectedStaticRoom) &&
-        level.rooms[e.selectedStaticRoom].statics.inRange(e.selectedStatic)) {
+    if (itemSelected) gizmo(corner(level.items[e.selectedItem].position));
+    if (staticSelected) {
         const RoomStatic &s = level.rooms[e.selectedStaticRoom].statics[e.selectedStatic];
         gizmo(make(static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.z)));
     }
