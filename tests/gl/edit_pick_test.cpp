@@ -118,4 +118,10 @@ TEST(EditPick, SelectionBoxIsDrawnInEditModeOnly) {
     EXPECT_GT(brightness(edit.at(cx, cy)), brightness(plain.at(cx, cy)) + 30)
         << edit.at(cx, cy) << plain.at(cx, cy);
     EXPECT_EQ(brightness(walk.at(cx, cy)), brightness(plain.at(cx, cy)));
+
+    // A load forgets the selection but not its box: nothing is drawn where it was.
+    level->edit.selectedItem = -1, level->edit.pickActive = 0;
+    level->walkBlend = 0.0f;
+    const Frame forgotten = drawFrame(*level, above);
+    EXPECT_EQ(brightness(forgotten.at(cx, cy)), brightness(plain.at(cx, cy)));
 }
