@@ -440,3 +440,49 @@ TEST(EditPick, CharacterIsPickedByItsSkinsBoxFromTheThirdGenerationOn) {
     }
 }
 } // namespace
+
+#include "load_fixtures.h"
+
+namespace {
+// Every generation's demo level, whole and with every index written past its table: rays from a
+// grid of points in every direction pick, drag and place without a fault, and whatever ends up
+// selected lies inside its table.
+TEST(EditRobustness, PickingAndDraggingOnLevelsThatLie) {
+    for (levelgen::Format format : levelgen::allFormats()) {
+        for (uint32_t broken : {0u, levelgen::bad::All}) {
+            SCOPED_TRACE(levelgen::formatName(format) + (broken ? " broken" : ""));
+            auto level = loadtest::newLevel();
+            levelgen::Breakage breakage;
+            breakage.badIndices = broken;
+            if (!loadtest::loadFormat(*level, levelgen::demoLevel(), format, breakage).loaded) continue;
+            Level &l = *level;
+            // Movables carry a box once drawn; give every one the same, as drawing would.
+            for (Movable &m : l.movables)
+                m.boundsMin = make(-200, -400, -200), m.boundsMax = make(200, 0, 200);
+            const Vec4 directions[] = {make(0, 1, 0), make(0, -1, 0), normalise(make(1, 0.3f, 0.2f)),
+                                       normalise(make(-0.4f, 0.5f, -1)), make(0, 0, 0)};
+            int picked = 0;
+            for (int gx = 0; gx < 6; ++gx)
+                for (int gz = 0; gz < 6; ++gz)
+                    for (const Vec4 &d : directions)
+                        for (float mx : {0.1f, 0.5f, 0.9f}) {
+                            const Vec4 o = make(gx * 2048.0f + 300, -1200, gz * 2048.0f + 300);
+                            pickAlongRay(l, o, d, mx, 0.5f);
+                            l.edit.dragDoneThisFrame = 0;
+                            dragAlongRay(l, add(o, make(512, 0, 512)), d);
+                            ASSERT_TRUE(l.edit.selectedItem == -1 || l.items.inRange(l.edit.selectedItem));
+                            if (l.edit.selectedStatic >= 0) {
+                                ASSERT_TRUE(l.rooms.inRange(l.edit.selectedStaticRoom));
+                                ASSERT_TRUE(l.rooms[l.edit.selectedStaticRoom].statics.inRange(
+                                    l.edit.selectedStatic));
+                            }
+                            turnSelection(l);
+                            picked += l.edit.selectedItem >= 0 || l.edit.selectedStatic >= 0;
+                        }
+            if (!broken) {
+                EXPECT_GT(picked, 0);
+            }
+        }
+    }
+}
+} // namespace
