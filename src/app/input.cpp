@@ -62,9 +62,37 @@ void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level) {
         // Key handling runs outside any frame's drawing: the control holds the tables here.
         if (LevelReadGuard tables(level); tables) controlCharacter(level, KeyState);
     }
-    if (pressed(VK_ESCAPE)) onWindowClose(mainWindow);                                      // 8
+    if (pressed(VK_ESCAPE) && !dropShownSelection(level)) onWindowClose(mainWindow);        // 8
     if (keyDown(KeyState, VK_MENU) && pressed(VK_RETURN)) toggleFullScreen(mainWindow); // 9
     updatePressedKeys(KeyState, PreviousKeyState, PressedKeys);                   // 10
+}
+
+// The name of an item type for the selection message; null gives the number alone.
+// Hook for the object type name table.
+static const char *selectionTypeName(const Level &, int32_t) { return nullptr; }
+
+// Two buffers in turn: the status line may still point at the previous message.
+static void showSelectionMessage(Level &level) {
+    static char texts[2][160];
+    static int next = 0;
+    LevelReadGuard tables(level);
+    if (!tables) return;
+    const EditState &e = level.edit;
+    const char *typeName =
+        level.items.inRange(e.selectedItem) ? selectionTypeName(level, level.items[e.selectedItem].typeId) : nullptr;
+    char *text = texts[next];
+    next ^= 1;
+    describeSelection(level, typeName, text, sizeof texts[0]);
+    showMessage(text);
+}
+
+bool dropShownSelection(Level &level) {
+    // In walk mode the selection is not drawn: Escape there quits as it always did.
+    if (level.walkBlend >= 0.95f) return false;
+    LevelReadGuard tables(level);
+    if (!tables || !dropSelection(level)) return false;
+    showMessage("Selection dropped");
+    return true;
 }
 
 void keyboardCameraControl(Engine &engine, float f, float g, float m) {
@@ -144,7 +172,8 @@ void onMouseDown(MainWindow &mainWindow, int button, int buttons, int x, int y) 
     }
     if (button == 3) {
         shell.rightButtonHeld = 10;
-        pickObject(*mainWindow.level, mouseX, mouseY);
+        pickObject(*mainWindow.level, mouseX, mouseY, shell.letterbox);
+        showSelectionMessage(*mainWindow.level);
     }
 }
 
@@ -154,13 +183,16 @@ void onMouseMove(MainWindow &mainWindow, int buttons, int x, int y) {
     if (buttons & kLeftButtonBit) dragView(mainWindow.engine->camera, x, y);
     if (buttons & kRightButtonBit) {
         shell.rightButtonHeld = 10;
-        dragObject(*mainWindow.level, mouseX, mouseY);
+        dragObject(*mainWindow.level, mouseX, mouseY, shell.letterbox);
     }
 }
 
 void onMouseUp(MainWindow &mainWindow, int button, int, int) {
     if (button == 1) shell.leftButtonHeld = 0;
     if (button == 3) shell.rightButtonHeld = 0;
+    // A drag that moved or placed something ends by saying where it now is.
+    if (button == 3 && mainWindow.level->edit.pickActive && mainWindow.level->edit.dragHit)
+        showSelectionMessage(*mainWindow.level);
     mainWindow.level->edit.pickActive = 0; // any release ends an edit-mode pick
 }
 

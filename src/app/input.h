@@ -27,6 +27,9 @@ int nextFrameRateSetting(int framesPerSecond);
 
 // Frame step 26: snapshot, shell bindings, character control, edge table.
 void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level);
+// Escape: drops the edit-mode selection while the free camera shows it; false when there was
+// none to drop (Escape then quits).
+bool dropShownSelection(Level &level);
 // W, A, S, D and Shift move the engine camera (forward sign f, strafe sign g, multiplier m).
 void keyboardCameraControl(Engine &engine, float f, float g, float m);
 

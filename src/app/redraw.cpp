@@ -118,6 +118,11 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     // A load writes these too (and the edit selection as it starts).
     s.add(level.texturePageCount), s.add(level.pagesUploaded);
     s.add(level.edit.selectedItem), s.add(level.edit.selectedStatic), s.add(level.edit.gizmoMode);
+    // What edit mode draws and moves: the pick point, the selection box, the room statics.
+    s.add(level.edit.pickPoint), s.add(level.edit.selectionBoxMin), s.add(level.edit.selectionBoxMax);
+    s.add(level.edit.selectedPlacement), s.add(level.edit.selectedStaticRoom);
+    for (const Room &room : level.rooms)
+        addTable(s, room.statics);
     // What of the items the picture shows: where they are and which pose they hold. Their tick
     // counters run on in every drawn frame even while the pose holds, so they are left out
     // (an item whose pose does change is "moving" by itself). Movables keep the bounds they

@@ -1,15 +1,420 @@
-// Edit mode picking and dragging (does nothing yet).
+// Edit mode: picking with the right mouse button, dragging the picked object over the level,
+// and placing a new item or static chosen from a side-list row.
 #include "sim/edit_mode.h"
 
-#include "level/level_guard.h"
+#include <cmath>
+#include <cstdio>
 
-// Both run from the mouse handlers, outside any frame's drawing: each holds the tables itself.
-void pickObject(Level &level, float, float) {
-    LevelReadGuard tables(level);
-    if (!tables) return;
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "level/level_guard.h"
+#include "sim/edit_ray.h"
+
+namespace {
+constexpr float kListRowUnits = 300; // scroll units of one side-list row
+constexpr float kNoPick = 1e10f;     // squared distance: farther than anything in a level
+constexpr float kNoHit = 1e7f;       // distance
+// New objects stop here: enough for any hand-made edit, small enough that the tables grown by
+// it stay a few megabytes, and every index still fits the 16-bit fields that refer to them.
+constexpr int32_t kMaxEditTable = 32767;
+
+bool validRoom(const Level &level, int32_t room) {
+    return level.rooms.inRange(room) || level.roomsTRC.inRange(room);
 }
 
-void dragObject(Level &level, float, float) {
+// Truncation toward zero that stays defined for values an int cannot hold.
+int32_t truncate(float v) {
+    if (!(v > -2147483520.0f && v < 2147483520.0f)) return 0;
+    return static_cast<int32_t>(v);
+}
+
+// The hit of a ray with an object's box, taken in the object's turned frame. Never picks an
+// object whose box holds the camera, nor one behind it.
+bool hitObject(const EditObject &ob, Vec4 origin, Vec4 direction, Vec4 &world, Vec4 &normal,
+               float &distanceSquared) {
+    // A movable never drawn yet has no box: a point is nothing to pick.
+    if (ob.boxMin.x == ob.boxMax.x && ob.boxMin.y == ob.boxMax.y && ob.boxMin.z == ob.boxMax.z) return false;
+    const Vec4 P = ob.position;
+    const Vec4 boxMin = add(P, ob.boxMin), boxMax = add(P, ob.boxMax);
+    if (origin.x >= boxMin.x && origin.x <= boxMax.x && origin.y >= boxMin.y && origin.y <= boxMax.y &&
+        origin.z >= boxMin.z && origin.z <= boxMax.z)
+        return false;
+    const Vec4 o = add(rotateAboutY(subtract(origin, P), ob.angle), P);
+    const Vec4 d = rotateAboutY(direction, ob.angle);
+    Vec4 h, n;
+    if (!rayBoxHit(o, d, boxMin, boxMax, h, n)) return false;
+    // A turned box can still hold the origin after the axis-aligned test above said no: its hit
+    // then lies behind the origin.
+    if (dot(subtract(h, o), d) < 0) return false;
+    // Measured in the object's frame from the turned origin: the true distance for every angle.
+    distanceSquared = lengthSquared(subtract(h, o));
+    world = add(rotateAboutY(subtract(h, P), -ob.angle), P);
+    world.w = 0;
+    // Back into the world with the point: a turned object's side faces where it is drawn.
+    normal = rotateAboutY(n, -ob.angle);
+    return true;
+}
+
+Vec4 boxCorner(Vec4 v) { return make(v.x, v.y, v.z, 0); }
+
+void selectObject(EditState &e, const EditObject &ob) {
+    e.selectedPlacement = make(ob.position.x, ob.position.y, ob.position.z, -ob.angle);
+    e.selectionBoxMax = add(boxCorner(ob.position), ob.boxMax);
+    e.selectionBoxMin = add(boxCorner(ob.position), ob.boxMin);
+}
+
+int32_t lastLinkOfMesh(const Level &level, uint32_t mesh) {
+    int32_t found = -1;
+    for (int32_t i = 0; i < level.meshLinks.count(); ++i)
+        if (level.meshLinks[i].meshIndex == mesh) found = i;
+    return found;
+}
+
+// Moves the selected item or static so that its box sits at the drag hit. An item goes into
+// `hitRoom` (the room the hit lies in) and stops where it was put: the walking character would
+// otherwise step back to its old target and be held inside its old room.
+void moveSelection(Level &level, int32_t hitRoom) {
+    EditState &e = level.edit;
+    if (level.items.inRange(e.selectedItem)) {
+        Item &item = level.items[e.selectedItem];
+        Vec4 boxMin, boxMax;
+        if (itemBox(level, item, boxMin, boxMax)) {
+            const Vec4 p = placeBoxOnHit(boxMin, boxMax, e.dragPoint, e.dragNormal);
+            item.x = truncate(p.x), item.y = truncate(p.y), item.z = truncate(p.z);
+            item.position = item.targetPosition = p;
+            item.velocity = Vec4{};
+            if (validRoom(level, hitRoom)) item.room = static_cast<int16_t>(hitRoom);
+            e.selectedPlacement = make(p.x, p.y, p.z, -item.angleDegrees);
+            e.selectionBoxMax = add(p, boxMax);
+            e.selectionBoxMin = add(p, boxMin);
+        }
+    }
+    EditObject ob;
+    if (e.selectedStatic >= 0 && staticEditObject(level, e.selectedStaticRoom, e.selectedStatic, ob)) {
+        RoomStatic &s = level.rooms[e.selectedStaticRoom].statics[e.selectedStatic];
+        const Vec4 p = placeBoxOnHit(ob.boxMin, ob.boxMax, e.dragPoint, e.dragNormal);
+        s.x = truncate(p.x), s.y = truncate(p.y), s.z = truncate(p.z);
+        e.selectedPlacement = make(p.x, p.y, p.z, -ob.angle);
+        e.selectionBoxMax = add(p, ob.boxMax);
+        e.selectionBoxMin = add(p, ob.boxMin);
+    }
+}
+} // namespace
+
+int32_t listEntryAt(float my, float scrollPosition) {
+    const float row = std::trunc(my * 7.0f);
+    const float entry = std::trunc((scrollPosition + kListRowUnits / 2) / kListRowUnits + row - 3);
+    // NaN or a scroll position beyond any table: an entry that no table has.
+    if (!(entry > -1e9f && entry < 1e9f)) return -1;
+    return static_cast<int32_t>(entry);
+}
+
+bool itemBox(const Level &level, const Item &item, Vec4 &boxMin, Vec4 &boxMax) {
+    if (!level.movables.inRange(item.movableIndex)) return false;
+    int32_t m = item.movableIndex;
+    if (m == 0 && level.generation >= 3) {
+        const uint32_t skin = level.generation >= 4 ? 8 : 315;
+        for (int32_t i = 0; i < level.movables.count(); ++i)
+            if (level.movables[i].objectId == skin) m = i;
+    }
+    boxMin = boxCorner(level.movables[m].boundsMin);
+    boxMax = boxCorner(level.movables[m].boundsMax);
+    return true;
+}
+
+bool itemEditObject(const Level &level, int32_t item, EditObject &out) {
+    if (!level.items.inRange(item)) return false;
+    const Item &it = level.items[item];
+    // An item outside every room is not part of the level that is shown for editing.
+    if (!validRoom(level, it.room)) return false;
+    if (!itemBox(level, it, out.boxMin, out.boxMax)) return false;
+    out.position = make(it.position.x, it.position.y, it.position.z, 0);
+    out.angle = it.angleDegrees;
+    return true;
+}
+
+bool staticEditObject(const Level &level, int32_t room, int32_t index, EditObject &out) {
+    if (!level.rooms.inRange(room)) return false;
+    const Room &r = level.rooms[room];
+    if (!r.statics.inRange(index)) return false;
+    const RoomStatic &s = r.statics[index];
+    // A static whose mesh link was missing has no mesh (and is not drawn).
+    if (s.meshIndex >= static_cast<uint32_t>(level.meshes.count())) return false;
+    const Mesh &mesh = level.meshes[static_cast<int32_t>(s.meshIndex)];
+    out.position = make(static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.z), 0);
+    out.angle = s.rotation / 16383.0f * 90; // 16383, as the statics are drawn
+    out.boxMin = boxCorner(mesh.boundsMin);
+    out.boxMax = boxCorner(mesh.boundsMax);
+    return true;
+}
+
+void pickAlongRay(Level &level, Vec4 origin, Vec4 direction, float mx, float my) {
+    EditState &e = level.edit;
+    e.selectedItem = -1;
+    e.selectedStatic = -1;
+    e.selectionBoxMax = e.selectionBoxMin = e.pickPoint = Vec4{};
+    e.pickRayOrigin = origin;
+    e.pickRayDirection = direction;
+    e.pendingMovable = e.pendingMesh = 0;
+
+    if (mx < 0.2f || mx > 0.8f) {
+        e.pickActive = 1;
+        if (mx < 0.2f) {
+            const int32_t entry = listEntryAt(my, level.scrollPosition1);
+            if (level.meshLinks.inRange(entry)) {
+                e.listIndex = level.meshLinks[entry].meshIndex;
+                e.pendingMesh = 1;
+            }
+        } else {
+            e.listIndex = listEntryAt(my, level.scrollPosition2);
+            e.pendingMovable = 1;
+        }
+        return;
+    }
+
+    float best = kNoPick;
+    auto consider = [&](const EditObject &ob) {
+        Vec4 world, normal;
+        float d2 = 0;
+        if (!hitObject(ob, origin, direction, world, normal, d2) || !(d2 < best)) return false;
+        best = d2;
+        selectObject(e, ob);
+        e.pickPoint = world;
+        e.pickActive = 1;
+        return true;
+    };
+    EditObject ob;
+    for (int32_t i = 0; i < level.items.count(); ++i) {
+        if (!itemEditObject(level, i, ob) || !consider(ob)) continue;
+        e.selectedItem = i;
+        e.selectedStatic = -1;
+        level.scrollTarget2 = static_cast<float>(level.items[i].movableIndex) * kListRowUnits;
+    }
+    for (int32_t r = 0; r < level.rooms.count(); ++r)
+        for (int32_t s = 0; s < level.rooms[r].statics.count(); ++s) {
+            if (!staticEditObject(level, r, s, ob) || !consider(ob)) continue;
+            e.selectedStatic = s;
+            e.selectedStaticRoom = r;
+            e.selectedItem = -1;
+            const int32_t link = lastLinkOfMesh(level, level.rooms[r].statics[s].meshIndex);
+            if (link >= 0) level.scrollTarget1 = static_cast<float>(link) * kListRowUnits;
+        }
+}
+
+bool castEditRay(Level &level, Vec4 origin, Vec4 direction, Vec4 &hit, Vec4 &normal, int32_t &item,
+                 int32_t &staticIndex, int32_t &room, int32_t *hitRoom) {
+    const int32_t itemIn = item, staticIn = staticIndex, roomIn = room;
+    float best = kNoHit;
+    bool found = false;
+    int32_t nearestRoom = -1;
+
+    for (int32_t r = 0; r < level.rooms.count(); ++r) {
+        const Room &rm = level.rooms[r];
+        const DynArray<RoomVertex> &vs = rm.geometry.vertices;
+        const Vec4 base = make(static_cast<float>(rm.x), 0, static_cast<float>(rm.z));
+        auto corner = [&](uint16_t v) {
+            const RoomVertex &rv = vs[v];
+            return add(base, make(rv.x, rv.y, rv.z));
+        };
+        auto tryTriangle = [&](Vec4 a, Vec4 b, Vec4 c) {
+            Vec4 h;
+            if (!rayTriangleHit(origin, direction, a, b, c, h)) return;
+            const float d = length(subtract(h, origin));
+            if (!(d < best)) return;
+            hit = h, best = d, found = true;
+            normal = negate(normalise(cross(normalise(subtract(a, b)), normalise(subtract(a, c)))));
+            if (roomIn == -1 && room == -1) room = r;
+            nearestRoom = r;
+        };
+        for (const Face &f : rm.geometry.faces) {
+            const int n = f.vertexCount >= 4 ? 4 : f.vertexCount;
+            if (n < 3) continue;
+            bool inside = true;
+            for (int k = 0; k < n; ++k)
+                inside = inside && vs.inRange(f.vertices[k]);
+            if (!inside) continue; // a face naming vertices the room lacks
+            const Vec4 f0 = corner(f.vertices[0]), f1 = corner(f.vertices[1]), f2 = corner(f.vertices[2]);
+            tryTriangle(f0, f1, f2);
+            if (n == 4) tryTriangle(f2, corner(f.vertices[3]), f0);
+        }
+    }
+
+    EditObject ob;
+    int32_t itemWon = -1;
+    for (int32_t i = 0; i < level.items.count(); ++i) {
+        if (i == itemIn || !itemEditObject(level, i, ob)) continue;
+        Vec4 world, n;
+        float d2 = 0;
+        if (!hitObject(ob, origin, direction, world, n, d2)) continue;
+        const float d = length(subtract(world, origin));
+        if (!(d < best)) continue;
+        hit = world, best = d, normal = n, found = true;
+        itemWon = i;
+        nearestRoom = level.items[i].room;
+    }
+    if (itemWon >= 0) item = itemWon;
+
+    int32_t staticWon = -1, staticRoom = -1;
+    for (int32_t r = 0; r < level.rooms.count(); ++r)
+        for (int32_t s = 0; s < level.rooms[r].statics.count(); ++s) {
+            if ((r == roomIn && s == staticIn) || !staticEditObject(level, r, s, ob)) continue;
+            Vec4 world, n;
+            float d2 = 0;
+            if (!hitObject(ob, origin, direction, world, n, d2)) continue;
+            const float d = length(subtract(world, origin));
+            if (!(d < best)) continue;
+            hit = world, best = d, normal = n, found = true;
+            staticWon = s, staticRoom = r;
+            nearestRoom = r;
+        }
+    if (staticWon >= 0) {
+        staticIndex = staticWon;
+        item = -1;
+        room = staticRoom;
+    }
+    if (hitRoom) *hitRoom = found ? nearestRoom : -1;
+    return found;
+}
+
+int32_t placeNewItem(Level &level, int32_t movable, Vec4 position, int32_t room) {
+    if (!level.movables.inRange(movable) || level.items.count() >= kMaxEditTable) return -1;
+    Movable &m = level.movables[movable];
+    Item item;
+    item.typeId = static_cast<int16_t>(m.objectId & 0xFFFF);
+    item.room = static_cast<int16_t>(validRoom(level, room) ? room : -1);
+    item.x = truncate(position.x), item.y = truncate(position.y), item.z = truncate(position.z);
+    item.angle = 0;
+    item.intensity1 = -1; // the mesh's own light, as in a level file without a set intensity
+    item.intensity2 = 0;
+    item.movableIndex = movable;
+    item.spriteSequenceIndex = -1;
+    item.colour = make(1, 1, 1, 0);
+    item.position = make(position.x, position.y, position.z, 0);
+    item.angleDegrees = 0;
+    item.currentAnimation = -1;
+    level.items.append(item);
+    const int32_t index = level.items.count() - 1;
+    m.itemIndex = static_cast<uint32_t>(index); // the last item of its type, as after a load
+    return index;
+}
+
+int32_t placeNewStatic(Level &level, int32_t mesh, Vec4 position, int32_t room) {
+    // Fifth-generation rooms live in roomsTRC, whose statics are never edited: no placement.
+    if (!level.meshes.inRange(mesh) || !level.rooms.inRange(room)) return -1;
+    DynArray<RoomStatic> &statics = level.rooms[room].statics;
+    if (statics.count() >= kMaxEditTable) return -1;
+    RoomStatic s;
+    s.x = truncate(position.x), s.y = truncate(position.y), s.z = truncate(position.z);
+    s.rotation = 0;
+    const int32_t link = lastLinkOfMesh(level, static_cast<uint32_t>(mesh));
+    if (link >= 0) s.meshId = static_cast<uint16_t>(level.meshLinks[link].id);
+    s.meshIndex = static_cast<uint32_t>(mesh);
+    s.colour = make(1, 1, 1, 0);
+    statics.append(s);
+    return statics.count() - 1;
+}
+
+void dragAlongRay(Level &level, Vec4 origin, Vec4 direction) {
+    EditState &e = level.edit;
+    if (e.dragDoneThisFrame) return;
+    e.dragHit = 0;
+    int32_t nearestRoom = -1;
+    if (e.pickActive) {
+        int32_t item = e.selectedItem, st = e.selectedStatic, room = e.selectedStaticRoom;
+        Vec4 hit, normal;
+        if (castEditRay(level, origin, direction, hit, normal, item, st, room, &nearestRoom)) {
+            e.dragPoint = e.pickPoint = hit;
+            e.dragNormal = normal;
+            e.dragRoom = room;
+            e.dragHit = 1;
+        }
+    }
+    if (e.pendingMovable && e.dragHit) {
+        e.pendingMovable = 0;
+        if (level.movables.inRange(e.listIndex)) {
+            const Movable &m = level.movables[e.listIndex];
+            const Vec4 p = placeBoxOnHit(m.boundsMin, m.boundsMax, e.dragPoint, e.dragNormal);
+            const int32_t index = placeNewItem(level, e.listIndex, p, nearestRoom);
+            if (index >= 0) e.selectedItem = index;
+        }
+    }
+    if (e.pendingMesh && e.dragHit) {
+        e.pendingMesh = 0;
+        if (level.meshes.inRange(e.listIndex)) {
+            const Mesh &mesh = level.meshes[e.listIndex];
+            const Vec4 p = placeBoxOnHit(mesh.boundsMin, mesh.boundsMax, e.dragPoint, e.dragNormal);
+            const int32_t index = placeNewStatic(level, e.listIndex, p, e.dragRoom);
+            if (index >= 0) {
+                e.selectedItem = -1;
+                e.selectedStatic = index;
+                e.selectedStaticRoom = e.dragRoom;
+            }
+        }
+    }
+    if (e.dragHit) moveSelection(level, nearestRoom);
+    e.dragDoneThisFrame = 1;
+}
+
+namespace {
+// The ray through the pointer: the picture is square-pixelled in x and stretched over
+// `pictureHeight` of the area in y.
+Vec4 pointerRay(const Camera &camera, float mx, float my, float pictureHeight) {
+    const float h = pictureHeight > 0.05f && pictureHeight <= 1.0f ? pictureHeight : 0.8f;
+    return screenRay(camera, mx - 0.5f, (my - 0.5f) / h);
+}
+} // namespace
+
+void pickObject(Level &level, float mx, float my, float pictureHeight) {
     LevelReadGuard tables(level);
-    if (!tables) return;
+    if (!tables || level.engine == nullptr) return;
+    const Camera &camera = level.engine->camera;
+    pickAlongRay(level, camera.position, pointerRay(camera, mx, my, pictureHeight), mx, my);
+}
+
+void dragObject(Level &level, float mx, float my, float pictureHeight) {
+    LevelReadGuard tables(level);
+    if (!tables || level.engine == nullptr) return;
+    const Camera &camera = level.engine->camera;
+    dragAlongRay(level, camera.position, pointerRay(camera, mx, my, pictureHeight));
+}
+
+bool dropSelection(Level &level) {
+    EditState &e = level.edit;
+    const bool had = e.selectedItem >= 0 || e.selectedStatic >= 0 || e.pendingMovable || e.pendingMesh;
+    e.selectedItem = e.selectedStatic = -1;
+    e.pendingMovable = e.pendingMesh = 0;
+    e.pickActive = 0;
+    e.selectionBoxMax = e.selectionBoxMin = e.selectedPlacement = e.pickPoint = Vec4{};
+    return had;
+}
+
+void describeSelection(const Level &level, const char *typeName, char *out, size_t size) {
+    if (size == 0) return;
+    const EditState &e = level.edit;
+    if (level.items.inRange(e.selectedItem)) {
+        const Item &it = level.items[e.selectedItem];
+        if (typeName)
+            std::snprintf(out, size, "Item %d %s room %d at %d %d %d", e.selectedItem, typeName, it.room,
+                          it.x, it.y, it.z);
+        else
+            std::snprintf(out, size, "Item %d type %d room %d at %d %d %d", e.selectedItem, it.typeId,
+                          it.room, it.x, it.y, it.z);
+    } else if (e.selectedStatic >= 0 && level.rooms.inRange(e.selectedStaticRoom) &&
+               level.rooms[e.selectedStaticRoom].statics.inRange(e.selectedStatic)) {
+        const RoomStatic &s = level.rooms[e.selectedStaticRoom].statics[e.selectedStatic];
+        std::snprintf(out, size, "Static %d room %d mesh %u at %d %d %d", e.selectedStatic,
+                      e.selectedStaticRoom, s.meshIndex, s.x, s.y, s.z);
+    } else if (e.pendingMovable) {
+        if (level.movables.inRange(e.listIndex))
+            std::snprintf(out, size, "Object %d: drag it onto the level", e.listIndex);
+        else
+            std::snprintf(out, size, "No object in that row");
+    } else if (e.pendingMesh) {
+        if (level.rooms.count() == 0)
+            std::snprintf(out, size, "No static meshes can be placed here");
+        else
+            std::snprintf(out, size, "Mesh %d: drag it onto the level", e.listIndex);
+    } else {
+        std::snprintf(out, size, "Nothing selected");
+    }
 }

@@ -1,0 +1,117 @@
+"""Edit mode with real X input: in the free camera a right click on the demo's idol selects it (its
+selection box is drawn around it), a right drag moves it over the level, and Escape drops the
+selection before it quits."""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import vxe2e  # noqa: E402
+
+BAR = 25  # title bar rows above the 3D view
+VIEW_W, VIEW_H = 1280, 720
+STEP = 2
+
+GOLD = lambda p: p[0] > 170 and p[1] > 130 and p[2] < 90 and p[0] - p[2] > 120  # noqa: E731
+
+
+class EditTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="vx-e2e-edit-")
+        subprocess.run([os.path.join(vxe2e.BUILD_DIR, "levelgen"), "demo", cls.folder], check=True,
+                       capture_output=True, timeout=120)
+
+    def gold(self, shot):
+        """Gold samples of the view (the idol) and their centre in screen pixels."""
+        n, sx, sy = 0, 0, 0
+        for vy in range(0, int(VIEW_H * 0.85), STEP):
+            for vx in range(0, VIEW_W, STEP):
+                if GOLD(shot.pixel(self.x + vx, self.y + BAR + vy)):
+                    n, sx, sy = n + 1, sx + vx, sy + vy
+        if n == 0:
+            return 0, None
+        return n, (self.x + sx // n, self.y + BAR + sy // n)
+
+    def brightened(self, before, after, centre, reach=120):
+        """Pixels around `centre` that the second picture shows much brighter than the first."""
+        cx, cy = centre
+        count = 0
+        for y in range(cy - reach, cy + reach, STEP):
+            for x in range(cx - reach, cx + reach, STEP):
+                if sum(after.pixel(x, y)) > sum(before.pixel(x, y)) + 90:
+                    count += 1
+        return count
+
+    def settled(self):
+        last = None
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            time.sleep(0.6)
+            shot = vxe2e.screenshot()
+            n, _ = self.gold(shot)
+            if last is not None and n == last:
+                return shot
+            last = n
+        return vxe2e.screenshot()
+
+    def test_right_click_selects_the_idol_and_a_right_drag_moves_it(self):
+        app = vxe2e.App([os.path.join(self.folder, "demo.tr4")], cwd=tempfile.mkdtemp(prefix="vx-e2e-edit-run-"))
+        self.addCleanup(app.close)
+        app.wait_for_window()
+        self.x, self.y, _, _ = app.geometry()
+        time.sleep(2)
+        app.key("Tab")  # the free camera, behind the character
+        time.sleep(3)
+        # A quarter turn to the left: the idol on its ledge comes into view.
+        cx, cy = self.x + VIEW_W // 2, self.y + BAR + VIEW_H // 2
+        app.drag(cx, cy, cx - 270, cy)
+        vxe2e.xdotool("mousemove", "--sync", str(self.x + 20), str(self.y + BAR + VIEW_H - 20))
+        before = self.settled()
+        n, idol = self.gold(before)
+        self.assertGreater(n, 20, "the idol is in view")
+
+        vxe2e.xdotool("mousemove", "--sync", str(idol[0]), str(idol[1]))
+        vxe2e.xdotool("click", "3")
+        time.sleep(1.5)
+        vxe2e.xdotool("mousemove", "--sync", str(self.x + 20), str(self.y + BAR + VIEW_H - 20))
+        selected = self.settled()
+        lines = self.brightened(before, selected, idol)
+        if lines < 40:
+            vxe2e.screenshot(os.path.join(app.cwd, "selected.png"))
+        self.assertGreater(lines, 40, "the selection box is drawn around the idol (see %s)" % app.cwd)
+
+        # A right drag down and to the right: the idol goes onto the floor there.
+        target = (idol[0] + 250, idol[1] + 230)
+        vxe2e.xdotool("mousemove", "--sync", str(idol[0]), str(idol[1]))
+        vxe2e.xdotool("mousedown", "3")
+        for i in range(1, 11):
+            vxe2e.xdotool("mousemove", "--sync", str(idol[0] + (target[0] - idol[0]) * i // 10),
+                          str(idol[1] + (target[1] - idol[1]) * i // 10))
+            time.sleep(0.1)
+        time.sleep(0.5)
+        vxe2e.xdotool("mouseup", "3")
+        vxe2e.xdotool("mousemove", "--sync", str(self.x + 20), str(self.y + BAR + VIEW_H - 20))
+        moved = self.settled()
+        m, now = self.gold(moved)
+        self.assertGreater(m, 20, "the idol is still in view")
+        dx, dy = now[0] - idol[0], now[1] - idol[1]
+        if dx < 100 or dy < 100:
+            vxe2e.screenshot(os.path.join(app.cwd, "moved.png"))
+        self.assertGreater(dx, 100, "the idol moved right, from %s to %s" % (idol, now))
+        self.assertGreater(dy, 100, "the idol moved down, from %s to %s" % (idol, now))
+
+        # Escape first drops the selection, then quits.
+        app.key("Escape")
+        self.assertIsNone(app.wait_exit(1.5), "the first Escape only drops the selection")
+        dropped = self.settled()
+        self.assertGreater(self.brightened(dropped, moved, now), 40, "the selection box is gone")
+        app.key("Escape")
+        self.assertEqual(app.wait_exit(5.0), 0, app.errors())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
