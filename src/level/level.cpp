@@ -29,6 +29,7 @@ void resetLevel(Level &level) {
     // under them.
     while (level.renderInProgress.load() != 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ++level.loadSerial;
     level.texturePages8.clear();
     level.texturePages16.clear();
     level.rooms.clear();

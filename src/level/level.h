@@ -120,6 +120,9 @@ struct Level {
     uint32_t atlasTexture = 0;
     int32_t pagesUploaded = 0;
     EditState edit;
+    // Counts the resets: what the renderer keeps about one level's tables knows them by it.
+    // Written by resetLevel while no reader holds the tables.
+    uint32_t loadSerial = 0;
 
     Level() = default;
     Level(const Level &) = delete;

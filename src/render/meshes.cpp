@@ -10,6 +10,7 @@
 #include "render/render_buffers.h"
 #include "render/render_level.h"
 #include "render/room_geometry.h"
+#include "render/view_culling.h"
 #include "sim/animation.h"
 
 #include <cstring>
@@ -209,7 +210,7 @@ namespace {
 void drawStatics(Level &level, const DynArray<RoomStatic> &statics, uint32_t mask, bool lit) {
     setRenderState(mask);
     for (const RoomStatic &s : statics) {
-        if (s.meshIndex == 0xFFFFFFFFu) continue;
+        if (s.meshIndex == 0xFFFFFFFFu || !staticInView(level, s)) continue;
         glPushMatrix();
         glTranslatef(static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.z));
         float angle = s.rotation / 16383.0f * 90; // 16383, so 16383 is exactly a quarter turn
@@ -266,10 +267,12 @@ void drawItems(Level &level, uint32_t mask) {
     for (int32_t i = 0; i < level.items.count(); ++i) {
         const Item &item = level.items[i];
         if (item.movableIndex == -1 || item.movableIndex == 0) continue;
-        glPushMatrix();
-        placeItem(item);
-        drawItemMovable(level, item.movableIndex, item, mask);
-        glPopMatrix();
-        advanceItemAnimation(level, i);
+        if (itemInView(level, item)) {
+            glPushMatrix();
+            placeItem(item);
+            drawItemMovable(level, item.movableIndex, item, mask);
+            glPopMatrix();
+        }
+        advanceItemAnimation(level, i); // out of view it plays on
     }
 }

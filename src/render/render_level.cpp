@@ -14,6 +14,7 @@
 #include "render/render_buffers.h"
 #include "render/room_geometry.h"
 #include "render/sprites.h"
+#include "render/view_culling.h"
 #include "sim/animation.h"
 #include "sim/collision.h"
 #include "sim/animation_readout.h"
@@ -133,6 +134,8 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
     glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
     setClientArrays(7);
 
+    beginViewCulling(level); // the camera's matrices are loaded now
+
     glPushMatrix(); // 6
     setSkyView(engine.camera);
     int32_t sky = findSkyMovable(level);
@@ -144,9 +147,9 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
         setClientArrays(7);
         setObjectLight(kNeutralLight);
         for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
-            drawRoomTRC(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
+            if (roomTRCInView(level, i)) drawRoomTRC(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
         for (int32_t i = 0; i < level.rooms.count(); ++i)
-            drawRoom(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
+            if (roomInView(level, i)) drawRoom(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
     }
     setClientArrays(7); // 8
     {
@@ -173,9 +176,9 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
         setObjectLight(kNeutralLight);
         if (level.showAlphaFaces)
             for (int32_t i = 0; i < level.rooms.count(); ++i)
-                drawRoomAlphaFaces(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
+                if (roomInView(level, i)) drawRoomAlphaFaces(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
         for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
-            drawRoomAlphaFacesTRC(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
+            if (roomTRCInView(level, i)) drawRoomAlphaFacesTRC(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
     }
     setClientArrays(0); // 12
     setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_DEPTH_LESS | RS_ADDITIVE);

@@ -1,0 +1,48 @@
+// View-frustum planes and the box test.
+#include "engine/frustum.h"
+
+#include <cmath>
+
+namespace {
+// Element (row r, column c) of a column-major matrix.
+float at(const float m[16], int r, int c) { return m[c * 4 + r]; }
+
+Vec4 plane(const float m[16], int row, float sign) {
+    Vec4 p = make(at(m, 3, 0) + sign * at(m, row, 0), at(m, 3, 1) + sign * at(m, row, 1),
+                  at(m, 3, 2) + sign * at(m, row, 2), at(m, 3, 3) + sign * at(m, row, 3));
+    const float n = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    if (n > 0) p = make(p.x / n, p.y / n, p.z / n, p.w / n);
+    return p;
+}
+} // namespace
+
+void multiplyMatrices(const float a[16], const float b[16], float out[16]) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) sum += at(a, r, k) * at(b, k, c);
+            out[c * 4 + r] = sum;
+        }
+}
+
+Frustum frustumFromClipMatrix(const float clip[16]) {
+    Frustum f;
+    // Left, right, bottom, top, near, far: w + x >= 0, w - x >= 0, and so on.
+    f.planes[0] = plane(clip, 0, 1);
+    f.planes[1] = plane(clip, 0, -1);
+    f.planes[2] = plane(clip, 1, 1);
+    f.planes[3] = plane(clip, 1, -1);
+    f.planes[4] = plane(clip, 2, 1);
+    f.planes[5] = plane(clip, 2, -1);
+    return f;
+}
+
+bool boxOutsideFrustum(const Frustum &frustum, Vec4 min, Vec4 max) {
+    constexpr float kTolerance = 1.0f;
+    for (const Vec4 &p : frustum.planes) {
+        // The corner furthest along the plane's normal.
+        const float x = p.x >= 0 ? max.x : min.x, y = p.y >= 0 ? max.y : min.y, z = p.z >= 0 ? max.z : min.z;
+        if (p.x * x + p.y * y + p.z * z + p.w < -kTolerance) return true;
+    }
+    return false;
+}

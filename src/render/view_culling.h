@@ -1,0 +1,28 @@
+// Drawing only what the camera can see: rooms whose bounds lie wholly outside the view
+// frustum are skipped, with their statics (each by its own box) and their items (by the room
+// they stand in, with a margin for limbs that reach past it; an item outside every room is
+// always drawn). The picture is the one drawing everything gives: the first frame after a
+// load draws everything, so every batch is built in the order and with the colours it always
+// was, and a batch that is still missing later is drawn (built) whatever the frustum says.
+#pragma once
+
+#include <cstdint>
+
+struct Level;
+struct RoomStatic;
+struct Item;
+
+// Off: everything is drawn (the tests compare both pictures).
+extern bool viewCullingEnabled;
+
+// Takes the frustum from the projection and model-view matrices loaded now (the camera's).
+// The level's tables are held.
+void beginViewCulling(Level &level);
+
+bool roomInView(const Level &level, int32_t room);    // rooms (generations 1 to 4)
+bool roomTRCInView(const Level &level, int32_t room); // the fifth generation's rooms
+bool staticInView(const Level &level, const RoomStatic &placed);
+bool itemInView(const Level &level, const Item &item);
+
+// Rooms of either kind that were in view in the last frame that culled (all when none did).
+int32_t roomsInViewCount(const Level &level);
