@@ -2,7 +2,9 @@
 #include "app/main_window.h"
 
 #include "app/globals.h"
+#include "app/file_browser.h"
 #include "app/input.h"
+#include "app/main_loop.h"
 #include "app/panels.h"
 #include "app/title_bar.h"
 #include "engine/engine.h"
@@ -162,6 +164,8 @@ void pumpEvents(MainWindow &mainWindow) {
                     onWindowClose(mainWindow);
                 else if (e.button == 1)
                     titleBarMouseDown(mainWindow, e.x, e.y);
+            } else if (e.button == 1 && startHintContains(e.x, e.y)) {
+                openFileBrowser();
             } else {
                 mainWindow.viewCapture = true;
                 onMouseDown(mainWindow, e.button, mainWindow.heldButtons, e.x, e.y);
