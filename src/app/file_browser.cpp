@@ -5,6 +5,7 @@
 #include "app/browser_entries.h"
 #include "app/globals.h"
 #include "app/recent_files.h"
+#include "platform/vk_codes.h"
 
 #include <imgui.h>
 #include <sys/stat.h>
@@ -28,6 +29,9 @@ struct Browser {
     bool recentLoaded = false;
     int left = 0, top = 0, width = 0, height = 0;
     bool shown = false;
+    // Enter and Escape come from the window's key events: a tap shorter than a frame would be
+    // lost between two of the panels' frames.
+    bool enter = false, escape = false;
 };
 Browser g;
 
@@ -109,6 +113,12 @@ void closeFileBrowser() {
 
 bool fileBrowserOpen() { return g.open; }
 
+void fileBrowserKey(int key) {
+    if (!g.open) return;
+    if (key == VK_RETURN) g.enter = true;
+    if (key == VK_ESCAPE) g.escape = true;
+}
+
 bool pointerOverFileBrowser(int x, int y) {
     return g.shown && x >= g.left && x < g.left + g.width && y >= g.top && y < g.top + g.height;
 }
@@ -136,7 +146,9 @@ void buildFileBrowser() {
             ImGui::SetKeyboardFocusHere();
             g.focusPath = false;
         }
-        if (ImGui::InputText("##path", g.typed, sizeof g.typed, ImGuiInputTextFlags_EnterReturnsTrue)) {
+        ImGui::InputText("##path", g.typed, sizeof g.typed);
+        if (g.enter) {
+            g.enter = false;
             takeTyped();
             g.focusPath = g.open;
         }
@@ -172,7 +184,8 @@ void buildFileBrowser() {
             }
             ImGui::EndChild();
         }
-        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) keep = false;
+        if (g.escape) keep = false;
+        g.escape = false;
     }
     ImVec2 pos = ImGui::GetWindowPos(), drawn = ImGui::GetWindowSize();
     ImGui::End();

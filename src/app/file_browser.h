@@ -7,6 +7,9 @@
 void openFileBrowser();
 void closeFileBrowser();
 bool fileBrowserOpen();
+// A key press (virtual-key code) while the browser is open: Enter takes the typed path, Escape
+// closes it.
+void fileBrowserKey(int key);
 // Inside the panels' Dear ImGui frame.
 void buildFileBrowser();
 // The browser's rectangle in client pixels, as drawn in the last frame.

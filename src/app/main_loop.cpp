@@ -234,6 +234,19 @@ void drawStartHint(Engine &engine) {
     g_hintTop = bar + static_cast<int>(top * engine.height), g_hintBottom = bar + static_cast<int>(y * engine.height);
 }
 
+// While the file browser is open, and after it closes until every key is up (the Enter or
+// Escape that closed it must not act on the view as well).
+bool keysBelongToBrowser() {
+    static bool waitForRelease = false;
+    if (fileBrowserOpen()) return waitForRelease = true;
+    if (waitForRelease) {
+        uint8_t keys[256];
+        readKeyboard(keys, -1);
+        waitForRelease = std::any_of(keys, keys + 256, [](uint8_t k) { return k != 0; });
+    }
+    return waitForRelease;
+}
+
 void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloom, TextureSlotTable &hudTable,
               int &resolutionIndex) {
     Engine &engine = gEngine;
@@ -365,7 +378,7 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
         pollLoadJob(); // 24
     }                  // 25: the "GameLoop" scope closes
 
-    keyboardMuted = fileBrowserOpen(); // typing a path moves nothing in the view
+    keyboardMuted = keysBelongToBrowser(); // typing a path moves nothing in the view
     handleKeys(mainWindow, engine, gLevel); // 26
 
     drawPanels(engine.presentFrame != 0);

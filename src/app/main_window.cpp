@@ -150,7 +150,10 @@ void pumpEvents(MainWindow &mainWindow) {
         switch (e.kind) {
         case PlatformEvent::Close: onWindowClose(mainWindow); break;
         case PlatformEvent::Resized: onWindowResize(mainWindow); break;
-        case PlatformEvent::KeyDown: onKeyDown(mainWindow, e.key); break;
+        case PlatformEvent::KeyDown:
+            fileBrowserKey(e.key);
+            onKeyDown(mainWindow, e.key);
+            break;
         case PlatformEvent::DropFile: FormDropFile(e.path); break;
         // A press in the 3D view captures the pointer for the window until every button is up, as
         // a Windows program's mouse capture does: the window then sees all moves and releases, even over the
