@@ -239,12 +239,13 @@ void drawStartHint(Engine &engine) {
 bool keysBelongToBrowser() {
     static bool waitForRelease = false;
     if (fileBrowserOpen()) return waitForRelease = true;
-    if (waitForRelease) {
-        uint8_t keys[256];
-        readKeyboard(keys, -1);
-        waitForRelease = std::any_of(keys, keys + 256, [](uint8_t k) { return k != 0; });
-    }
-    return waitForRelease;
+    if (!waitForRelease) return false;
+    // Read as the shell reads, so that a tap latched while the browser had the keys is used up
+    // here; the keys come back in the next frame.
+    uint8_t keys[256];
+    readKeyboard(keys, kShellKeys);
+    waitForRelease = std::any_of(keys, keys + 256, [](uint8_t k) { return k != 0; });
+    return true;
 }
 
 void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloom, TextureSlotTable &hudTable,

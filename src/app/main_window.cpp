@@ -260,8 +260,31 @@ void releaseTitleBar(MainWindow &mainWindow) {
     if (mainWindow.titleBar) releaseTitleBarTextures(*mainWindow.titleBar);
 }
 
+namespace {
+// Window managers want UTF-8 titles: a byte that does not start a valid sequence (a file name in
+// another encoding) is shown as U+FFFD.
+std::string validUtf8(const std::string &text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool valid = length != 0 && i + length <= text.size() && (length == 1 || c >= 0xC2) && c <= 0xF4;
+        for (size_t k = 1; valid && k < length; ++k)
+            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (valid) {
+            out.append(text, i, length);
+            i += length;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+} // namespace
+
 void showLevelName(MainWindow &mainWindow, const std::string &levelName) {
     if (mainWindow.titleBar) setTitleBarLevel(*mainWindow.titleBar, levelName);
-    const std::string title = levelName.empty() ? std::string("Vantolex") : "Vantolex - " + levelName;
+    const std::string title = levelName.empty() ? std::string("Vantolex") : "Vantolex - " + validUtf8(levelName);
     setPlatformWindowTitle(mainWindow.window, title.c_str());
 }

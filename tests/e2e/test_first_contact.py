@@ -46,8 +46,18 @@ class FirstContactTest(unittest.TestCase):
             self.assertEqual(self.title(app), "Vantolex")
             self.assertNotIn("Cannot open", app.errors())
 
+            # A click on the hint opens the browser (its blue title bar); Escape closes it and
+            # leaves the program running.
+            browser_blue = lambda p: p == (41, 74, 122)
+            shown = lambda: vxe2e.screenshot().count(x, y + BAR, x + w, y + BAR + 80, browser_blue)
+            app.click(x + w // 2, y + BAR + 380)
+            self.assertTrue(vxe2e.wait_until(lambda: shown() > 1000))
+            app.key("Escape")
+            self.assertTrue(vxe2e.wait_until(lambda: shown() == 0))
+            self.assertIsNone(app.proc.poll())
+
             app.key("ctrl+o")
-            time.sleep(0.5)
+            self.assertTrue(vxe2e.wait_until(lambda: shown() > 1000))
             path = os.path.join(self.levels, "demo_tr3.tr2")
             vxe2e.xdotool("key", "ctrl+a")
             vxe2e.xdotool("type", "--delay", "20", path)
