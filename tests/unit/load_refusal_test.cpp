@@ -1,5 +1,5 @@
-// Files the format check or the fourth-generation loader refuse: each with its message and an
-// empty level, also when a level was loaded before. And the page count rules of chunks A and B.
+// Files the format check or the fourth-generation loader refuse, each with its message: the
+// check's refusals keep a level loaded before, the loader's leave an empty one. And the page count rules of chunks A and B.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -51,6 +51,12 @@ TEST_P(Refusal, LeavesAnEmptyLevelAndItsMessage) {
     EXPECT_STREQ(testProgress.text.load(), c.message);
     EXPECT_EQ(testProgress.frames.load(), c.message == kUnknownFileType ? 500 : 120);
     EXPECT_EQ(level->loadInProgress.load(), 0);
+    if (!c.recognised) {
+        // Judged before anything was emptied: the level shown before stays.
+        EXPECT_FALSE(levelIsEmpty(*level));
+        EXPECT_EQ(level->generation, 2);
+        return;
+    }
     EXPECT_TRUE(levelIsEmpty(*level));
     // The statistics line reads the page count: it must not keep the previous level's.
     EXPECT_EQ(levelCounts(*level).texturePages, 0);
