@@ -41,9 +41,7 @@ void loadRecentOnce() {
     g.recentLoaded = true;
 }
 
-void setTyped(const std::string &text) {
-    std::snprintf(g.typed, sizeof g.typed, "%s", text.c_str());
-}
+void setTyped(const std::string &text) { std::snprintf(g.typed, sizeof g.typed, "%s", text.c_str()); }
 
 void showFolder(const std::string &folder) {
     g.folder = folder;
@@ -73,7 +71,8 @@ bool isFolder(const std::string &path) {
 // opened (the load says why when it cannot be).
 void takeTyped() {
     std::string path = g.typed;
-    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
+        path.pop_back();
     if (path.empty()) return;
     if (path.find('|') == std::string::npos && isFolder(path)) {
         showFolder(path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path);
@@ -153,7 +152,8 @@ void buildFileBrowser() {
             g.focusPath = g.open;
         }
         if (g.open) {
-            if (!g.recent.empty() && ImGui::CollapsingHeader("Recent levels", ImGuiTreeNodeFlags_DefaultOpen)) {
+            if (!g.recent.empty() &&
+                ImGui::CollapsingHeader("Recent levels", ImGuiTreeNodeFlags_DefaultOpen)) {
                 for (size_t i = 0; i < g.recent.size() && g.open; ++i) {
                     ImGui::PushID(static_cast<int>(i));
                     if (ImGui::Selectable(g.recent[i].c_str())) openLevel(g.recent[i]);
@@ -170,15 +170,19 @@ void buildFileBrowser() {
             std::vector<BrowserEntry> entries = g.entries; // a click may list another folder
             for (size_t i = 0; i < entries.size() && g.open; ++i) {
                 const BrowserEntry &e = entries[i];
-                std::string label = e.kind == BrowserEntry::Folder ? "[" + e.name + "]"
+                std::string label = e.kind == BrowserEntry::Folder    ? "[" + e.name + "]"
                                     : e.kind == BrowserEntry::Archive ? e.name + "  (zip)"
                                                                       : e.name;
                 ImGui::PushID(static_cast<int>(i));
                 if (ImGui::Selectable(label.c_str())) {
-                    if (e.kind == BrowserEntry::Folder) showFolder(joinPath(g.folder, e.name));
-                    else if (e.kind == BrowserEntry::Archive) showArchive(joinPath(g.folder, e.name));
-                    else if (e.kind == BrowserEntry::Member) openLevel(g.archive + "|" + e.name);
-                    else openLevel(joinPath(g.folder, e.name));
+                    if (e.kind == BrowserEntry::Folder)
+                        showFolder(joinPath(g.folder, e.name));
+                    else if (e.kind == BrowserEntry::Archive)
+                        showArchive(joinPath(g.folder, e.name));
+                    else if (e.kind == BrowserEntry::Member)
+                        openLevel(g.archive + "|" + e.name);
+                    else
+                        openLevel(joinPath(g.folder, e.name));
                 }
                 ImGui::PopID();
             }

@@ -340,7 +340,8 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
         setClientArrays(0);
 
         drawStatusLines(engine); // 9, 20
-        if (!gLevel.levelReady.load() && !gLoadJob.busy.load() && !gLoadJob.done.load()) drawStartHint(engine);
+        if (!gLevel.levelReady.load() && !gLoadJob.busy.load() && !gLoadJob.done.load() && levelPath.length() == 0)
+            drawStartHint(engine);
         shell.messageX = ease(shell.messageX, shell.messageTargetX);
         int32_t timer = shell.messageTimer.load();
         if (timer > 0) {

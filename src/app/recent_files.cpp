@@ -16,7 +16,8 @@ const char *const kHeader = "vantolex recent levels 1";
 // A line that cannot be a path we wrote: control bytes (a NUL, a carriage return) or not absolute.
 bool plausiblePath(const std::string &line) {
     if (line.empty() || line[0] != '/') return false;
-    return std::none_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    return std::none_of(line.begin(), line.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 } // namespace
 

@@ -40,8 +40,9 @@ MessageFit fitMessage(const std::string &text, float size, float available,
     // Too long for one line at a legible size: two lines, split at the blank nearest the middle.
     size_t middle = text.size() / 2, best = std::string::npos;
     for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == ' ' && (best == std::string::npos || (i > middle ? i - middle : middle - i) <
-                                                                (best > middle ? best - middle : middle - best)))
+        if (text[i] == ' ' &&
+            (best == std::string::npos ||
+             (i > middle ? i - middle : middle - i) < (best > middle ? best - middle : middle - best)))
             best = i;
     if (best == std::string::npos) return fit; // one long word: shrink it
     std::string first = text.substr(0, best), second = text.substr(best + 1);

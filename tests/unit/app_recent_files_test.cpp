@@ -25,19 +25,24 @@ TEST(RecentFiles, ParseKeepsOrderDropsDuplicatesAndBrokenLines) {
         {"no header: not ours", "/a.tr4\n/b.tr4\n", {}},
         {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0", 10), {}},
         {"empty", "", {}},
-        {"at most ten", [] {
+        {"at most ten",
+         [] {
              std::string t = header();
-             for (int i = 0; i < 14; ++i) t += "/" + std::to_string(i) + ".tr4\n";
+             for (int i = 0; i < 14; ++i)
+                 t += "/" + std::to_string(i) + ".tr4\n";
              return t;
          }(),
-         {"/0.tr4", "/1.tr4", "/2.tr4", "/3.tr4", "/4.tr4", "/5.tr4", "/6.tr4", "/7.tr4", "/8.tr4", "/9.tr4"}},
+         {"/0.tr4", "/1.tr4", "/2.tr4", "/3.tr4", "/4.tr4", "/5.tr4", "/6.tr4", "/7.tr4", "/8.tr4",
+          "/9.tr4"}},
     };
-    for (const Case &c : cases) EXPECT_EQ(parseRecentFiles(c.text), c.expected) << c.name;
+    for (const Case &c : cases)
+        EXPECT_EQ(parseRecentFiles(c.text), c.expected) << c.name;
 }
 
 TEST(RecentFiles, AddMovesToTheFrontAndKeepsTen) {
     std::vector<std::string> list;
-    for (int i = 0; i < 12; ++i) addRecentFile(list, "/" + std::to_string(i) + ".tr4");
+    for (int i = 0; i < 12; ++i)
+        addRecentFile(list, "/" + std::to_string(i) + ".tr4");
     ASSERT_EQ(list.size(), 10u);
     EXPECT_EQ(list.front(), "/11.tr4");
     EXPECT_EQ(list.back(), "/2.tr4");
@@ -73,7 +78,8 @@ TEST(RecentFiles, SavedUnderXdgConfigHomeAndReadBack) {
 TEST(BrowserEntries, FoldersFirstLevelsAndArchivesOnly) {
     std::string dir = testing::TempDir() + "vx_browser_list";
     mkdir(dir.c_str(), 0755);
-    for (const char *name : {"b.TR4", "a.phd", "notes.txt", "Pack.zip", "c.Trc", "d.tub", "e.tr2", ".hidden.tr4"})
+    for (const char *name :
+         {"b.TR4", "a.phd", "notes.txt", "Pack.zip", "c.Trc", "d.tub", "e.tr2", ".hidden.tr4"})
         std::ofstream(dir + "/" + name) << "x";
     mkdir((dir + "/Zeta").c_str(), 0755);
     mkdir((dir + "/alpha").c_str(), 0755);
@@ -82,9 +88,10 @@ TEST(BrowserEntries, FoldersFirstLevelsAndArchivesOnly) {
     std::vector<BrowserEntry> got = listFolder(dir, error);
     EXPECT_EQ(error, "");
     std::vector<std::string> names;
-    for (const BrowserEntry &e : got) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"..", "alpha", "Zeta", "a.phd", "b.TR4", "c.Trc", "d.tub", "e.tr2",
-                                               "Pack.zip"}));
+    for (const BrowserEntry &e : got)
+        names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"..", "alpha", "Zeta", "a.phd", "b.TR4", "c.Trc", "d.tub",
+                                               "e.tr2", "Pack.zip"}));
     EXPECT_EQ(got[3].kind, BrowserEntry::Level);
     EXPECT_EQ(got.back().kind, BrowserEntry::Archive);
     listFolder(dir + "/missing", error);

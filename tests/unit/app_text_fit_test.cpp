@@ -22,9 +22,9 @@ TEST(TextFit, LongTextShrinksShortKeepsItsSize) {
         float size, available;
         float expected;
     } cases[] = {
-        {10, 65, 0.975f, 65},                  // 0.31 wide: fits
-        {31, 65, 0.975f, 65},                  // 0.954: just fits
-        {40, 65, 0.975f, 65 * (80 / 65.0f) / 0.975f},  // too wide: the size at which it fits
+        {10, 65, 0.975f, 65},                         // 0.31 wide: fits
+        {31, 65, 0.975f, 65},                         // 0.954: just fits
+        {40, 65, 0.975f, 65 * (80 / 65.0f) / 0.975f}, // too wide: the size at which it fits
         {0, 65, 0.975f, 65},
     };
     for (const Case &c : cases) {
@@ -44,9 +44,9 @@ TEST(TextFit, MessagesShowWhole) {
     } cases[] = {
         {"SSAO on", false},
         {"Render resolution 1280 720", false},
-        {std::string(36, 'x') + " " + std::string(4, 'y'), false},  // a little too wide: smaller
-        {refusal, true},                                             // far too wide: two lines
-        {std::string(200, 'z'), false},                              // no blank to break at
+        {std::string(36, 'x') + " " + std::string(4, 'y'), false}, // a little too wide: smaller
+        {refusal, true},                                           // far too wide: two lines
+        {std::string(200, 'z'), false},                            // no blank to break at
     };
     for (const Case &c : cases) {
         MessageFit fit = fitMessage(c.text, 65, 0.975f, monospace);

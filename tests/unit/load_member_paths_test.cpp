@@ -30,13 +30,12 @@ std::vector<uint8_t> rawDeflate(const std::vector<uint8_t> &in) {
     return out;
 }
 
-void put16(std::vector<uint8_t> &b, uint32_t v) {
-    b.push_back((uint8_t)v), b.push_back((uint8_t)(v >> 8));
-}
+void put16(std::vector<uint8_t> &b, uint32_t v) { b.push_back((uint8_t)v), b.push_back((uint8_t)(v >> 8)); }
 void put32(std::vector<uint8_t> &b, uint32_t v) { put16(b, v & 0xFFFF), put16(b, v >> 16); }
 
 // A zip of local headers only (the scan never reads the central directory).
-std::vector<uint8_t> zipOf(const std::vector<std::pair<std::string, std::vector<uint8_t>>> &members, bool deflated) {
+std::vector<uint8_t> zipOf(const std::vector<std::pair<std::string, std::vector<uint8_t>>> &members,
+                           bool deflated) {
     std::vector<uint8_t> b;
     for (const auto &[name, data] : members) {
         std::vector<uint8_t> payload = deflated && !data.empty() ? rawDeflate(data) : data;
@@ -67,12 +66,12 @@ TEST(MemberPaths, LoadOrSayWhyNot) {
 
     struct Case {
         std::string path;
-        int generation;      // 0: refused
-        const char *starts;  // the refusal's first words
+        int generation;     // 0: refused
+        const char *starts; // the refusal's first words
     } cases[] = {
         {stored + "|levels/Cave.tr4", 4, nullptr},
-        {stored + "|LEVELS\\CAVE.TR4", 4, nullptr},  // any case, either separator
-        {"|" + stored + "||first.phd", 1, nullptr},  // runs of separators count as one
+        {stored + "|LEVELS\\CAVE.TR4", 4, nullptr}, // any case, either separator
+        {"|" + stored + "||first.phd", 1, nullptr}, // runs of separators count as one
         {packed + "|levels/cave.tr4", 4, nullptr},
         {packed + "|first.phd", 1, nullptr},
         {odd, 4, nullptr},
@@ -82,7 +81,7 @@ TEST(MemberPaths, LoadOrSayWhyNot) {
         {fifo, 0, "Cannot open "},
         {tempDir(), 0, "Cannot open "},
         {stored + "|empty.tr4", 0, kUnknownFileType},
-        {stored, 0, kUnknownFileType},  // a zip named alone is a plain file
+        {stored, 0, kUnknownFileType}, // a zip named alone is a plain file
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
