@@ -143,7 +143,7 @@ void pollLoadJob() {
 // The format check's verdict on a path, before a load starts. A refusal is shown for 500 frames
 // and on stderr; a --snapshot of a refused file ends with exit code 1.
 bool acceptLevelFile(const std::string &path) {
-    static std::string refusal;
+    static std::string refusal; // the status line keeps the pointer until the next refusal
     LevelFileCheck check = checkLevelFile(ByteString(path.c_str()));
     if (check.readable && check.layout != LevelLayout::None) return true;
     if (!check.readable) {

@@ -2,6 +2,7 @@
 // case-sensitive); only the extension tests look at the upper-cased copy.
 #include "level/load_driver.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -178,14 +179,16 @@ std::string cannotOpenMessage(const std::string &path, const std::string &reason
 }
 
 LoadOutcome runFormatCheck(Level &level, const ByteString &path) {
-    // The status line keeps the pointer; one check runs at a time (the load job's rule).
-    static std::string cannotOpen;
+    // The status line keeps the pointer: storage that never moves. One check runs at a time
+    // (the load job's rule).
+    static char cannotOpen[4608];
     LevelFileCheck check = checkLevelFile(path);
     if (!check.readable) {
-        cannotOpen = cannotOpenMessage(std::string(path.view()), check.reason);
-        reportProgress(level.progress, cannotOpen.c_str(), 500);
+        std::snprintf(cannotOpen, sizeof cannotOpen, "%s",
+                      cannotOpenMessage(std::string(path.view()), check.reason).c_str());
+        reportProgress(level.progress, cannotOpen, 500);
         LoadOutcome refused;
-        refused.message = cannotOpen.c_str();
+        refused.message = cannotOpen;
         return refused;
     }
     if (check.layout == LevelLayout::None) {
