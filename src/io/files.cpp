@@ -205,7 +205,11 @@ std::string findMember(Stream &stream, const ByteString &path) {
     if (!why.empty()) return why;
     if (!stream.open(archive)) return "cannot be read";
     while (readZipLocalHeader(stream)) {
-        if (stream.zipHeader.name == member) return "";
+        if (stream.zipHeader.name == member) {
+            if (stream.zipHeader.compressedSize <= (uint32_t)stream.remaining()) return "";
+            stream.close();
+            return "the archive ends inside " + std::string(field(path, 1, '|').view());
+        }
         stream.skip(stream.zipHeader.compressedSize);
         if (stream.zipHeader.flags & 1) stream.skip(12);
     }

@@ -59,6 +59,8 @@ TEST(MemberPaths, LoadOrSayWhyNot) {
     std::string packed = writeTemp("packed.zip", zipOf(members, true));
     std::vector<uint8_t> whole = zipOf(members, true);
     std::string cut = writeTemp("cut.zip", std::vector<uint8_t>(whole.begin(), whole.begin() + 20));
+    // Cut inside the first member's data: its header is whole, its bytes are not.
+    std::string cutData = writeTemp("cut data.zip", std::vector<uint8_t>(whole.begin(), whole.begin() + 200));
     mkdir((tempDir() + "/odd \xff\xfe name").c_str(), 0755);
     std::string odd = writeTemp("odd \xff\xfe name/lev\xe9l.tr4", tr4);
     std::string fifo = tempDir() + "/pipe.tr4";
@@ -78,6 +80,7 @@ TEST(MemberPaths, LoadOrSayWhyNot) {
         {stored + "|missing.tr4", 0, "Cannot open "},
         {tempDir() + "/missing.zip|first.phd", 0, "Cannot open "},
         {cut + "|first.phd", 0, "Cannot open "},
+        {cutData + "|levels/Cave.tr4", 0, "Cannot open "},
         {fifo, 0, "Cannot open "},
         {tempDir(), 0, "Cannot open "},
         {stored + "|empty.tr4", 0, kUnknownFileType},
