@@ -235,18 +235,14 @@ int runInfoCommand(const char *levelPath, bool dump) {
     // Not a member of the one global Level: the command runs without a window, and the Level is
     // too big for the stack.
     std::unique_ptr<Level> level = std::make_unique<Level>();
-    errno = 0;
-    std::FILE *probe = std::fopen(levelPath, "rb");
-    int openError = probe ? 0 : errno;
-    if (probe) std::fclose(probe);
-
     auto started = std::chrono::steady_clock::now();
     LoadOutcome outcome = runFormatCheck(*level, ByteString(levelPath));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!outcome.loaded) {
         const char *message = outcome.message ? outcome.message : kUnknownFileType;
-        if (openError)
-            std::fprintf(stderr, "vantolex: %s: %s (%s)\n", levelPath, message, std::strerror(openError));
+        // "Cannot open PATH: REASON" names the path itself.
+        if (std::strncmp(message, "Cannot open ", 12) == 0)
+            std::fprintf(stderr, "vantolex: %s\n", message);
         else
             std::fprintf(stderr, "vantolex: %s: %s\n", levelPath, message);
         return 1;

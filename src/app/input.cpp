@@ -1,6 +1,8 @@
 // Key handling and the window's mouse handlers.
 #include "app/input.h"
 
+#include <cstring>
+
 #include "engine/camera.h"
 #include "app/inspector_panel.h"
 #include "app/main_window.h"
@@ -16,6 +18,7 @@
 
 uint8_t KeyState[256];
 uint8_t PreviousKeyState[256];
+bool keyboardMuted = false;
 uint8_t PressedKeys[256];
 float mouseX = 0, mouseY = 0;
 
@@ -38,6 +41,7 @@ int nextFrameRateSetting(int framesPerSecond) {
 
 void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level) {
     readKeyboard(KeyState, kShellKeys); // 1
+    if (keyboardMuted) std::memset(KeyState, 0, sizeof KeyState);
     // Every binding here reacts in this frame: it compares the two snapshots directly.
     auto pressed = [](int k) { return keyPressedBetween(KeyState, PreviousKeyState, k); };
     if (pressed(vkF(1))) level.showSectorDebug ^= 1; // 2
@@ -99,6 +103,7 @@ void keyboardCameraControl(Engine &engine, float f, float g, float m) {
     uint8_t keys[256];
     // A plain look at the keys that are held now: the latched taps belong to the snapshots.
     readKeyboard(keys, -1);
+    if (keyboardMuted) return;
     if (keyDown(keys, VK_SHIFT)) m *= 10;
     float s = engine.camera.speed * m;
     if (keyDown(keys, 'W')) moveCamera(engine.camera, -s * f);

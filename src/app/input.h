@@ -12,6 +12,8 @@ struct MainWindow;
 extern uint8_t KeyState[256];
 extern uint8_t PreviousKeyState[256];
 extern uint8_t PressedKeys[256];
+// Set while a panel takes the typing (the file browser): the view's keys see nothing.
+extern bool keyboardMuted;
 extern float mouseX, mouseY; // fractions of the 3D area
 
 // Down: byte above 5. Pressed: at least 6 now and at most 4 in the previous snapshot.

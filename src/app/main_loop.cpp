@@ -2,6 +2,10 @@
 #include "app/main_loop.h"
 
 #include "app/main_window.h"
+#include "app/file_browser.h"
+#include "app/text_fit.h"
+#include "io/files.h"
+#include "level/load_driver.h"
 #include "app/frame_timing.h"
 #include "app/globals.h"
 #include "app/hud.h"
@@ -25,6 +29,7 @@
 #include "render/render_level.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -37,6 +42,7 @@ int snapshotExitCode = 0;
 void (*afterFrameHook)(MainWindow &mainWindow) = nullptr;
 
 int stepResolutionIndex(int index, int step) { return ((index + step) % 8 + 8) % 8; }
+
 
 namespace {
 const char *const kDefaultLevel = "Tomb Raider Levels\\lair.tr4";
@@ -97,6 +103,7 @@ void announceLevel() {
     if (!gLoadJob.outcome.loaded) return;
     // The name the load started with: a drop during the load has already changed levelTitle.
     if (gMainWindow) showLevelName(*gMainWindow, g_loadingName);
+    rememberOpenedLevel(g_jobPath);
     static char summary[512];
     const int32_t rooms = gLevel.generation == 5 ? gLevel.roomsTRC.count() : gLevel.rooms.count();
     std::snprintf(summary, sizeof summary, "%s: generation %d, %d rooms, %d items", g_loadingName,
@@ -134,14 +141,40 @@ void pollLoadJob() {
     }
 }
 
+// The format check's verdict on a path, before a load starts. A refusal is shown for 500 frames
+// and on stderr; a --snapshot of a refused file ends with exit code 1.
+bool acceptLevelFile(const std::string &path) {
+    static std::string refusal; // the status line keeps the pointer until the next refusal
+    LevelFileCheck check = checkLevelFile(ByteString(path.c_str()));
+    if (check.readable && check.layout != LevelLayout::None) return true;
+    if (!check.readable) {
+        refusal = cannotOpenMessage(path, check.reason);
+        std::fprintf(stderr, "vantolex: %s\n", refusal.c_str());
+    } else {
+        refusal = kUnknownFileType;
+        std::fprintf(stderr, "vantolex: %s: %s\n", path.c_str(), kUnknownFileType);
+    }
+    showMessage(refusal.c_str(), 500);
+    if (gSnapshot.active && gMainWindow) {
+        snapshotExitCode = 1;
+        onWindowClose(*gMainWindow);
+    }
+    return false;
+}
+
 void startQueuedLoad(TextureSlotTable &hudTable) {
     // Two loads never run at once: a path that arrives during a load waits here (the latest
     // wins) until the worker has finished.
     if (levelPath.length() == 0 || gLoadJob.busy.load()) return;
+    // The file is judged before anything is emptied: a file that is refused leaves the level
+    // that is shown in place.
+    const std::string path = openablePath(std::string(levelPath.view()));
+    levelPath = "";
+    if (!acceptLevelFile(path)) return;
     buildLoadingScreen(gLoadingScreen, gEngine, hudTable);
     releaseLevelBuffers(); // the worker empties the tables but cannot make GL calls
     resetLevel(gLevel);
-    g_jobPath = openablePath(std::string(levelPath.view()));
+    g_jobPath = path;
     std::snprintf(g_loadingName, sizeof g_loadingName, "%s", levelTitle.c_str());
     shell.loadingName = g_loadingName;
     if (startLoadJob(gLoadJob, gLevel, g_jobPath.c_str())) {
@@ -149,6 +182,71 @@ void startQueuedLoad(TextureSlotTable &hudTable) {
         shell.letterboxTarget.store(1.0f);
     }
     levelPath = "";
+}
+
+// Text at `size` in the default font, as wide as it is drawn.
+float textWidth(Engine &engine, const std::string &text, float size) {
+    if (engine.defaultFont < 0 || static_cast<size_t>(engine.defaultFont) >= engine.fonts.size()) return 0;
+    return flatTextWidth(engine.fonts[static_cast<size_t>(engine.defaultFont)], text.c_str(), size);
+}
+
+// The "Loading %s" line at the foot of the view and the status line above it, each made small
+// enough (or broken in two) to show whole.
+void drawStatusLines(Engine &engine) {
+    auto measure = [&engine](const std::string &text, float size) { return textWidth(engine, text, size); };
+    const float available = 1 - 2 * 0.0125f;
+    float loadingTop = 1;
+    if (shell.loadingName) {
+        char line[4200];
+        std::snprintf(line, sizeof line, "Loading %s", shell.loadingName);
+        MessageFit fit = fitMessage(line, 65, available, measure);
+        float height = lineAdvance(engine, engine.defaultFont, fit.size) * (fit.text.find('\n') == std::string::npos ? 1 : 2);
+        float y = std::min(0.95f, 1 - height);
+        drawText(engine, engine.defaultFont, fit.text.c_str(), shell.loadingTextX, y, fit.size);
+        if (shell.loadingTextX > -0.9f) loadingTop = y;
+    }
+    const char *message = shell.messageText.load();
+    MessageFit fit = fitMessage(message ? message : "", 65, available, measure);
+    float height = lineAdvance(engine, engine.defaultFont, fit.size) * (fit.text.find('\n') == std::string::npos ? 1 : 2);
+    float y = std::min(0.9f, loadingTop - height);
+    drawText(engine, engine.defaultFont, fit.text.c_str(), shell.messageX, y, fit.size);
+}
+
+// Where the hint was drawn (client pixels): a click there opens the file browser.
+int g_hintLeft = 0, g_hintTop = 0, g_hintRight = 0, g_hintBottom = 0;
+
+// The empty view: what the program is and how to open a level.
+void drawStartHint(Engine &engine) {
+    const char *const lines[3] = {"Vantolex", "Drop a level file here, or press Ctrl+O", ".phd  .tub  .tr2  .tr4  .trc"};
+    const float sizes[3] = {30, 55, 55};
+    float y = 0.38f, left = 1, right = 0;
+    const float top = y;
+    glColor4f(1, 1, 1, 1);
+    for (int i = 0; i < 3; ++i) {
+        float size = fittedTextSize(sizes[i], textWidth(engine, lines[i], sizes[i]), 0.9f);
+        float width = textWidth(engine, lines[i], size);
+        float x = (1 - width) / 2;
+        drawText(engine, engine.defaultFont, lines[i], x, y, size);
+        left = std::min(left, x), right = std::max(right, x + width);
+        y += lineAdvance(engine, engine.defaultFont, size) * 1.2f;
+    }
+    const int bar = gMainWindow && gMainWindow->titleBarVisible ? gMainWindow->titleBarHeight : 0;
+    g_hintLeft = static_cast<int>(left * engine.width), g_hintRight = static_cast<int>(right * engine.width);
+    g_hintTop = bar + static_cast<int>(top * engine.height), g_hintBottom = bar + static_cast<int>(y * engine.height);
+}
+
+// While the file browser is open, and after it closes until every key is up (the Enter or
+// Escape that closed it must not act on the view as well).
+bool keysBelongToBrowser() {
+    static bool waitForRelease = false;
+    if (fileBrowserOpen()) return waitForRelease = true;
+    if (!waitForRelease) return false;
+    // Read as the shell reads, so that a tap latched while the browser had the keys is used up
+    // here; the keys come back in the next frame.
+    uint8_t keys[256];
+    readKeyboard(keys, kShellKeys);
+    waitForRelease = std::any_of(keys, keys + 256, [](uint8_t k) { return k != 0; });
+    return true;
 }
 
 void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloom, TextureSlotTable &hudTable,
@@ -194,8 +292,8 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
         setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
         glColor4f(1, 1, 1, 1);
 
-        if (shell.loadingName) // 9
-            drawTextF(engine, shell.loadingTextX, 0.95f, 65, "Loading %s", shell.loadingName);
+        // 9: the "Loading %s" line is drawn over the final picture with the status line (20),
+        // so that neither the render resolution nor the passes blur it.
         shell.loadingTextX = ease(shell.loadingTextX, shell.loadingTextTargetX.load());
 
         checkGlError(); // 10
@@ -242,7 +340,9 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
         glEnable(GL_TEXTURE_2D);
         setClientArrays(0);
 
-        drawTextF(engine, shell.messageX, 0.9f, 65, "%s", shell.messageText.load()); // 20
+        drawStatusLines(engine); // 9, 20
+        if (!gLevel.levelReady.load() && !gLoadJob.busy.load() && !gLoadJob.done.load() && levelPath.length() == 0)
+            drawStartHint(engine);
         shell.messageX = ease(shell.messageX, shell.messageTargetX);
         int32_t timer = shell.messageTimer.load();
         if (timer > 0) {
@@ -262,11 +362,26 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
         if (pressed(vkF(5))) shell.helpFadeTarget = 1 - shell.helpFadeTarget;
         if (pressed(vkF(6))) gLevel.hideShelves ^= 1;
         if (pressed(vkF(3))) showToggle(shell.textureViewer, "Texturing on", "Texturing off");
-        if (shell.textureViewer) drawTextureThumbnails(engine);
+        if (pressed('O') && keyDown(KeyState, VK_LCONTROL)) openFileBrowser();
+        if (shell.textureViewer) {
+            // Flat on the view in normalised device units: no camera matrix while they are drawn.
+            glMatrixMode(GL_PROJECTION);
+            glPushMatrix();
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            glLoadIdentity();
+            drawTextureThumbnails(engine);
+            glMatrixMode(GL_PROJECTION);
+            glPopMatrix();
+            glMatrixMode(GL_MODELVIEW);
+            glPopMatrix();
+        }
 
         pollLoadJob(); // 24
     }                  // 25: the "GameLoop" scope closes
 
+    keyboardMuted = keysBelongToBrowser(); // typing a path moves nothing in the view
     handleKeys(mainWindow, engine, gLevel); // 26
 
     drawPanels(engine.presentFrame != 0);
@@ -328,9 +443,13 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     setViewport(engine, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
     TextureSlotTable *hudTable = createTextureSlotTable(engine);
 
-    levelPath = kDefaultLevel; // 4
-    levelTitle = kDefaultLevel;
-    if (startLevel) queueLevel(startLevel);
+    // 4: without a level named, the default one if it is there; else the view shows the hint.
+    if (startLevel) {
+        queueLevel(startLevel);
+    } else if (pathExists(openablePath(kDefaultLevel))) {
+        levelPath = kDefaultLevel;
+        levelTitle = kDefaultLevel;
+    }
 
     RenderTarget *targets[2] = {new RenderTarget, new RenderTarget}; // 5
     for (RenderTarget *t : targets) {
@@ -380,4 +499,9 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     shutDownEngine(engine);
     destroyBloomChain(bloom);
     return snapshotExitCode;
+}
+
+bool startHintContains(int x, int y) {
+    if (gLevel.levelReady.load() || gLoadJob.busy.load()) return false;
+    return x >= g_hintLeft && x < g_hintRight && y >= g_hintTop && y < g_hintBottom;
 }

@@ -21,3 +21,6 @@ extern long long framesEnded;
 extern long long framesPresented;
 // Called at the end of every frame when set (the start-up benchmark watches the frames with it).
 extern void (*afterFrameHook)(MainWindow &mainWindow);
+
+// A point (client pixels) on the hint of the empty view: a click there opens the file browser.
+bool startHintContains(int x, int y);

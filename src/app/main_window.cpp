@@ -2,7 +2,9 @@
 #include "app/main_window.h"
 
 #include "app/globals.h"
+#include "app/file_browser.h"
 #include "app/input.h"
+#include "app/main_loop.h"
 #include "app/panels.h"
 #include "app/title_bar.h"
 #include "engine/engine.h"
@@ -11,6 +13,7 @@
 #include "level/level.h"
 #include "platform/platform.h"
 
+#include <cstdlib>
 #include <string>
 
 MainWindow *gMainWindow = nullptr;
@@ -115,6 +118,9 @@ int buttonBit(int button) {
     return button == 1 ? kLeftButtonBit : button == 2 ? kMiddleButtonBit : button == 3 ? kRightButtonBit : 0;
 }
 
+bool g_hintPressed = false; // the left button went down on the empty view's hint
+int g_hintPressX = 0, g_hintPressY = 0;
+
 bool onTitleBar(MainWindow &mainWindow, int y) { return mainWindow.titleBarVisible && y >= 0 && y < mainWindow.titleBarHeight; }
 
 void titleBarMouseDown(MainWindow &mainWindow, int x, int y) {
@@ -148,7 +154,10 @@ void pumpEvents(MainWindow &mainWindow) {
         switch (e.kind) {
         case PlatformEvent::Close: onWindowClose(mainWindow); break;
         case PlatformEvent::Resized: onWindowResize(mainWindow); break;
-        case PlatformEvent::KeyDown: onKeyDown(mainWindow, e.key); break;
+        case PlatformEvent::KeyDown:
+            fileBrowserKey(e.key);
+            onKeyDown(mainWindow, e.key);
+            break;
         case PlatformEvent::DropFile: FormDropFile(e.path); break;
         // A press in the 3D view captures the pointer for the window until every button is up, as
         // a Windows program's mouse capture does: the window then sees all moves and releases, even over the
@@ -163,6 +172,8 @@ void pumpEvents(MainWindow &mainWindow) {
                 else if (e.button == 1)
                     titleBarMouseDown(mainWindow, e.x, e.y);
             } else {
+                // A click (not a drag) on the empty view's hint opens the file browser.
+                if (e.button == 1) g_hintPressX = e.x, g_hintPressY = e.y, g_hintPressed = startHintContains(e.x, e.y);
                 mainWindow.viewCapture = true;
                 onMouseDown(mainWindow, e.button, mainWindow.heldButtons, e.x, e.y);
                 if (e.button == 1 && e.clicks == 2) onViewDoubleClick(mainWindow);
@@ -186,6 +197,10 @@ void pumpEvents(MainWindow &mainWindow) {
                 mainWindow.dragging = false;
                 capturePointer(false);
             } else if (mainWindow.viewCapture) {
+                if (e.button == 1 && g_hintPressed && std::abs(e.x - g_hintPressX) < 4 &&
+                    std::abs(e.y - g_hintPressY) < 4 && startHintContains(e.x, e.y))
+                    openFileBrowser();
+                g_hintPressed = false;
                 onMouseUp(mainWindow, e.button, e.x, e.y);
                 if (mainWindow.heldButtons == 0) mainWindow.viewCapture = false;
             }
@@ -253,8 +268,31 @@ void releaseTitleBar(MainWindow &mainWindow) {
     if (mainWindow.titleBar) releaseTitleBarTextures(*mainWindow.titleBar);
 }
 
+namespace {
+// Window managers want UTF-8 titles: a byte that does not start a valid sequence (a file name in
+// another encoding) is shown as U+FFFD.
+std::string validUtf8(const std::string &text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool valid = length != 0 && i + length <= text.size() && (length == 1 || c >= 0xC2) && c <= 0xF4;
+        for (size_t k = 1; valid && k < length; ++k)
+            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (valid) {
+            out.append(text, i, length);
+            i += length;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+} // namespace
+
 void showLevelName(MainWindow &mainWindow, const std::string &levelName) {
     if (mainWindow.titleBar) setTitleBarLevel(*mainWindow.titleBar, levelName);
-    const std::string title = levelName.empty() ? std::string("Vantolex") : "Vantolex - " + levelName;
+    const std::string title = levelName.empty() ? std::string("Vantolex") : "Vantolex - " + validUtf8(levelName);
     setPlatformWindowTitle(mainWindow.window, title.c_str());
 }

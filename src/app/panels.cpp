@@ -2,6 +2,7 @@
 #include "app/panels.h"
 
 #include "app/inspector_panel.h"
+#include "app/file_browser.h"
 #include "app/main_window.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
@@ -147,7 +148,9 @@ void shutDownPanels() {
     g_ssaoRect = {};
 }
 
-bool pointerOverPanels(int x, int y) { return inside(g_ssaoRect, x, y) || pointerOverInspector(x, y); }
+bool pointerOverPanels(int x, int y) {
+    return inside(g_ssaoRect, x, y) || pointerOverInspector(x, y) || pointerOverFileBrowser(x, y);
+}
 
 bool panelsTakeEvent(const MainWindow &, const PlatformEvent &event) {
     if (!g_ready) return false;
@@ -166,6 +169,7 @@ void buildPanels(MainWindow &mainWindow) {
     g_ssaoRect.shown = false;
     if (mainWindow.ssaoPanelVisible) buildSsaoPanel();
     const bool inspectorChanged = buildInspectorPanel(mainWindow);
+    buildFileBrowser();
     PanelLook look;
     look.ssaoVisible = mainWindow.ssaoPanelVisible;
     look.ssao = gSsaoPanel;
@@ -177,7 +181,8 @@ void buildPanels(MainWindow &mainWindow) {
     g_lastLook = look;
 }
 
-bool panelsNeedRedraw() { return g_ready && g_builtFrames - g_changedAtFrame < 2; }
+// The open file browser blinks its cursor and follows typing: every frame is drawn.
+bool panelsNeedRedraw() { return g_ready && (fileBrowserOpen() || g_builtFrames - g_changedAtFrame < 2); }
 
 void drawPanels(bool drawing) {
     if (!g_ready || !drawing) return;

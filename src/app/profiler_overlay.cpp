@@ -6,7 +6,9 @@
 #include "engine/font.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
+#include "app/text_fit.h"
 
+#include <algorithm>
 #include <cstdio>
 
 float profilerGraphScale = 50.0f;
@@ -33,7 +35,11 @@ void drawIndex(Engine &engine, int32_t index, float x, float y) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", index);
     black();
-    drawText(engine, engine.defaultFont, text, x, y, 110);
+    const float size = sizeForRowHeight(110, engine.aspect, 0.02f);
+    float width = 0;
+    if (engine.defaultFont >= 0 && static_cast<size_t>(engine.defaultFont) < engine.fonts.size())
+        width = flatTextWidth(engine.fonts[static_cast<size_t>(engine.defaultFont)], text, size);
+    drawText(engine, engine.defaultFont, text, std::min(x, 0.995f - width), y, size);
 }
 
 // The history as a line strip, oldest first; returns the mean height of its points.
@@ -92,26 +98,39 @@ float overlayPeak(const Profiler &p) {
 void drawProfiler(Engine &engine, Profiler &p) {
     setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_GREATER | RS_OPAQUE);
     const std::vector<OverlayRow> rows = overlayRows(p);
+    // Rows are 0.02 of the view apart: on a wide view size 65 would draw them into each other.
+    const float labelSize = sizeForRowHeight(65, engine.aspect, 0.02f);
 
     for (const OverlayRow &row : rows) {
         const ProfileSection &s = p.sections[static_cast<size_t>(row.section)];
         char text[256];
         std::snprintf(text, sizeof text, "    %s (%d) %1.4f", s.name, s.calls, static_cast<double>(s.time));
         black();
-        drawText(engine, engine.defaultFont, text, row.x + 0.002f, row.y + 0.002f, 65);
+        drawText(engine, engine.defaultFont, text, row.x + 0.002f, row.y + 0.002f, labelSize);
         if (s.graph)
             sectionColour(row.section, 255.0f / 256);
         else
             grey();
-        drawText(engine, engine.defaultFont, text, row.x, row.y, 65);
+        drawText(engine, engine.defaultFont, text, row.x, row.y, labelSize);
     }
 
     profilerGraphScale += (overlayTargetScale(overlayPeak(p)) - profilerGraphScale) * 0.05f;
 
     glColor4f(0.75f, 0.75f, 0.75f, 1);
-    for (int k = 0; k < 5; ++k)
-        drawText(engine, engine.defaultFont, kReferenceLabels[k], 0.95f,
-                 kBase - profilerGraphScale * kReferenceTimes[k], 100);
+    // The reference labels stay inside the view: pulled in from the right edge as far as they
+    // are wide, and left out while their line is above the top.
+    const float referenceSize = sizeForRowHeight(100, engine.aspect, 0.04f);
+    const float referenceHeight = lineAdvance(engine, engine.defaultFont, referenceSize);
+    for (int k = 0; k < 5; ++k) {
+        const float y = kBase - profilerGraphScale * kReferenceTimes[k];
+        if (y < 0 || y + referenceHeight > 1) continue;
+        float width = 0;
+        if (engine.defaultFont >= 0 && static_cast<size_t>(engine.defaultFont) < engine.fonts.size())
+            width = flatTextWidth(engine.fonts[static_cast<size_t>(engine.defaultFont)], kReferenceLabels[k],
+                                  referenceSize);
+        drawText(engine, engine.defaultFont, kReferenceLabels[k], std::min(0.95f, 0.995f - width), y,
+                 referenceSize);
+    }
 
     setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
     pushTextSpace();

@@ -58,6 +58,17 @@ bool parseCamera(const char *text, float values[5]) {
     }
     return true;
 }
+// The camera has reached its targets (a step of its easing changes nothing) and the eased parts
+// of the picture have stopped: what the window shows from now on holds still.
+bool viewAtRest(const Camera &camera) {
+    Camera next = camera;
+    easeCamera(next, 0.128f);
+    if (std::memcmp(&next, &camera, sizeof camera) != 0) return false;
+    auto settled = [](float value, float target) { return value + (target - value) * 0.1f == value; };
+    return settled(shell.letterbox, shell.letterboxTarget.load()) &&
+           settled(shell.loadingTextX, shell.loadingTextTargetX.load()) &&
+           settled(shell.helpFade, shell.helpFadeTarget) && settled(shell.messageX, shell.messageTargetX) && settled(gLevel.walkBlend, gLevel.walkMode.load());
+}
 } // namespace
 
 bool parseSnapshotArguments(int argc, char **argv, int first, SnapshotRequest &out, std::string &error) {
@@ -87,6 +98,7 @@ bool parseSnapshotArguments(int argc, char **argv, int first, SnapshotRequest &o
                 error = std::string("--frames wants a whole number from 1 to 1000000, not ") + v;
                 return false;
             }
+            out.framesGiven = true;
         } else if (!optionsEnded && std::strcmp(a, "--size") == 0) {
             const char *v = value(a);
             if (!v) return false;
@@ -149,7 +161,9 @@ SnapshotStep advanceSnapshot(SnapshotRequest &request, const SnapshotObservation
         return SnapshotStep::Render;
     }
     ++request.framesCounted;
-    return request.framesCounted >= request.frames ? SnapshotStep::Save : SnapshotStep::Render;
+    if (request.framesCounted < request.frames) return SnapshotStep::Render;
+    if (request.framesGiven || seen.atRest || request.framesCounted >= kSnapshotRestLimit) return SnapshotStep::Save;
+    return SnapshotStep::Render;
 }
 
 bool snapshotFrame(SnapshotRequest &request, Engine &engine, int &exitCode) {
@@ -162,6 +176,7 @@ bool snapshotFrame(SnapshotRequest &request, Engine &engine, int &exitCode) {
     // The worker writes the outcome as it ends; it is ours only once the job is through (the
     // poll has acquired done and cleared it, and busy is down).
     if (seen.loadFinished) seen.message = gLoadJob.outcome.message;
+    seen.atRest = viewAtRest(engine.camera);
 
     SnapshotStep step = advanceSnapshot(request, seen);
     if (step == SnapshotStep::Wait) return false;

@@ -36,6 +36,8 @@ struct SnapshotRequest {
     std::string outPath;
     std::string level;
     int32_t frames = 3;            // frames rendered after the level is in; the last is saved
+    bool framesGiven = false;      // --frames: exactly that many; else at least that many, and on
+                                   // until the camera has come to rest
     int32_t width = 0, height = 0; // viewport size; 0 keeps the window's own
     bool hasCamera = false;
     float cameraX = 0, cameraY = 0, cameraZ = 0, cameraYaw = 0, cameraPitch = 0; // degrees
@@ -60,10 +62,14 @@ struct SnapshotObservation {
     bool loadFinished = false; // a load was started and its pages are all in the atlas
     bool levelReady = false;
     const char *message = nullptr; // the load driver's text for a refused level
+    bool atRest = false;           // the camera and the eased overlays no longer move
 };
+// Without --frames, the most frames waited for the camera to come to rest.
+constexpr int32_t kSnapshotRestLimit = 1200;
 enum class SnapshotStep { Wait, Render, Save, Refused };
 // The pure state machine: Wait until the load has finished, then Render `frames` - 1 frames and
-// Save on the last; Refused when the level was not loaded.
+// Save on the last (without --frames, not before the view is at rest, or kSnapshotRestLimit
+// frames have passed); Refused when the level was not loaded.
 SnapshotStep advanceSnapshot(SnapshotRequest &request, const SnapshotObservation &seen);
 
 // Called once per frame just before the buffer swap. True means "close now" with `exitCode`:

@@ -4,6 +4,10 @@
 
 #include <zlib.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "io/memory_budget.h"
@@ -166,6 +170,8 @@ void loadFile(Stream &stream, const ByteString &path, DynArray<uint8_t> &out) {
     // is compared upper-cased.
     ByteString archive = field(path, 0, '|');
     ByteString member = toUpper(field(path, 1, '|'));
+    // Entry names are compared with '\' for '/': a request written with '/' must match too.
+    replaceChar(member, '/', '\\');
     if (!stream.open(archive)) return;
     readArchiveMember(stream, member, out);
     stream.close();
@@ -174,4 +180,83 @@ void loadFile(Stream &stream, const ByteString &path, DynArray<uint8_t> &out) {
 void loadFile(const char *path, DynArray<uint8_t> &out) {
     Stream stream;
     loadFile(stream, ByteString(path), out);
+}
+
+namespace {
+// The plain-file half of whyUnreadable.
+std::string whyPlainUnreadable(const char *path) {
+    struct stat info;
+    if (stat(path, &info) != 0) return std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    std::FILE *f = std::fopen(path, "rb");
+    if (!f) return std::strerror(errno);
+    std::fclose(f);
+    return "";
+}
+
+// Opens the archive of an "archive|member" path and leaves `stream` just after the member's
+// local header. Empty on success, else the reason.
+std::string findMember(Stream &stream, const ByteString &path) {
+    ByteString archive = field(path, 0, '|');
+    ByteString member = toUpper(field(path, 1, '|'));
+    replaceChar(member, '/', '\\');
+    std::string why = whyPlainUnreadable(archive.terminated());
+    if (!why.empty()) return why;
+    if (!stream.open(archive)) return "cannot be read";
+    while (readZipLocalHeader(stream)) {
+        if (stream.zipHeader.name == member) {
+            if (stream.zipHeader.compressedSize <= (uint32_t)stream.remaining()) return "";
+            stream.close();
+            return "the archive ends inside " + std::string(field(path, 1, '|').view());
+        }
+        stream.skip(stream.zipHeader.compressedSize);
+        if (stream.zipHeader.flags & 1) stream.skip(12);
+    }
+    stream.close();
+    return "no member " + std::string(field(path, 1, '|').view()) + " in the archive";
+}
+} // namespace
+
+std::string whyUnreadable(const ByteString &path) {
+    if (fieldCount(path, '|') < 2) {
+        ByteString plain(path);
+        return whyPlainUnreadable(plain.terminated());
+    }
+    Stream stream;
+    return findMember(stream, path);
+}
+
+int32_t readFileHead(const ByteString &path, uint8_t *head, int32_t n, std::string &reason) {
+    Stream stream;
+    if (fieldCount(path, '|') < 2) {
+        ByteString plain(path);
+        reason = whyPlainUnreadable(plain.terminated());
+        if (!reason.empty()) return -1;
+        if (!stream.open(plain)) {
+            reason = "cannot be read";
+            return -1;
+        }
+        return stream.read(head, n);
+    }
+    reason = findMember(stream, path);
+    if (!reason.empty()) return -1;
+    const ZipLocalHeader &h = stream.zipHeader;
+    int32_t compressed = h.compressedSize <= (uint32_t)stream.remaining() ? (int32_t)h.compressedSize
+                                                                         : stream.remaining();
+    if (h.method == 0) return stream.read(head, n < compressed ? n : compressed);
+    // A few kilobytes of deflate input give far more than a file head needs.
+    uint8_t packed[4096];
+    int32_t got = stream.read(packed, compressed < (int32_t)sizeof packed ? compressed : (int32_t)sizeof packed);
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (inflateInit2(&zs, -15) != Z_OK) return 0;
+    zs.next_in = packed;
+    zs.avail_in = (uInt)got;
+    zs.next_out = head;
+    zs.avail_out = (uInt)n;
+    inflate(&zs, Z_SYNC_FLUSH);
+    int32_t produced = n - (int32_t)zs.avail_out;
+    inflateEnd(&zs);
+    return produced;
 }

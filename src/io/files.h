@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "io/stream.h"
 #include "base/dynarray.h"
@@ -36,3 +37,14 @@ int64_t fileSizeOf(const ByteString &path);
 // archive or member that cannot be found leaves out unchanged. The stream ends closed.
 void loadFile(Stream &stream, const ByteString &path, DynArray<uint8_t> &out);
 void loadFile(const char *path, DynArray<uint8_t> &out);
+
+// Why `path` cannot be read: empty when it can. A plain path must name a regular file (a
+// directory, FIFO or device is refused without being opened, so nothing waits on a FIFO); an
+// "archive|member" path also needs the member among the archive's local headers. Reasons are
+// strerror texts where the system gave one.
+std::string whyUnreadable(const ByteString &path);
+
+// Reads up to `n` bytes from the start of the plain file or archive member (a deflated member
+// is inflated only as far as those bytes need) into `head`. Returns how many were read, or -1
+// with `reason` set when the path cannot be read.
+int32_t readFileHead(const ByteString &path, uint8_t *head, int32_t n, std::string &reason);

@@ -13,6 +13,9 @@ Stream::~Stream() { close(); }
 bool Stream::open(const char *path) {
     close();
     if (!path) return false;
+    // Opening a FIFO for reading waits for a writer: look before opening.
+    struct stat before;
+    if (stat(path, &before) != 0 || !S_ISREG(before.st_mode)) return false;
     FILE *f = std::fopen(path, "rb");
     if (!f) return false;
     // Directories and devices open on Linux but have no size to read: only regular files.

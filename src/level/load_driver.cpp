@@ -2,6 +2,7 @@
 // case-sensitive); only the extension tests look at the upper-cased copy.
 #include "level/load_driver.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -161,29 +162,42 @@ LoadOutcome runLoadDriverOnBuffer(Level &level, DynArray<uint8_t> &buffer, const
     return guardedLoad(level, buffer.count(), [&] { return loadFromBuffer(level, buffer, upperPath); });
 }
 
+LevelFileCheck checkLevelFile(const ByteString &path) {
+    LevelFileCheck check;
+    uint8_t head[8] = {};
+    int32_t got = readFileHead(path, head, sizeof head, check.reason);
+    if (got < 0) return check;
+    check.readable = true;
+    uint32_t version = 0;
+    std::memcpy(&version, head, sizeof version);  // a shorter file leaves zeros: refused below
+    check.layout = got >= 4 ? detectLayout(version, toUpper(path)) : LevelLayout::None;
+    return check;
+}
+
+std::string cannotOpenMessage(const std::string &path, const std::string &reason) {
+    return "Cannot open " + path + ": " + reason;
+}
+
 LoadOutcome runFormatCheck(Level &level, const ByteString &path) {
-    ByteString upperPath = toUpper(path);
-    ByteString openable(path);
-    Stream file;
-    uint32_t version = 0, following = 0;
-    bool opened = file.open(openable);
-    if (opened) {
-        file.get(version);
-        file.get(following);  // read and not used
-        file.close();
+    // The status line keeps the pointer: storage that never moves. One check runs at a time
+    // (the load job's rule).
+    static char cannotOpen[4608];
+    LevelFileCheck check = checkLevelFile(path);
+    if (!check.readable) {
+        std::snprintf(cannotOpen, sizeof cannotOpen, "%s",
+                      cannotOpenMessage(std::string(path.view()), check.reason).c_str());
+        reportProgress(level.progress, cannotOpen, 500);
+        LoadOutcome refused;
+        refused.message = cannotOpen;
+        return refused;
     }
-    LevelLayout layout = LevelLayout::None;
-    if (opened) {
-        // The previous level goes here, before the version is judged.
-        resetLevel(level);
-        layout = detectLayout(version, upperPath);
-    }
-    if (layout == LevelLayout::None) {
+    if (check.layout == LevelLayout::None) {
         reportProgress(level.progress, kUnknownFileType, 500);
         LoadOutcome refused;
         refused.message = kUnknownFileType;
         return refused;
     }
     if (level.progress) level.progress->accepted.store(1);
-    return runLoadDriver(level, path, upperPath);
+    // The previous level goes in the driver, once the file has been judged a level.
+    return runLoadDriver(level, path, toUpper(path));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/dynarray.h"
 #include "level/level.h"
@@ -40,3 +41,14 @@ LoadOutcome runLoadDriverOnBuffer(Level &level, DynArray<uint8_t> &buffer, const
 // file, judges its version word and the extension, empties the Level and runs the driver. On an
 // unreadable or unknown file it shows kUnknownFileType for 500 frames.
 LoadOutcome runFormatCheck(Level &level, const ByteString &path);
+
+// What the format check makes of a path before anything is emptied: whether it can be read at
+// all, and which loader its first bytes and extension select.
+struct LevelFileCheck {
+    bool readable = false;
+    std::string reason;  // why it cannot be read (strerror text and the like)
+    LevelLayout layout = LevelLayout::None;
+};
+LevelFileCheck checkLevelFile(const ByteString &path);
+// "Cannot open PATH: REASON".
+std::string cannotOpenMessage(const std::string &path, const std::string &reason);

@@ -12,7 +12,10 @@ LoadJob::~LoadJob() {
     if (worker.joinable()) worker.join();
 }
 
+void (*loadWorkerHook)() = nullptr;
+
 void LoadJob::run() {
+    if (loadWorkerHook) loadWorkerHook();
     LoadOutcome result;
     // The edge of the worker: an exception leaving here would end the whole program (and the
     // main loop's join would never return). The driver refuses a load that runs out of memory;

@@ -32,6 +32,10 @@ struct LoadJob {
     virtual void run();
 };
 
+// When set, every worker calls it first (tests hold a load there to see what happens while it
+// runs).
+extern void (*loadWorkerHook)();
+
 // Starts a worker on `path` (the caller has already set loadingName and reset the level).
 // Two loads never run at once: while `busy` is set nothing is started and false comes back;
 // the caller keeps the path and asks again once the worker has finished.

@@ -143,10 +143,13 @@ class InputTest(unittest.TestCase):
         app.key("Escape")
         self.assertEqual(app.wait_exit(5.0), 0, app.errors())
 
-        # A path that names nothing leaves the view empty (the status line aside).
+        # A path that names nothing leaves the view empty but for the hint across its middle
+        # (rows 0.38 to 0.6 of the view) and the status line.
         self.start("no-such-level.trc")
         time.sleep(3)
-        empty, _ = self.lit(vxe2e.screenshot())
+        shot = vxe2e.screenshot()
+        empty = sum(1 for vy in range(0, int(VIEW_H * 0.85), STEP) if not 0.36 * VIEW_H < vy < 0.62 * VIEW_H
+                    for vx in range(0, VIEW_W, STEP) if LIT(shot.pixel(self.x + vx, self.y + BAR + vy)))
         self.assertLess(empty, 2000)
 
 

@@ -1,11 +1,14 @@
 // Files dropped on the real window: SDL drop events go through the window's dispatch into the
 // queued level path; the last file of a drop wins and names the "Loading" line; a drop during
-// a load waits for it; a drop on an idle window loads at once. The whole main loop runs in a
+// a load waits for it; a drop on an idle window loads at once; a dropped file that is refused
+// keeps the level shown, with the refusal on the status line. The whole main loop runs in a
 // child process (it uses the program's global objects).
 #include "app/main_window.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "app/shell_settings.h"
+#include "level/load_driver.h"
+#include "level/load_job.h"
 #include "levelgen/levelgen.h"
 #include "platform/platform.h"
 
@@ -17,12 +20,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <cstring>
 #include <string>
 
 namespace {
 struct Scenario {
-    std::string folder, blocked, first, second, third;
+    std::string folder, blocked, first, second, third, junk, missing;
     int phase = 0;
     long long phaseFrame = 0;
     const char *failure = nullptr;
@@ -42,8 +46,12 @@ bool idleWithLevel() {
            gLevel.levelReady.load();
 }
 
-// Opening the pipe's other end lets a load stuck in its open go on (and be refused).
-void unblock() { close(open(g_scenario.blocked.c_str(), O_RDWR | O_NONBLOCK)); }
+// The start-up load is held in its worker until the test lets it go.
+std::atomic<bool> g_release{false};
+void holdFirstLoad() {
+    while (!g_release.load()) usleep(1000);
+}
+void unblock() { g_release.store(true); }
 
 void fail(MainWindow &mainWindow, const char *what) {
     g_scenario.failure = what;
@@ -62,7 +70,7 @@ void afterFrame(MainWindow &mainWindow) {
     long long inPhase = framesEnded - s.phaseFrame;
     if (inPhase > 3000) return fail(mainWindow, "timed out");
     switch (s.phase) {
-    case 0: // the start-up load sits in the open of a pipe nobody writes yet
+    case 0: // the start-up load is held in its worker
         if (!gLoadJob.busy.load()) return;
         drop(s.first);
         drop(s.second);
@@ -88,8 +96,22 @@ void afterFrame(MainWindow &mainWindow) {
         if (levelPath.length() != 0) return fail(mainWindow, "a drop on an idle window starts in the same frame");
         if (inPhase < 2 || !idleWithLevel()) return;
         if (gLevel.generation != 2) return fail(mainWindow, "the dropped second-generation file is loaded");
-        onWindowClose(mainWindow);
+        drop(s.junk); // not a level: refused, and the level stays
         return next(4);
+    case 4:
+        if (inPhase < 3) return;
+        if (!idleWithLevel() || gLevel.generation != 2) return fail(mainWindow, "a refused drop keeps the level");
+        if (std::strcmp(shell.messageText.load(), kUnknownFileType) != 0)
+            return fail(mainWindow, "the refusal is on the status line");
+        drop(s.missing);
+        return next(5);
+    case 5:
+        if (inPhase < 3) return;
+        if (!idleWithLevel() || gLevel.generation != 2) return fail(mainWindow, "a missing drop keeps the level");
+        if (std::string(shell.messageText.load()).rfind("Cannot open " + s.missing + ": ", 0) != 0)
+            return fail(mainWindow, "a missing file says Cannot open PATH: REASON");
+        onWindowClose(mainWindow);
+        return next(6);
     default: return;
     }
 }
@@ -100,11 +122,15 @@ void afterFrame(MainWindow &mainWindow) {
     char pattern[] = "/tmp/vx-drop-XXXXXX";
     if (!mkdtemp(pattern)) std::_Exit(4);
     s.folder = pattern;
-    s.blocked = s.folder + "/blocked.tr4";
+    s.blocked = s.folder + "/start.tr4";
+    s.junk = s.folder + "/junk.tr4";
+    s.missing = s.folder + "/gone away.tr4";
     s.first = s.folder + "/first.tr4";
     s.second = s.folder + "/second.tr2";
     s.third = s.folder + "/third.phd";
-    bool written = mkfifo(s.blocked.c_str(), 0600) == 0 &&
+    std::FILE *junk = std::fopen(s.junk.c_str(), "wb");
+    if (!junk || std::fputs("hello", junk) < 0 || std::fclose(junk) != 0) std::_Exit(5);
+    bool written = levelgen::writeLevelFile(s.blocked, levelgen::tinyLevel(), levelgen::Format::TR4) &&
                    levelgen::writeLevelFile(s.first, levelgen::tinyLevel(), levelgen::Format::TR4) &&
                    levelgen::writeLevelFile(s.second, levelgen::tinyLevel(), levelgen::Format::TR2) &&
                    levelgen::writeLevelFile(s.third, levelgen::tinyLevel(), levelgen::Format::PHD);
@@ -115,10 +141,11 @@ void afterFrame(MainWindow &mainWindow) {
     gMainWindow = createMainWindow(gEngine, gLevel);
     if (!gMainWindow) std::_Exit(7);
     afterFrameHook = afterFrame;
+    loadWorkerHook = holdFirstLoad;
     int result = runMainLoop(*gMainWindow, s.blocked.c_str());
     if (s.failure) std::fprintf(stderr, "FAILED in phase %d: %s\n", s.phase, s.failure);
     std::fflush(stderr);
-    std::_Exit(result == 0 && !s.failure && s.phase == 4 ? 0 : 3);
+    std::_Exit(result == 0 && !s.failure && s.phase == 6 ? 0 : 3);
 }
 
 class FileDrop : public ::testing::Test {
@@ -126,7 +153,7 @@ class FileDrop : public ::testing::Test {
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(FileDrop, LastFileWinsWaitsForARunningLoadAndLoadsWhenIdle) {
+TEST_F(FileDrop, LastFileWinsWaitsForARunningLoadLoadsWhenIdleAndARefusalKeepsTheLevel) {
     EXPECT_EXIT(runDropScenario(), ::testing::ExitedWithCode(0), "");
 }
 } // namespace

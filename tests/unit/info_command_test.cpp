@@ -121,7 +121,7 @@ TEST(InfoCommand, RefusedFilesExitWithOneAndTheMessage) {
         {writeTemp("hub.tr4", levelgen::writeLevel(tiny, Format::TR4, hub)), kTr4Hub},
         {writeTemp("data.tr4", levelgen::writeLevel(tiny, Format::TR4, data)), kTr4DataBroken},
         {writeTemp("text.tr4", {'h', 'e', 'l', 'l', 'o'}), kUnknownFileType},
-        {tempDir() + "/missing.tr4", kUnknownFileType},
+        {tempDir() + "/missing.tr4", "Cannot open "},
     };
     for (const auto &c : cases) {
         InfoRun r = runInfo(c.path, false);

@@ -88,7 +88,7 @@ TEST(Zip, FindsMembersWhateverTheirCase) {
         {"Spiral2.DDS", "stored spiral"},
         {"README.TXT", "first"},
         {"pics\\help.dds", kLong},             // '/' in the archive matches '\'
-        {"pics/help.dds", "?"},                // the request itself is not converted
+        {"pics/help.dds", kLong},              // and so does a request written with '/'
         {"after.txt", "after the descriptor"}, // found past an entry with flags bit 0
         {"missing.dds", "?"},
         {"", "?"},

@@ -1,5 +1,5 @@
-// Files the format check or the fourth-generation loader refuse: each with its message and an
-// empty level, also when a level was loaded before. And the page count rules of chunks A and B.
+// Files the format check or the fourth-generation loader refuse, each with its message: the
+// check's refusals keep a level loaded before, the loader's leave an empty one. And the page count rules of chunks A and B.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -51,6 +51,12 @@ TEST_P(Refusal, LeavesAnEmptyLevelAndItsMessage) {
     EXPECT_STREQ(testProgress.text.load(), c.message);
     EXPECT_EQ(testProgress.frames.load(), c.message == kUnknownFileType ? 500 : 120);
     EXPECT_EQ(level->loadInProgress.load(), 0);
+    if (!c.recognised) {
+        // Judged before anything was emptied: the level shown before stays.
+        EXPECT_FALSE(levelIsEmpty(*level));
+        EXPECT_EQ(level->generation, 2);
+        return;
+    }
     EXPECT_TRUE(levelIsEmpty(*level));
     // The statistics line reads the page count: it must not keep the previous level's.
     EXPECT_EQ(levelCounts(*level).texturePages, 0);
@@ -59,27 +65,30 @@ TEST_P(Refusal, LeavesAnEmptyLevelAndItsMessage) {
 INSTANTIATE_TEST_SUITE_P(Files, Refusal, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
 
-TEST(Refusal, UnknownVersionMissingFileAndArchiveMember) {
+TEST(Refusal, UnknownVersionAndUnreadablePaths) {
     auto level = newLevel();
     std::vector<uint8_t> junk = {'A', 'B', 'C', 'D', 1, 2, 3, 4};
     std::string tr4 = writeTemp("good.tr4", levelgen::writeLevel(levelgen::tinyLevel(), Format::TR4));
-    const std::string paths[] = {
-        writeTemp("junk.tr4", junk),
-        writeTemp("empty.phd", {}),
-        tempDir() + "/no_such_file.tr4",
-        tempDir(),            // a folder
-        "archive.zip|" + tr4,  // members are for the driver, not the check
+    struct {
+        std::string path;
+        const char *starts;  // the message begins with this
+    } cases[] = {
+        {writeTemp("junk.tr4", junk), kUnknownFileType},
+        {writeTemp("empty.phd", {}), kUnknownFileType},
+        {tempDir() + "/no_such_file.tr4", "Cannot open "},
+        {tempDir(), "Cannot open "},              // a folder
+        {"archive.zip|" + tr4, "Cannot open "},  // no such archive
     };
-    for (const std::string &path : paths) {
+    for (const auto &c : cases) {
+        // The check judges the file before anything is emptied: a refusal keeps the level.
         ASSERT_TRUE(loadFormat(*level, levelgen::tinyLevel(), Format::TR4).loaded);
-        // The shell empties the level before it starts a load; the check does it again.
-        resetLevel(*level);
-        LoadOutcome outcome = runFormatCheck(*level, ByteString(path.c_str()));
-        EXPECT_FALSE(outcome.loaded) << path;
-        EXPECT_STREQ(outcome.message, kUnknownFileType) << path;
-        EXPECT_STREQ(testProgress.text.load(), kUnknownFileType) << path;
-        EXPECT_EQ(testProgress.frames.load(), 500) << path;
-        EXPECT_TRUE(levelIsEmpty(*level)) << path;
+        LoadOutcome outcome = runFormatCheck(*level, ByteString(c.path.c_str()));
+        EXPECT_FALSE(outcome.loaded) << c.path;
+        ASSERT_TRUE(outcome.message) << c.path;
+        EXPECT_EQ(std::string(outcome.message).rfind(c.starts, 0), 0u) << outcome.message;
+        EXPECT_STREQ(testProgress.text.load(), outcome.message) << c.path;
+        EXPECT_EQ(testProgress.frames.load(), 500) << c.path;
+        EXPECT_FALSE(levelIsEmpty(*level)) << c.path;
     }
 }
 

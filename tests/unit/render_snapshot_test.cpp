@@ -114,6 +114,7 @@ TEST(RenderSnapshot, BadUsageIsRefusedWithAReason) {
 TEST(RenderSnapshot, WaitsForTheLoadThenSavesTheNthFrame) {
     SnapshotRequest r;
     r.frames = 3;
+    r.framesGiven = true;
     SnapshotObservation loading, ready;
     ready.loadFinished = ready.levelReady = true;
     EXPECT_EQ(advanceSnapshot(r, loading), SnapshotStep::Wait);
@@ -126,8 +127,29 @@ TEST(RenderSnapshot, WaitsForTheLoadThenSavesTheNthFrame) {
 
     SnapshotRequest one;
     one.frames = 1;
+    one.framesGiven = true;
     EXPECT_EQ(advanceSnapshot(one, ready), SnapshotStep::Render);
     EXPECT_EQ(advanceSnapshot(one, ready), SnapshotStep::Save);
+
+    // Without --frames: on past the three frames until the view is at rest, or the limit.
+    SnapshotRequest settling;
+    SnapshotObservation moving = ready, still = ready;
+    still.atRest = true;
+    EXPECT_EQ(advanceSnapshot(settling, ready), SnapshotStep::Render);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(advanceSnapshot(settling, moving), SnapshotStep::Render);
+    EXPECT_EQ(advanceSnapshot(settling, still), SnapshotStep::Save);
+    SnapshotRequest early;
+    EXPECT_EQ(advanceSnapshot(early, still), SnapshotStep::Render);
+    EXPECT_EQ(advanceSnapshot(early, still), SnapshotStep::Render); // at rest, but not three frames yet
+    EXPECT_EQ(advanceSnapshot(early, still), SnapshotStep::Render);
+    EXPECT_EQ(advanceSnapshot(early, still), SnapshotStep::Save);
+    SnapshotRequest restless;
+    advanceSnapshot(restless, ready);
+    SnapshotStep step = SnapshotStep::Render;
+    int frames = 0;
+    while (step == SnapshotStep::Render && frames < 2 * kSnapshotRestLimit) step = advanceSnapshot(restless, moving), ++frames;
+    EXPECT_EQ(step, SnapshotStep::Save);
+    EXPECT_EQ(frames, kSnapshotRestLimit);
 
     SnapshotRequest refused;
     SnapshotObservation failed;

@@ -1,0 +1,115 @@
+"""A new user's first minutes: started without a level (and none at the default place) the view
+says how to open one; left Ctrl + O opens the file browser, a typed path and Enter open the level
+and the title names it, and it goes to the recent list under $XDG_CONFIG_HOME; a zip member given
+on the command line loads; F3 draws the texture thumbnails flat in the upper left."""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zipfile
+
+sys.path.insert(0, os.path.dirname(__file__))
+import vxe2e  # noqa: E402
+
+BAR = 25
+
+
+def bright(p):
+    return min(p) > 200
+
+
+class FirstContactTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.levels = tempfile.mkdtemp(prefix="vx first contact ")  # a blank in the path
+        subprocess.run([os.path.join(vxe2e.BUILD_DIR, "levelgen"), "demo", cls.levels], check=True,
+                       capture_output=True, timeout=120)
+
+    def fresh_home(self):
+        home = tempfile.mkdtemp(prefix="vx-home-")
+        return home, {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, "config")}
+
+    def title(self, app):
+        return vxe2e.xdotool("getwindowname", app.window).strip()
+
+    def test_hint_then_ctrl_o_opens_a_typed_path(self):
+        home, env = self.fresh_home()
+        app = vxe2e.App([], cwd=home, env=env)
+        try:
+            app.wait_for_window()
+            x, y, w, h = app.geometry()
+            # The hint: white letters across the middle of the otherwise black view.
+            self.assertTrue(vxe2e.wait_until(
+                lambda: vxe2e.screenshot().count(x + 100, y + BAR + 300, x + w - 100, y + BAR + 460, bright) > 2000))
+            self.assertEqual(self.title(app), "Vantolex")
+            self.assertNotIn("Cannot open", app.errors())
+
+            # A click on the hint opens the browser (its blue title bar); Escape closes it and
+            # leaves the program running.
+            browser_blue = lambda p: p == (41, 74, 122)
+            shown = lambda: vxe2e.screenshot().count(x, y + BAR, x + w, y + BAR + 80, browser_blue)
+            app.click(x + w // 2, y + BAR + 380)
+            self.assertTrue(vxe2e.wait_until(lambda: shown() > 1000))
+            app.key("Escape")
+            self.assertTrue(vxe2e.wait_until(lambda: shown() == 0))
+            self.assertIsNone(app.proc.poll())
+
+            app.key("ctrl+o")
+            self.assertTrue(vxe2e.wait_until(lambda: shown() > 1000))
+            path = os.path.join(self.levels, "demo_tr3.tr2")
+            vxe2e.xdotool("key", "ctrl+a")
+            vxe2e.xdotool("type", "--delay", "20", path)
+            app.key("Return")
+            self.assertTrue(vxe2e.wait_until(lambda: self.title(app) == "Vantolex - demo_tr3.tr2"), self.title(app))
+            recent = os.path.join(env["XDG_CONFIG_HOME"], "vantolex", "recent")
+            self.assertTrue(vxe2e.wait_until(lambda: os.path.exists(recent)))
+            with open(recent) as f:
+                self.assertIn(path, f.read().splitlines())
+            self.assertFalse([n for n in os.listdir(home) if n.startswith("recent")], "nothing in the working folder")
+        finally:
+            app.close()
+
+    def test_zip_member_on_the_command_line_and_flat_thumbnails(self):
+        home, env = self.fresh_home()
+        archive = os.path.join(home, "pack of levels.zip")
+        with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+            z.write(os.path.join(self.levels, "demo.tr4"), "levels/Demo.tr4")
+        app = vxe2e.App([archive + "|levels/demo.tr4"], cwd=home, env=env)
+        try:
+            app.wait_for_window()
+            self.assertTrue(vxe2e.wait_until(lambda: self.title(app) == "Vantolex - demo.tr4"), app.errors())
+            x, y, w, h = app.geometry()
+            app.key("F3")
+            time.sleep(1.0)
+            # The font atlas: a cell 0.2 x 0.2 device units centred at (-0.85, 0.8), so its upper
+            # left corner is at 2.5 % of the width and 5 % of the height, and it is a tenth of each.
+            left, top = x + int(w * 0.025), y + BAR + int((h - BAR) * 0.05)
+            cell_w, cell_h = int(w * 0.1), int((h - BAR) * 0.1)
+            shot = vxe2e.screenshot()
+            inside = shot.count(left + 4, top + 4, left + cell_w - 4, top + cell_h - 4, lambda p: p == (0, 0, 0))
+            self.assertGreater(inside, cell_w * cell_h // 4, "the atlas's dark cell is in the upper left")
+        finally:
+            app.close()
+
+    def test_missing_files_say_cannot_open(self):
+        home, env = self.fresh_home()
+        missing = os.path.join(home, "no such level.tr4")
+        app = vxe2e.App([missing], cwd=home, env=env)
+        try:
+            app.wait_for_window()
+            self.assertTrue(vxe2e.wait_until(lambda: "Cannot open " + missing + ": No such file or directory"
+                                             in app.errors()), app.errors())
+        finally:
+            app.close()
+        fifo = os.path.join(home, "pipe.tr4")
+        os.mkfifo(fifo)
+        for args in (["--info", fifo], ["--info", home + "/none.zip|a.tr4"], ["--dump", home]):
+            r = vxe2e.run(args)
+            self.assertEqual(r.returncode, 1, args)
+            self.assertIn("Cannot open ", r.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
