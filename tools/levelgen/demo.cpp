@@ -422,6 +422,9 @@ LevelDesc largeLevel(int pages, int rooms, int meshes, int items) {
                                      first, tree, int(L.animations.size() - 1)));
     }
     L.staticMeshes.push_back(StaticMesh{1, 0});
+    // More static-mesh definitions, never placed: enough to fill the edit mode's list of them.
+    for (int m = 1; m < std::min(meshes, 16); ++m)
+        L.staticMeshes.push_back(StaticMesh{uint32_t(100 + m), uint16_t(m)});
     for (int r = 0; r < rooms; ++r)
         L.rooms[r].statics.push_back(
             placeStatic(g[r].x + 2 * 1024 + 512, 0, g[r].z + 3 * 1024 + 512, 1, 200));
