@@ -126,7 +126,8 @@ int main(int argc, char **argv) {
     // First visits build the batches of rooms, meshes and the cards' meshes.
     for (bool edit : {true, false}) {
         setMode(*level, edit);
-        for (int i = 0; i < 3; ++i) drawFrame(*engine, *level);
+        for (int i = 0; i < 3; ++i)
+            drawFrame(*engine, *level);
     }
     int cards = 0;
     for (int i = 0; i < level->movables.count(); ++i)
@@ -143,7 +144,8 @@ int main(int argc, char **argv) {
     }
 
     std::printf("level: %d rooms, %d movables, %d mesh links, %d items; %d cards in edit mode\n",
-                level->rooms.count(), level->movables.count(), level->meshLinks.count(), level->items.count(), cards);
+                level->rooms.count(), level->movables.count(), level->meshLinks.count(), level->items.count(),
+                cards);
     std::printf("%-44s %8s %8s %12s\n", "640x480, best of 5 rounds of 30 frames", "fps", "ms", "cpu ms");
     auto row = [](const char *name, const Cost &c) {
         std::printf("%-44s %8.1f %8.2f %12.2f\n", name, 1 / c.wall, 1000 * c.wall, 1000 * c.cpu);

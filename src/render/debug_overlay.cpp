@@ -31,8 +31,10 @@ bool differs(float a, float b) { return std::fabs(a - b) > 1e-4f; }
 // The six faces of a box as filled quads (the depth backdrop of a card).
 void drawSolidBox(Vec4 mn, Vec4 mx) {
     const float x[2] = {mn.x, mx.x}, y[2] = {mn.y, mx.y}, z[2] = {mn.z, mx.z};
-    // Corner k: bit 0 x, bit 1 y, bit 2 z. Faces wound the same way seen from outside.
-    static const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    // Corner k: bit 0 x, bit 1 y, bit 2 z. Seen from outside every face turns clockwise, the
+    // winding of front faces: front culling then leaves the box's far side.
+    static const int faces[6][4] = {{1, 3, 2, 0}, {6, 7, 5, 4}, {4, 5, 1, 0},
+                                    {3, 7, 6, 2}, {2, 6, 4, 0}, {5, 7, 3, 1}};
     glBegin(GL_QUADS);
     for (const auto &f : faces)
         for (int k : f)
@@ -69,7 +71,8 @@ void beginCard(Vec4 centre, Vec4 mn, Vec4 mx, float &spin) {
 }
 
 Vec4 cardCentre(Vec4 position, Vec4 forward, Vec4 side, Vec4 up, float sideDistance, float row) {
-    return subtract(add(add(position, scale(forward, kCardDistance)), scale(up, row)), scale(side, sideDistance));
+    return subtract(add(add(position, scale(forward, kCardDistance)), scale(up, row)),
+                    scale(side, sideDistance));
 }
 
 // The flat-text size that keeps every line of `text` within `room` of the view's width: the
@@ -143,7 +146,8 @@ void drawRoundedRect(float cx, float cy, float width, float height, float radius
     for (int c = 0; c < 4; ++c)
         for (int k = 0; k <= 10; ++k) {
             const float a = static_cast<float>(k + 10 * c) * 0.05f * 3.141f;
-            const float x = cx + corners[c][0] + radius * std::cos(a), y = cy + corners[c][1] + radius * std::sin(a);
+            const float x = cx + corners[c][0] + radius * std::cos(a),
+                        y = cy + corners[c][1] + radius * std::sin(a);
             if (c == 0 && k == 0) firstX = x, firstY = y;
             glVertex3f(x, y, 0.1f);
         }
@@ -259,11 +263,12 @@ void RenderDebug(Level &level, Engine &engine, Vec4 position, Vec4 forward, Vec4
     if (level.showDebugText) { // 9
         const LevelCounts c = levelCounts(level);
         char text[256];
-        std::snprintf(text, sizeof text,
-                      "Sectors %d Items %d Meshes %d Texture Rects %d Texture Pages %d \nMovables %d Animations %d "
-                      "Sprites %d MeshLinks %d Particles %d:%d",
-                      c.sectors, c.items, c.meshes, c.textureRects, c.texturePages, c.movables, c.animations,
-                      c.sprites, c.meshLinks, c.particlesActive, c.particlesFree);
+        std::snprintf(
+            text, sizeof text,
+            "Sectors %d Items %d Meshes %d Texture Rects %d Texture Pages %d \nMovables %d Animations %d "
+            "Sprites %d MeshLinks %d Particles %d:%d",
+            c.sectors, c.items, c.meshes, c.textureRects, c.texturePages, c.movables, c.animations, c.sprites,
+            c.meshLinks, c.particlesActive, c.particlesFree);
         const float size = fittingTextSize(engine, text, 65, 0.97f);
         glColor4f(0, 0, 0, 1);
         drawText(engine, engine.defaultFont, text, 0.012f, 0.922f, size);
@@ -294,7 +299,8 @@ void RenderDebug(Level &level, Engine &engine, Vec4 position, Vec4 forward, Vec4
 
 const char *overlayMotion(const Level &level) {
     if (!level.levelReady.load()) return nullptr;
-    if (differs(level.scrollPosition1, level.scrollTarget1) || differs(level.scrollPosition2, level.scrollTarget2))
+    if (differs(level.scrollPosition1, level.scrollTarget1) ||
+        differs(level.scrollPosition2, level.scrollTarget2))
         return "side list scrolls";
     if (level.hideShelves) return nullptr;
     if (differs(level.walkBlend, level.walkMode.load())) return "edit banner slides";

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
-float listRowOffset(int32_t index, float scroll) { return kListRowSpacing * static_cast<float>(index) - scroll; }
+float listRowOffset(int32_t index, float scroll) {
+    return kListRowSpacing * static_cast<float>(index) - scroll;
+}
 
 bool listRowVisible(int32_t index, float scroll) {
     const float x = listRowOffset(index, scroll);
@@ -33,8 +35,8 @@ float clampScrollTarget(float target, int32_t count) {
     return target;
 }
 
-void itemLabelLines(int32_t generation, int32_t index, const Item &item, char *line1, size_t size1, char *line2,
-                    size_t size2) {
+void itemLabelLines(int32_t generation, int32_t index, const Item &item, char *line1, size_t size1,
+                    char *line2, size_t size2) {
     if (generation == 4) {
         std::snprintf(line1, size1, "Item %d", index);
         if (const char *name = objectTypeName(item.typeId))
@@ -43,8 +45,10 @@ void itemLabelLines(int32_t generation, int32_t index, const Item &item, char *l
             std::snprintf(line2, size2, "Type %d", item.typeId);
         return;
     }
-    std::snprintf(line1, size1, "Item %d OCB:0x%04x", index, static_cast<unsigned>(static_cast<uint16_t>(item.intensity2)));
-    std::snprintf(line2, size2, "Anim %d flags:0x%04x", item.currentAnimation, static_cast<unsigned>(item.flags));
+    std::snprintf(line1, size1, "Item %d OCB:0x%04x", index,
+                  static_cast<unsigned>(static_cast<uint16_t>(item.intensity2)));
+    std::snprintf(line2, size2, "Anim %d flags:0x%04x", item.currentAnimation,
+                  static_cast<unsigned>(item.flags));
 }
 
 void movableCardLabel(int32_t generation, int32_t index, uint32_t objectId, char *text, size_t size) {

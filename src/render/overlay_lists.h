@@ -7,8 +7,8 @@
 
 struct Item;
 
-constexpr float kListRowSpacing = 300;  // world units between two rows of a side list
-constexpr float kListReach = 1000;      // rows farther than this from the list's centre are not drawn
+constexpr float kListRowSpacing = 300; // world units between two rows of a side list
+constexpr float kListReach = 1000;     // rows farther than this from the list's centre are not drawn
 
 // The row offset of entry `index` at scroll position `scroll`.
 float listRowOffset(int32_t index, float scroll);

@@ -13,7 +13,8 @@ namespace {
 // texture rectangle, in the order C1..C4 of the item sprites.
 void sendQuad(Vec4 p, Vec4 side, Vec4 up, float w, float h, const SpriteRect &r) {
     const float left = w, right = -w, top = -2 * h, bottom = 0;
-    const Vec4 c[4] = {add(p, add(scale(up, top), scale(side, left))), add(p, add(scale(up, top), scale(side, right))),
+    const Vec4 c[4] = {add(p, add(scale(up, top), scale(side, left))),
+                       add(p, add(scale(up, top), scale(side, right))),
                        add(p, add(scale(up, bottom), scale(side, right))),
                        add(p, add(scale(up, bottom), scale(side, left)))};
     const float u[4] = {r.u, r.u + r.du, r.u + r.du, r.u}, v[4] = {r.v, r.v, r.v + r.dv, r.v + r.dv};

@@ -4,6 +4,7 @@
 #include "levelgen/builder.h"
 #include "render_fixture.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/font.h"
@@ -95,7 +96,8 @@ levelgen::LevelDesc overlayLevel(const std::vector<int> &itemTypes) {
 }
 
 // The labels as RenderDebug would draw them, written out by hand.
-void drawLabels(Engine &engine, const std::vector<std::pair<Vec4, std::pair<const char *, const char *>>> &labels) {
+void drawLabels(Engine &engine,
+                const std::vector<std::pair<Vec4, std::pair<const char *, const char *>>> &labels) {
     setDebugView(engine.camera);
     setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND);
     glColor4f(0.15f, 0.75f, 0.15f, 1.0f);
@@ -137,9 +139,12 @@ TEST(RenderOverlay, ItemLabelsNameTheFourthGenerationTypes) {
 TEST(RenderOverlay, EditModeBringsTheBannerAndBothLists) {
     LevelPtr level = loadLevel(overlayLevel({0}), Format::TR4);
     const float grey = 0.5f;
-    const Frame empty = overlayFrame(kAhead, [](Engine &) {}, grey);
+    const Frame empty = overlayFrame(
+        kAhead, [](Engine &) {}, grey);
 
     level->walkMode = 0, level->walkBlend = 0;
+    // Movable 1 in the middle of its list: movable 0 stands for the character and has no picture.
+    level->scrollPosition2 = level->scrollTarget2 = 300;
     level->edit.gizmoMode = 3;
     overlay(*level, kAhead, grey); // the first visit builds the meshes' batches and the boxes
     level->walkBlend = 0;
@@ -149,7 +154,27 @@ TEST(RenderOverlay, EditModeBringsTheBannerAndBothLists) {
     EXPECT_GT(differing(edit, empty, 0, kSize, kSize - 6, kSize), kSize * 3) << "banner";
     EXPECT_GT(differing(edit, empty, 0, kSize / 4, 0, kSize - 8), 30) << "one list";
     EXPECT_GT(differing(edit, empty, kSize * 3 / 4, kSize, 0, kSize - 8), 30) << "the other list";
-    EXPECT_EQ(differing(edit, empty, kSize * 3 / 8, kSize * 5 / 8, 0, kSize - 16), 0) << "the middle stays clear";
+    EXPECT_EQ(differing(edit, empty, kSize * 3 / 8, kSize * 5 / 8, 0, kSize - 16), 0)
+        << "the middle stays clear";
+    // The middle card of each list shows its cube in the cube's red (on the grey, under the
+    // additive lines of its wire box).
+    {
+        Engine &engine = sharedEngine();
+        loadCamera(engine, kAhead);
+        const Camera &c = engine.camera;
+        for (float d : {850.0f, -850.0f}) {
+            const Vec4 centre = subtract(add(c.position, scale(cameraForward(c), 1024)), scale(cameraSide(c), d));
+            int x = 0, y = 0;
+            ASSERT_TRUE(project(kAhead, centre.x, centre.y, centre.z, x, y));
+            int red = 0;
+            for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -4; dx <= 4; ++dx) {
+                    const Rgb at = edit.at(std::clamp(x + dx, 0, kSize - 1), std::clamp(y + dy, 0, kSize - 1));
+                    red += at.r - at.g > 50; // the wire box adds about as much red as green
+                }
+            EXPECT_GT(red, 20) << "card at " << d;
+        }
+    }
 
     // F6 hides both; walkBlend then holds still.
     level->hideShelves = 1;
@@ -159,7 +184,8 @@ TEST(RenderOverlay, EditModeBringsTheBannerAndBothLists) {
 
     // Walk mode: the blend eases to 1 and everything leaves; the gizmo goes back to 0.
     level->walkMode = 1;
-    for (int i = 0; i < 80; ++i) overlay(*level, kAhead, grey);
+    for (int i = 0; i < 80; ++i)
+        overlay(*level, kAhead, grey);
     EXPECT_GT(level->walkBlend, 0.95f);
     const Frame walk = overlay(*level, kAhead, grey);
     EXPECT_EQ(differing(walk, empty), 0);
@@ -174,7 +200,8 @@ TEST(RenderOverlay, ScrollEasesTowardItsClampedTarget) {
     overlay(*level, kAhead);
     EXPECT_FLOAT_EQ(level->scrollPosition2, 200); // one tenth of the way to the old target
     EXPECT_FLOAT_EQ(level->scrollTarget2, 600);
-    for (int i = 0; i < 200; ++i) overlay(*level, kAhead);
+    for (int i = 0; i < 200; ++i)
+        overlay(*level, kAhead);
     EXPECT_NEAR(level->scrollPosition2, 600, 0.5f);
 }
 
@@ -212,7 +239,8 @@ TEST(RenderSprites, ItemSpriteShowsThePictureOfItsFrame) {
     d.pages = {threeSquares()};
     d.textureRects = {inner(0)};
     d.rooms.resize(1);
-    for (int i = 0; i < 3; ++i) d.spriteTextures.push_back(levelgen::spriteRegion(0, 64 * i + 8, 8, 48, 48));
+    for (int i = 0; i < 3; ++i)
+        d.spriteTextures.push_back(levelgen::spriteRegion(0, 64 * i + 8, 8, 48, 48));
     d.spriteSequences.push_back(levelgen::SpriteSequence{300, -3, 0});
     d.items = {itemAt(300, 0, 0, -600), itemAt(300, 0, 0, -800)};
     LevelPtr level = loadLevel(d, Format::TR2);
@@ -228,8 +256,8 @@ TEST(RenderSprites, ItemSpriteShowsThePictureOfItsFrame) {
     for (const Case &c : cases) {
         level->items[1].currentFrame = c.frame;
         const Frame f = drawFrame(*level, kAhead);
-        EXPECT_TRUE(near(colourNear(f, kAhead, middle), c.colour, 40)) << "frame " << c.frame << ": "
-                                                                        << colourNear(f, kAhead, middle);
+        EXPECT_TRUE(near(colourNear(f, kAhead, middle), c.colour, 40))
+            << "frame " << c.frame << ": " << colourNear(f, kAhead, middle);
     }
     // Item 0 is never a sprite: nothing in front of the one behind it.
     level->items[1].currentFrame = 30;
@@ -255,7 +283,8 @@ TEST(RenderSprites, RoomSpriteStandsOnItsVertex) {
     LevelPtr level = loadLevel(d, Format::TR4);
     const float height = 2.0f * ((48 * 256 + 255) >> 7);
     const Frame f = drawFrame(*level, kAhead);
-    EXPECT_TRUE(near(colourNear(f, kAhead, spriteMiddle(kAhead, make(-200, 0, -1000), height)), {0, 0, 255}, 40));
+    EXPECT_TRUE(
+        near(colourNear(f, kAhead, spriteMiddle(kAhead, make(-200, 0, -1000), height)), {0, 0, 255}, 40));
     // Not where the vertex would be without the room's own position.
     EXPECT_TRUE(near(colourNear(f, kAhead, spriteMiddle(kAhead, make(200, 0, -1000), height)), {0, 0, 0}, 8));
 }

@@ -32,17 +32,15 @@ TEST(OverlayLists, RowsWithinAThousandUnitsOfTheScrollAreDrawn) {
         const char *rows;
     };
     const Case cases[] = {
-        {0, 10, "0,1,2,3"},             // 900 in, 1200 out
-        {450, 10, "0,1,2,3,4"},         // -450 .. 750
-        {1000, 10, "1,2,3,4,5,6"},      // row 0 sits at exactly -1000: out
-        {-700, 10, "0"},                // 700 in, 1000 (row 1) out
-        {2700, 10, "6,7,8,9"},          // the end of the list
-        {600, 3, "0,1,2"},
-        {0, 0, ""},
-        {-5000, 10, ""},
-        {99999, 10, ""},
+        {0, 10, "0,1,2,3"},        // 900 in, 1200 out
+        {450, 10, "0,1,2,3,4"},    // -450 .. 750
+        {1000, 10, "1,2,3,4,5,6"}, // row 0 sits at exactly -1000: out
+        {-700, 10, "0"},           // 700 in, 1000 (row 1) out
+        {2700, 10, "6,7,8,9"},     // the end of the list
+        {600, 3, "0,1,2"},         {0, 0, ""}, {-5000, 10, ""}, {99999, 10, ""},
     };
-    for (const Case &c : cases) EXPECT_EQ(visibleRows(c.scroll, c.count), c.rows) << c.scroll << " of " << c.count;
+    for (const Case &c : cases)
+        EXPECT_EQ(visibleRows(c.scroll, c.count), c.rows) << c.scroll << " of " << c.count;
     EXPECT_FLOAT_EQ(listRowOffset(4, 450), 750);
 }
 
@@ -82,7 +80,8 @@ TEST(OverlayLabels, ItemLinesNameTheTypeOrShowTheAnimationState) {
     };
     for (const Case &c : cases) {
         Item item;
-        item.typeId = c.type, item.intensity2 = c.ocb, item.flags = c.flags, item.currentAnimation = c.animation;
+        item.typeId = c.type, item.intensity2 = c.ocb, item.flags = c.flags,
+        item.currentAnimation = c.animation;
         char a[64], b[64];
         itemLabelLines(c.generation, c.index, item, a, sizeof a, b, sizeof b);
         EXPECT_STREQ(a, c.line1);
@@ -100,10 +99,17 @@ TEST(OverlayLabels, ItemLinesNameTheTypeOrShowTheAnimationState) {
 TEST(OverlayLabels, NameTableHoldsTheFourthGenerationTypes) {
     EXPECT_EQ(kObjectTypeNameCount, 465);
     const std::pair<int, const char *> spots[] = {
-        {0, "LARA"},           {30, "HAIR"},           {100, "SAS_CAPTAIN_MIP"}, {230, "KEY_ITEM8_COMBO2"},
-        {349, "PISTOLS_ITEM"}, {406, "LARA_START_POS"}, {459, "HORIZON"},         {464, "MISC_SPRITES"},
+        {0, "LARA"},
+        {30, "HAIR"},
+        {100, "SAS_CAPTAIN_MIP"},
+        {230, "KEY_ITEM8_COMBO2"},
+        {349, "PISTOLS_ITEM"},
+        {406, "LARA_START_POS"},
+        {459, "HORIZON"},
+        {464, "MISC_SPRITES"},
     };
-    for (auto [id, name] : spots) EXPECT_STREQ(objectTypeName(id), name) << id;
+    for (auto [id, name] : spots)
+        EXPECT_STREQ(objectTypeName(id), name) << id;
     EXPECT_EQ(objectTypeName(465), nullptr);
     EXPECT_EQ(objectTypeName(-1), nullptr);
     EXPECT_EQ(objectTypeName(70000), nullptr);
