@@ -326,7 +326,7 @@ LevelDesc demoLevel() {
     Keyframe skyPose = pose(1, {0, 0, 0}, {-4000, 4000, -3000, 3000, -4000, 4000});
     L.movables.push_back(movable(kCharacterObjectId, 15, body.firstMesh, body.tree, characterAnimation));
     // The skin and joints stand in the character's box, so their thumbnails come out the size of its own.
-    Keyframe bodyPose = pose(15, {0, 0, 0}, {-120, 120, -860, 20, -100, 120});
+    Keyframe bodyPose = pose(15, {0, -440, 0}, {-120, 120, -860, 20, -100, 120});
     L.movables.push_back(movable(kSkinObjectIdGen3, 15, body.firstMesh, body.tree, -1, bodyPose));
     L.movables.push_back(movable(kSkinObjectIdGen45, 15, body.firstMesh, body.tree, -1, bodyPose));
     L.movables.push_back(movable(kJointsObjectIdGen45, 15, joints.firstMesh, joints.tree, -1, bodyPose));
