@@ -1,7 +1,7 @@
 // Frame cost of the edit-mode overlay: RenderLevel followed by RenderDebug with both side lists
-// full of turning thumbnails (seven cards each) and the banner, against the same frame with the
-// overlay holding nothing to draw (walk mode). Large level, 640 x 480. Without a display it
-// re-runs itself under xvfb-run.
+// full of turning thumbnails (seven cards each) and the banner, against the same edit-mode frame
+// with the lists and banner hidden (F6). Large level, 640 x 480. Without a display it re-runs
+// itself under xvfb-run.
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
@@ -74,10 +74,13 @@ template <typename Draw> void measure(Engine &engine, Cost &cost, Draw draw) {
     cost.cpu = std::min(cost.cpu, (cpuSeconds() - cpuStart) / kFrames);
 }
 
-// Edit mode with both lists scrolled to their middle rows (seven cards each), or walk mode.
-void setMode(Level &level, bool edit) {
-    level.walkMode = edit ? 0.0f : 1.0f;
-    level.walkBlend = edit ? 0.0f : 1.0f;
+// Edit mode either way, so that the level pass does the same work (its edit-mode drawing runs,
+// the character update does not); the overlay shows both lists scrolled to their middle rows
+// (seven cards each) and the banner, or is hidden as F6 hides it.
+void setMode(Level &level, bool overlay) {
+    level.walkMode = 0.0f;
+    level.walkBlend = 0.0f;
+    level.hideShelves = overlay ? 0 : 1;
     level.scrollPosition1 = level.scrollTarget1 = 900;
     level.scrollPosition2 = level.scrollTarget2 = 900;
 }
@@ -135,12 +138,12 @@ int main(int argc, char **argv) {
     for (int i = 0; i < level->meshLinks.count(); ++i)
         cards += std::abs(300 * i - 900) < 1000;
 
-    Cost walk, edit;
+    Cost hidden, shown;
     for (int round = 0; round < kRounds; ++round) { // interleaved, so load from elsewhere hits both alike
         setMode(*level, false);
-        measure(*engine, walk, [&] { drawFrame(*engine, *level); });
+        measure(*engine, hidden, [&] { drawFrame(*engine, *level); });
         setMode(*level, true);
-        measure(*engine, edit, [&] { drawFrame(*engine, *level); });
+        measure(*engine, shown, [&] { drawFrame(*engine, *level); });
     }
 
     std::printf("level: %d rooms, %d movables, %d mesh links, %d items; %d cards in edit mode\n",
@@ -150,10 +153,10 @@ int main(int argc, char **argv) {
     auto row = [](const char *name, const Cost &c) {
         std::printf("%-44s %8.1f %8.2f %12.2f\n", name, 1 / c.wall, 1000 * c.wall, 1000 * c.cpu);
     };
-    row("RenderLevel + RenderDebug, walk mode", walk);
-    row("RenderLevel + RenderDebug, edit mode", edit);
+    row("edit mode, lists and banner hidden (F6)", hidden);
+    row("edit mode, both lists full, banner", shown);
     std::printf("overlay adds %.1f %% by wall clock, %.1f %% by cpu time (goal at most 30 %%)\n",
-                100 * (edit.wall / walk.wall - 1), 100 * (edit.cpu / walk.cpu - 1));
+                100 * (shown.wall / hidden.wall - 1), 100 * (shown.cpu / hidden.cpu - 1));
     deleteLevelTextures(*level);
     shutDownEngine(*engine);
     return 0;

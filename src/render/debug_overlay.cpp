@@ -42,32 +42,104 @@ void drawSolidBox(Vec4 mn, Vec4 mx) {
     glEnd();
 }
 
-// Steps 4-6 of a card: place, scale and spin it, then write the depth of its enlarged box over
-// whatever the scene left there. A box without extent scales the card to nothing. Leaves one
-// matrix pushed and the origin at the box's middle.
-void beginCard(Vec4 centre, Vec4 mn, Vec4 mx, float &spin) {
-    const Vec4 middle = scale(add(mn, mx), 0.5f);
-    const Vec4 extent = absoluteIntegerParts(subtract(mx, mn));
+float labelWidth(const Engine &engine, const char *text, float size);
+
+// One thumbnail of a list: what it shows, where, and the angle it turned to this frame.
+struct Card {
+    int32_t index = 0; // movable or mesh index
+    Vec4 centre, boundsMin, boundsMax;
+    float row = 0, spin = 0;
+};
+
+// Steps 4-5 of a card: to its centre, scaled so that its box's largest side is 200 units (a
+// box without extent scales it to nothing), turned; then to the middle of its box. Pushes one
+// matrix.
+void placeCard(const Card &c, float enlarge) {
+    const Vec4 middle = scale(add(c.boundsMin, c.boundsMax), 0.5f);
+    const Vec4 extent = absoluteIntegerParts(subtract(c.boundsMax, c.boundsMin));
     const float s = maximumOf3(extent.x, extent.y, extent.z);
     const float k = s != 0 ? kCardSize / s : 0;
     glPushMatrix();
-    glTranslatef(centre.x, centre.y, centre.z);
-    spin += 0.2f;
+    glTranslatef(c.centre.x, c.centre.y, c.centre.z);
     glScalef(k, k, k);
-    glRotatef(spin, 0, 1, 0);
+    glRotatef(c.spin, 0, 1, 0);
+    if (enlarge != 1) glScalef(enlarge, enlarge, enlarge);
+    glTranslatef(-middle.x, -middle.y, -middle.z);
+}
 
+// The cards of one list in four passes (depth backdrops, pictures, wire boxes, labels) instead
+// of card by card: the cards do not overlap, so the picture is the same, and the render state
+// changes a few times per list rather than a dozen times per card, which software GL pays for
+// dearly.
+void drawCards(Level &level, Engine &engine, const Card *cards, int32_t count, bool movables, Vec4 side,
+               Vec4 up, float sideDistance) {
+    if (count == 0) return;
+    glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
+
+    // 6: the depth of each enlarged box's far side, over whatever the scene left there.
     setRenderState(RS_CULL_FRONT | RS_NO_TEXTURE | RS_DEPTH_ALWAYS | RS_ADDITIVE);
     setClientArrays(0);
     glColor4f(0.15f, 0.15f, 1.0f, 1.0f);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glPushMatrix();
-    glScalef(1.521f, 1.521f, 1.521f);
-    glTranslatef(-middle.x, -middle.y, -middle.z);
-    drawSolidBox(mn, mx);
-    glPopMatrix();
+    for (int32_t i = 0; i < count; ++i) {
+        placeCard(cards[i], 1.521f);
+        drawSolidBox(cards[i].boundsMin, cards[i].boundsMax);
+        glPopMatrix();
+    }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glTranslatef(-middle.x, -middle.y, -middle.z);
+
+    // 7: the pictures.
     setClientArrays(7);
+    glColor4f(1, 1, 1, 1);
+    const uint32_t pictureMask = RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_BLEND;
+    for (int32_t i = 0; i < count; ++i) {
+        placeCard(cards[i], 1);
+        if (movables) {
+            drawMovable(level, cards[i].index, -1, 0, pictureMask, kCardLight, 0);
+        } else {
+            setRenderState(pictureMask);
+            drawMesh(level, cards[i].index, kCardLight, 0);
+        }
+        glPopMatrix();
+    }
+
+    // 8: the wire boxes, bright for the card in the middle of the list.
+    setRenderState(RS_CULL_FRONT | RS_NO_TEXTURE | RS_DEPTH_ALWAYS | RS_ADDITIVE);
+    setClientArrays(0);
+    for (int32_t i = 0; i < count; ++i) {
+        const bool centred = std::fabs(cards[i].row) < 200;
+        if (movables)
+            centred ? glColor4f(0.075f, 0.075f, 0.5f, 1) : glColor4f(0.015f, 0.015f, 0.0751f, 1);
+        else
+            centred ? glColor4f(0.175f, 0.5f, 0.075f, 1) : glColor4f(0.0125f, 0.05f, 0.025f, 1);
+        placeCard(cards[i], 1);
+        drawWireBox(cards[i].boundsMin, cards[i].boundsMax);
+        glPopMatrix();
+    }
+
+    if (!movables) { // mesh cards have no label
+        glColor4f(0.5f, 0.5f, 0.35f, 1);
+        setRenderState(RS_NO_CULL | RS_TEXTURE | RS_OPAQUE);
+        return;
+    }
+    // 10: the labels under the cards.
+    setRenderState(RS_NO_CULL | RS_TEXTURE | RS_OPAQUE);
+    for (int32_t i = 0; i < count; ++i) {
+        const Card &c = cards[i];
+        if (std::fabs(c.row) < 200)
+            glColor4f(0.5f, 0.5f, 0.35f, 1);
+        else
+            glColor4f(0.15f, 0.15f, 0.075f, 1);
+        char text[64];
+        movableCardLabel(level.generation, c.index, level.movables[c.index].objectId, text, sizeof text);
+        // At the card's distance the view reaches 1024 units to either side; a long name centred
+        // on a card near the edge would run off it, so it moves inward by what it would overhang.
+        const float overhang =
+            kListSideDistance + labelWidth(engine, text, 35) * 0.5f - 0.98f * kCardDistance;
+        Vec4 at = add(c.centre, scale(up, 175));
+        if (overhang > 0) at = add(at, scale(side, sideDistance > 0 ? overhang : -overhang));
+        drawLabel(engine, engine.defaultFont, text, at, 35);
+    }
 }
 
 Vec4 cardCentre(Vec4 position, Vec4 forward, Vec4 side, Vec4 up, float sideDistance, float row) {
@@ -159,64 +231,27 @@ void drawRoundedRect(float cx, float cy, float width, float height, float radius
 void drawMovableCard(Level &level, Engine &engine, int32_t i, Vec4 position, Vec4 forward, Vec4 side, Vec4 up,
                      float sideDistance, float row) {
     if (i < 0 || !level.movables.inRange(i)) return;
-    glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
-    const Vec4 centre = cardCentre(position, forward, side, up, sideDistance, row);
-    setClientArrays(7);
-    setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_BLEND);
-    const Vec4 mn = level.movables[i].boundsMin, mx = level.movables[i].boundsMax;
-    beginCard(centre, mn, mx, movableCardSpin);
-    glPushMatrix();
-    glColor4f(1, 1, 1, 1);
-    drawMovable(level, i, -1, 0, RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_BLEND, kCardLight, 0);
-    glPopMatrix();
-    const bool centred = std::fabs(row) < 200;
-    setRenderState(RS_CULL_FRONT | RS_NO_TEXTURE | RS_DEPTH_ALWAYS | RS_ADDITIVE);
-    setClientArrays(0);
-    if (centred)
-        glColor4f(0.075f, 0.075f, 0.5f, 1);
-    else
-        glColor4f(0.015f, 0.015f, 0.0751f, 1);
-    drawWireBox(mn, mx);
-    glPopMatrix();
-
-    if (centred)
-        glColor4f(0.5f, 0.5f, 0.35f, 1);
-    else
-        glColor4f(0.15f, 0.15f, 0.075f, 1);
-    setRenderState(RS_NO_CULL | RS_TEXTURE | RS_OPAQUE);
-    char text[64];
-    movableCardLabel(level.generation, i, level.movables[i].objectId, text, sizeof text);
-    // At the card's distance the view reaches 1024 units to either side; a long name centred on
-    // a card near the edge would run off it, so it moves inward by what it would overhang.
-    const float overhang = kListSideDistance + labelWidth(engine, text, 35) * 0.5f - 0.98f * kCardDistance;
-    Vec4 at = add(centre, scale(up, 175));
-    if (overhang > 0) at = add(at, scale(side, sideDistance > 0 ? overhang : -overhang));
-    drawLabel(engine, engine.defaultFont, text, at, 35);
+    movableCardSpin += 0.2f;
+    const Card card{i,
+                    cardCentre(position, forward, side, up, sideDistance, row),
+                    level.movables[i].boundsMin,
+                    level.movables[i].boundsMax,
+                    row,
+                    movableCardSpin};
+    drawCards(level, engine, &card, 1, true, side, up, sideDistance);
 }
 
-void drawMeshCard(Level &level, int32_t meshIndex, Vec4 position, Vec4 forward, Vec4 side, Vec4 up,
-                  float sideDistance, float row) {
+void drawMeshCard(Level &level, Engine &engine, int32_t meshIndex, Vec4 position, Vec4 forward, Vec4 side,
+                  Vec4 up, float sideDistance, float row) {
     if (meshIndex < 0 || !level.meshes.inRange(meshIndex)) return;
-    glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
-    const Vec4 centre = cardCentre(position, forward, side, up, sideDistance, row);
-    setClientArrays(7);
-    const Vec4 mn = level.meshes[meshIndex].boundsMin, mx = level.meshes[meshIndex].boundsMax;
-    beginCard(centre, mn, mx, meshCardSpin);
-    glPushMatrix();
-    glColor4f(1, 1, 1, 1);
-    setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_BLEND);
-    drawMesh(level, meshIndex, kCardLight, 0);
-    glPopMatrix();
-    setRenderState(RS_CULL_FRONT | RS_NO_TEXTURE | RS_DEPTH_ALWAYS | RS_ADDITIVE);
-    setClientArrays(0);
-    if (std::fabs(row) < 200)
-        glColor4f(0.175f, 0.5f, 0.075f, 1);
-    else
-        glColor4f(0.0125f, 0.05f, 0.025f, 1);
-    drawWireBox(mn, mx);
-    glPopMatrix();
-    glColor4f(0.5f, 0.5f, 0.35f, 1);
-    setRenderState(RS_NO_CULL | RS_TEXTURE | RS_OPAQUE);
+    meshCardSpin += 0.2f;
+    const Card card{meshIndex,
+                    cardCentre(position, forward, side, up, sideDistance, row),
+                    level.meshes[meshIndex].boundsMin,
+                    level.meshes[meshIndex].boundsMax,
+                    row,
+                    meshCardSpin};
+    drawCards(level, engine, &card, 1, false, side, up, sideDistance);
 }
 
 void RenderDebug(Level &level, Engine &engine, Vec4 position, Vec4 forward, Vec4 up, Vec4 side) {
@@ -235,27 +270,47 @@ void RenderDebug(Level &level, Engine &engine, Vec4 position, Vec4 forward, Vec4
     setDebugView(engine.camera); // 5
 
     const bool shelves = level.hideShelves == 0;
+    Card cards[16];
     if (shelves) { // 6
         if (level.walkBlend >= 0.95f) {
             level.edit.gizmoMode = 0;
         } else {
             const float d = 500 * level.walkBlend + kListSideDistance;
-            int32_t first, last;
-            listRowRange(level.scrollPosition2, level.movables.count(), first, last);
-            for (int32_t i = first; i <= last; ++i)
-                if (listRowVisible(i, level.scrollPosition2))
-                    drawMovableCard(level, engine, i, position, forward, side, up, d,
-                                    listRowOffset(i, level.scrollPosition2));
+            const float scroll = level.scrollPosition2;
+            int32_t first, last, n = 0;
+            listRowRange(scroll, level.movables.count(), first, last);
+            for (int32_t i = first; i <= last && n < 16; ++i) {
+                if (!listRowVisible(i, scroll)) continue;
+                const float row = listRowOffset(i, scroll);
+                movableCardSpin += 0.2f;
+                cards[n++] = Card{i,
+                                  cardCentre(position, forward, side, up, d, row),
+                                  level.movables[i].boundsMin,
+                                  level.movables[i].boundsMax,
+                                  row,
+                                  movableCardSpin};
+            }
+            drawCards(level, engine, cards, n, true, side, up, d);
         }
     }
     if (shelves && level.walkBlend < 0.95f) { // 7
         const float d = -kListSideDistance - 500 * level.walkBlend;
-        int32_t first, last;
-        listRowRange(level.scrollPosition1, level.meshLinks.count(), first, last);
-        for (int32_t i = first; i <= last; ++i)
-            if (listRowVisible(i, level.scrollPosition1))
-                drawMeshCard(level, level.meshLinks[i].meshIndex, position, forward, side, up, d,
-                             listRowOffset(i, level.scrollPosition1));
+        const float scroll = level.scrollPosition1;
+        int32_t first, last, n = 0;
+        listRowRange(scroll, level.meshLinks.count(), first, last);
+        for (int32_t i = first; i <= last && n < 16; ++i) {
+            const int32_t mesh = level.meshLinks[i].meshIndex;
+            if (!listRowVisible(i, scroll) || !level.meshes.inRange(mesh)) continue;
+            const float row = listRowOffset(i, scroll);
+            meshCardSpin += 0.2f;
+            cards[n++] = Card{mesh,
+                              cardCentre(position, forward, side, up, d, row),
+                              level.meshes[mesh].boundsMin,
+                              level.meshes[mesh].boundsMax,
+                              row,
+                              meshCardSpin};
+        }
+        drawCards(level, engine, cards, n, false, side, up, d);
     }
 
     setClientArrays(0); // 8

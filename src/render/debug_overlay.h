@@ -21,8 +21,8 @@ void setDebugView(Camera &camera);
 // One thumbnail, 1024 units ahead of the camera, `sideDistance` along -side and `row` along up.
 void drawMovableCard(Level &level, Engine &engine, int32_t movableIndex, Vec4 position, Vec4 forward,
                      Vec4 side, Vec4 up, float sideDistance, float row);
-void drawMeshCard(Level &level, int32_t meshIndex, Vec4 position, Vec4 forward, Vec4 side, Vec4 up,
-                  float sideDistance, float row);
+void drawMeshCard(Level &level, Engine &engine, int32_t meshIndex, Vec4 position, Vec4 forward, Vec4 side,
+                  Vec4 up, float sideDistance, float row);
 // A filled rounded rectangle in normalized device coordinates at depth 0.1; leaves the
 // projection at identity.
 void drawRoundedRect(float centreX, float centreY, float width, float height, float radius,
