@@ -9,6 +9,7 @@
 #include "engine/gl.h"
 #include "level/level_guard.h"
 #include "app/shell_settings.h"
+#include "render/debug_overlay.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
 #include "sim/animation.h"
@@ -58,7 +59,7 @@ const char *whatMovesInLevel(const Level &level) {
     // Items play their animations only in drawn frames: one that animates keeps them coming.
     if (levelIsAnimating(level)) return "items animate";
     if (animationReadoutChanges(level)) return "animation read-out";
-    return nullptr;
+    return overlayMotion(level);
 }
 
 const char *whatMoves(const MainWindow &mainWindow) {

@@ -141,6 +141,7 @@ void applySnapshotCamera(const SnapshotRequest &request, Camera &camera, Level &
     // free camera, and the help panel (shown while the camera flies free) out of the picture.
     level.walkMode = 0.0f;
     level.walkBlend = 0.0f;
+    level.hideShelves = 1; // nor the edit mode's side lists and banner
     shell.helpFade = 1.0f;
     shell.helpFadeTarget = 1.0f;
     if (!request.hasCamera) return;

@@ -1,9 +1,365 @@
-// Debug overlay (draws nothing yet; it already eases the walk blend, which hands the view between
-// the walking character and the free camera).
+// The debug overlay: the two side lists of turning thumbnails, the "Edit Mode" banner, labels
+// over items and the statistics line. It runs after the final blit, so everything it draws is
+// at window resolution whatever the render resolution is.
 #include "render/debug_overlay.h"
 
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/font.h"
+#include "engine/gl.h"
+#include "engine/profiler.h"
+#include "engine/render_state.h"
 #include "level/level.h"
+#include "render/meshes.h"
+#include "render/overlay_lists.h"
+#include "render/render_level.h"
 
-void RenderDebug(Level &level, Engine &, Vec4, Vec4, Vec4, Vec4) {
-    if (level.levelReady.load() && !level.hideShelves) level.walkBlend += (level.walkMode.load() - level.walkBlend) * 0.1f;
+#include <cmath>
+#include <cstdio>
+
+float movableCardSpin = 0, meshCardSpin = 0;
+
+namespace {
+constexpr float kLabelReach = 8184;
+constexpr float kCardDistance = 1024;
+constexpr float kCardSize = 200;
+constexpr float kListSideDistance = 850; // of both lists in edit mode; they slide 500 further out
+const Vec4 kCardLight = make(1, 1, 1, 0);
+
+bool differs(float a, float b) { return std::fabs(a - b) > 1e-4f; }
+
+// The six faces of a box as filled quads (the depth backdrop of a card).
+void drawSolidBox(Vec4 mn, Vec4 mx) {
+    const float x[2] = {mn.x, mx.x}, y[2] = {mn.y, mx.y}, z[2] = {mn.z, mx.z};
+    // Corner k: bit 0 x, bit 1 y, bit 2 z. Seen from outside every face turns clockwise, the
+    // winding of front faces: front culling then leaves the box's far side.
+    static const int faces[6][4] = {{1, 3, 2, 0}, {6, 7, 5, 4}, {4, 5, 1, 0},
+                                    {3, 7, 6, 2}, {2, 6, 4, 0}, {5, 7, 3, 1}};
+    glBegin(GL_QUADS);
+    for (const auto &f : faces)
+        for (int k : f)
+            glVertex3f(x[k & 1], y[k >> 1 & 1], z[k >> 2 & 1]);
+    glEnd();
+}
+
+float labelWidth(const Engine &engine, const char *text, float size);
+
+// One thumbnail of a list: what it shows, where, and the angle it turned to this frame.
+struct Card {
+    int32_t index = 0; // movable or mesh index
+    Vec4 centre, boundsMin, boundsMax;
+    float row = 0, spin = 0;
+};
+
+// Steps 4-5 of a card: to its centre, scaled so that its box's largest side is 200 units (a
+// box without extent scales it to nothing), turned; then to the middle of its box. Pushes one
+// matrix.
+void placeCard(const Card &c, float enlarge) {
+    const Vec4 middle = scale(add(c.boundsMin, c.boundsMax), 0.5f);
+    const Vec4 extent = absoluteIntegerParts(subtract(c.boundsMax, c.boundsMin));
+    const float s = maximumOf3(extent.x, extent.y, extent.z);
+    const float k = s != 0 ? kCardSize / s : 0;
+    glPushMatrix();
+    glTranslatef(c.centre.x, c.centre.y, c.centre.z);
+    glScalef(k, k, k);
+    glRotatef(c.spin, 0, 1, 0);
+    if (enlarge != 1) glScalef(enlarge, enlarge, enlarge);
+    glTranslatef(-middle.x, -middle.y, -middle.z);
+}
+
+// The cards of one list in four passes (depth backdrops, pictures, wire boxes, labels) instead
+// of card by card: the cards do not overlap, so the picture is the same, and the render state
+// changes a few times per list rather than a dozen times per card, which software GL pays for
+// dearly.
+void drawCards(Level &level, Engine &engine, const Card *cards, int32_t count, bool movables, Vec4 side,
+               Vec4 up, float sideDistance) {
+    if (count == 0) return;
+    glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
+
+    // 6: the depth of each enlarged box's far side, over whatever the scene left there.
+    setRenderState(RS_CULL_FRONT | RS_NO_TEXTURE | RS_DEPTH_ALWAYS | RS_ADDITIVE);
+    setClientArrays(0);
+    glColor4f(0.15f, 0.15f, 1.0f, 1.0f);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (int32_t i = 0; i < count; ++i) {
+        placeCard(cards[i], 1.521f);
+        drawSolidBox(cards[i].boundsMin, cards[i].boundsMax);
+        glPopMatrix();
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    // 7: the pictures.
+    setClientArrays(7);
+    glColor4f(1, 1, 1, 1);
+    const uint32_t pictureMask = RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_BLEND;
+    for (int32_t i = 0; i < count; ++i) {
+        placeCard(cards[i], 1);
+        if (movables) {
+            drawMovable(level, cards[i].index, -1, 0, pictureMask, kCardLight, 0);
+        } else {
+            setRenderState(pictureMask);
+            drawMesh(level, cards[i].index, kCardLight, 0);
+        }
+        glPopMatrix();
+    }
+
+    // 8: the wire boxes, bright for the card in the middle of the list.
+    setRenderState(RS_CULL_FRONT | RS_NO_TEXTURE | RS_DEPTH_ALWAYS | RS_ADDITIVE);
+    setClientArrays(0);
+    for (int32_t i = 0; i < count; ++i) {
+        const bool centred = std::fabs(cards[i].row) < 200;
+        if (movables)
+            centred ? glColor4f(0.075f, 0.075f, 0.5f, 1) : glColor4f(0.015f, 0.015f, 0.0751f, 1);
+        else
+            centred ? glColor4f(0.175f, 0.5f, 0.075f, 1) : glColor4f(0.0125f, 0.05f, 0.025f, 1);
+        placeCard(cards[i], 1);
+        drawWireBox(cards[i].boundsMin, cards[i].boundsMax);
+        glPopMatrix();
+    }
+
+    if (!movables) { // mesh cards have no label
+        glColor4f(0.5f, 0.5f, 0.35f, 1);
+        setRenderState(RS_NO_CULL | RS_TEXTURE | RS_OPAQUE);
+        return;
+    }
+    // 10: the labels under the cards.
+    setRenderState(RS_NO_CULL | RS_TEXTURE | RS_OPAQUE);
+    for (int32_t i = 0; i < count; ++i) {
+        const Card &c = cards[i];
+        if (std::fabs(c.row) < 200)
+            glColor4f(0.5f, 0.5f, 0.35f, 1);
+        else
+            glColor4f(0.15f, 0.15f, 0.075f, 1);
+        char text[64];
+        movableCardLabel(level.generation, c.index, level.movables[c.index].objectId, text, sizeof text);
+        // At the card's distance the view reaches 1024 units to either side; a long name centred
+        // on a card near the edge would run off it, so it moves inward by what it would overhang.
+        const float overhang =
+            kListSideDistance + labelWidth(engine, text, 35) * 0.5f - 0.98f * kCardDistance;
+        Vec4 at = add(c.centre, scale(up, 175));
+        if (overhang > 0) at = add(at, scale(side, sideDistance > 0 ? overhang : -overhang));
+        drawLabel(engine, engine.defaultFont, text, at, 35);
+    }
+}
+
+Vec4 cardCentre(Vec4 position, Vec4 forward, Vec4 side, Vec4 up, float sideDistance, float row) {
+    return subtract(add(add(position, scale(forward, kCardDistance)), scale(up, row)),
+                    scale(side, sideDistance));
+}
+
+// The flat-text size that keeps every line of `text` within `room` of the view's width: the
+// statistics line is wider than the view at the usual size 65.
+float fittingTextSize(const Engine &engine, const char *text, float size, float room) {
+    if (engine.defaultFont < 0 || static_cast<size_t>(engine.defaultFont) >= engine.fonts.size()) return size;
+    const GlyphRect *glyphs = engine.fonts[static_cast<size_t>(engine.defaultFont)].glyphs;
+    const float a = glyphs['A'].right - glyphs['A'].left;
+    if (a <= 0) return size;
+    // A glyph advances 2 x (its width / the width of "A") / size.
+    float widest = 0, line = 0;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
+        if (*p == 10) {
+            line = 0;
+            continue;
+        }
+        line += 2 * (glyphs[*p].right - glyphs[*p].left) / a;
+        if (line > widest) widest = line;
+    }
+    return widest / size > room ? widest / room : size;
+}
+
+// World width of a label of `size` (the width of "W"), as drawLabel lays it out.
+float labelWidth(const Engine &engine, const char *text, float size) {
+    if (engine.defaultFont < 0 || static_cast<size_t>(engine.defaultFont) >= engine.fonts.size()) return 0;
+    const GlyphRect *glyphs = engine.fonts[static_cast<size_t>(engine.defaultFont)].glyphs;
+    const float w = glyphs['W'].right - glyphs['W'].left;
+    if (w <= 0) return 0;
+    float total = 0;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
+        total += (glyphs[*p].right - glyphs[*p].left) / w * size;
+    return total;
+}
+
+void drawBanner(Level &level, Engine &engine) {
+    static const uint8_t grey[4] = {0x40, 0x40, 0x40, 0xFF};
+    setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_NO_DEPTH | RS_MODULATE);
+    drawRoundedRect(0, 1 + level.walkBlend, 1.75f, 0.2f, 0.03f, grey);
+    setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
+    glColor4f(0.5f, 0.5f, 0.5f, 1);
+    drawTextF(engine, 0.075f, 0.005f - level.walkBlend, 50, "Edit Mode");
+}
+} // namespace
+
+void setDebugView(Camera &camera) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(camera.fieldOfView, 1.0, 1.0, 1000000.0);
+    camera.aspect = 1.0f;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(180, 0, 0, 1);
+    glRotatef(-camera.pitch, 1, 0, 0);
+    glRotatef(-camera.yaw, 0, 1, 0);
+    glTranslatef(-camera.position.x, -camera.position.y, -camera.position.z);
+}
+
+void drawRoundedRect(float cx, float cy, float width, float height, float radius, const uint8_t colour[4]) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glColor4ub(colour[0], colour[1], colour[2], colour[3]);
+    // Corner centres in the order of the quarter circles: right top, left top, left bottom, right bottom.
+    const float ix = width * 0.5f - radius, iy = height * 0.5f - radius;
+    const float corners[4][2] = {{ix, iy}, {-ix, iy}, {-ix, -iy}, {ix, -iy}};
+    glBegin(GL_TRIANGLE_FAN);
+    glVertex3f(cx, cy, 0.1f);
+    float firstX = 0, firstY = 0;
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k <= 10; ++k) {
+            const float a = static_cast<float>(k + 10 * c) * 0.05f * 3.141f;
+            const float x = cx + corners[c][0] + radius * std::cos(a),
+                        y = cy + corners[c][1] + radius * std::sin(a);
+            if (c == 0 && k == 0) firstX = x, firstY = y;
+            glVertex3f(x, y, 0.1f);
+        }
+    glVertex3f(firstX, firstY, 0.1f); // the last straight edge back to the first corner
+    glEnd();
+    glPopMatrix();
+}
+
+void drawMovableCard(Level &level, Engine &engine, int32_t i, Vec4 position, Vec4 forward, Vec4 side, Vec4 up,
+                     float sideDistance, float row) {
+    if (i < 0 || !level.movables.inRange(i)) return;
+    movableCardSpin += 0.2f;
+    const Card card{i,
+                    cardCentre(position, forward, side, up, sideDistance, row),
+                    level.movables[i].boundsMin,
+                    level.movables[i].boundsMax,
+                    row,
+                    movableCardSpin};
+    drawCards(level, engine, &card, 1, true, side, up, sideDistance);
+}
+
+void drawMeshCard(Level &level, Engine &engine, int32_t meshIndex, Vec4 position, Vec4 forward, Vec4 side,
+                  Vec4 up, float sideDistance, float row) {
+    if (meshIndex < 0 || !level.meshes.inRange(meshIndex)) return;
+    meshCardSpin += 0.2f;
+    const Card card{meshIndex,
+                    cardCentre(position, forward, side, up, sideDistance, row),
+                    level.meshes[meshIndex].boundsMin,
+                    level.meshes[meshIndex].boundsMax,
+                    row,
+                    meshCardSpin};
+    drawCards(level, engine, &card, 1, false, side, up, sideDistance);
+}
+
+void RenderDebug(Level &level, Engine &engine, Vec4 position, Vec4 forward, Vec4 up, Vec4 side) {
+    if (!level.levelReady.load()) return; // 1
+    // 2: the caller holds the tables (LevelReadGuard); the GL state was changed behind the caches.
+    forgetRenderState();
+    forgetClientArrays();
+    VX_PROFILE_SCOPE("RenderDebug"); // 3
+    setRenderState(RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
+
+    level.scrollPosition2 += (level.scrollTarget2 - level.scrollPosition2) * 0.1f; // 4
+    level.scrollPosition1 += (level.scrollTarget1 - level.scrollPosition1) * 0.1f;
+    level.scrollTarget2 = clampScrollTarget(level.scrollTarget2, level.movables.count());
+    level.scrollTarget1 = clampScrollTarget(level.scrollTarget1, level.meshLinks.count());
+
+    setDebugView(engine.camera); // 5
+
+    const bool shelves = level.hideShelves == 0;
+    Card cards[16];
+    if (shelves) { // 6
+        if (level.walkBlend >= 0.95f) {
+            level.edit.gizmoMode = 0;
+        } else {
+            const float d = 500 * level.walkBlend + kListSideDistance;
+            const float scroll = level.scrollPosition2;
+            int32_t first, last, n = 0;
+            listRowRange(scroll, level.movables.count(), first, last);
+            for (int32_t i = first; i <= last && n < 16; ++i) {
+                if (!listRowVisible(i, scroll)) continue;
+                const float row = listRowOffset(i, scroll);
+                movableCardSpin += 0.2f;
+                cards[n++] = Card{i,
+                                  cardCentre(position, forward, side, up, d, row),
+                                  level.movables[i].boundsMin,
+                                  level.movables[i].boundsMax,
+                                  row,
+                                  movableCardSpin};
+            }
+            drawCards(level, engine, cards, n, true, side, up, d);
+        }
+    }
+    if (shelves && level.walkBlend < 0.95f) { // 7
+        const float d = -kListSideDistance - 500 * level.walkBlend;
+        const float scroll = level.scrollPosition1;
+        int32_t first, last, n = 0;
+        listRowRange(scroll, level.meshLinks.count(), first, last);
+        for (int32_t i = first; i <= last && n < 16; ++i) {
+            const int32_t mesh = level.meshLinks[i].meshIndex;
+            if (!listRowVisible(i, scroll) || !level.meshes.inRange(mesh)) continue;
+            const float row = listRowOffset(i, scroll);
+            meshCardSpin += 0.2f;
+            cards[n++] = Card{mesh,
+                              cardCentre(position, forward, side, up, d, row),
+                              level.meshes[mesh].boundsMin,
+                              level.meshes[mesh].boundsMax,
+                              row,
+                              meshCardSpin};
+        }
+        drawCards(level, engine, cards, n, false, side, up, d);
+    }
+
+    setClientArrays(0); // 8
+
+    if (level.showDebugText) { // 9
+        const LevelCounts c = levelCounts(level);
+        char text[256];
+        std::snprintf(
+            text, sizeof text,
+            "Sectors %d Items %d Meshes %d Texture Rects %d Texture Pages %d \nMovables %d Animations %d "
+            "Sprites %d MeshLinks %d Particles %d:%d",
+            c.sectors, c.items, c.meshes, c.textureRects, c.texturePages, c.movables, c.animations, c.sprites,
+            c.meshLinks, c.particlesActive, c.particlesFree);
+        const float size = fittingTextSize(engine, text, 65, 0.97f);
+        glColor4f(0, 0, 0, 1);
+        drawText(engine, engine.defaultFont, text, 0.012f, 0.922f, size);
+        glColor4f(0.5f, 0.5f, 0.5f, 1);
+        drawText(engine, engine.defaultFont, text, 0.01f, 0.92f, size);
+    }
+
+    setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND); // 10
+    glColor4f(0.15f, 0.75f, 0.15f, 1.0f);
+
+    if (level.showItemLabels) { // 11
+        char line1[64], line2[64];
+        for (int32_t i = 0; i < level.items.count(); ++i) {
+            const Item &item = level.items[i];
+            const Vec4 p = make(item.position.x, item.position.y, item.position.z);
+            if (!(length(subtract(position, p)) < kLabelReach)) continue;
+            itemLabelLines(level.generation, i, item, line1, sizeof line1, line2, sizeof line2);
+            drawLabel(engine, engine.defaultFont, line1, p, 100);
+            drawLabel(engine, engine.defaultFont, line2, add(p, scale(up, 100)), 100);
+        }
+    }
+
+    if (shelves) { // 12
+        drawBanner(level, engine);
+        level.walkBlend += (level.walkMode.load() - level.walkBlend) * 0.1f;
+    }
+} // 13: the section closes; the caller's guard lets go
+
+const char *overlayMotion(const Level &level) {
+    if (!level.levelReady.load()) return nullptr;
+    if (differs(level.scrollPosition1, level.scrollTarget1) ||
+        differs(level.scrollPosition2, level.scrollTarget2))
+        return "side list scrolls";
+    if (level.hideShelves) return nullptr;
+    if (differs(level.walkBlend, level.walkMode.load())) return "edit banner slides";
+    if (level.walkBlend < 0.95f && (level.movables.count() > 0 || level.meshLinks.count() > 0))
+        return "thumbnails spin";
+    return nullptr;
 }

@@ -3,8 +3,25 @@
 
 #include <cstdint>
 
+#include "base/vec4.h"
+
 struct Level;
 struct Engine;
+struct SpriteTexture;
 
-// The whole sprite section with its render-state mask (nothing drawn yet).
+// Where a sprite texture lies in the atlas: top-left (u, v) and size (du, dv). Room sprites
+// measure their size one texel differently from item sprites.
+struct SpriteRect {
+    float u = 0, v = 0, du = 0, dv = 0;
+};
+SpriteRect spriteRect(const SpriteTexture &t, float atlasWidth, float atlasHeight, bool roomSprite);
+// The picture of a sequence of `length` pictures (its negative length negated; 0 counts as 1)
+// that an item at `frame` shows.
+int32_t spritePicture(int32_t frame, int32_t length);
+
+// The whole sprite section with its render-state mask; the atlas is bound by the caller.
 void drawSprites(Level &level, Engine &engine, uint32_t mask);
+// One item sprite: the picture of `frame` of sequence `sequence`, standing on `position`.
+void drawItemSprite(Level &level, Engine &engine, int32_t sequence, Vec4 position, int32_t frame);
+// One room sprite of texture `texture` at `position` (world coordinates).
+void drawRoomSprite(Level &level, Engine &engine, int32_t texture, Vec4 position);

@@ -73,8 +73,11 @@ class WalkTest(unittest.TestCase):
             vxe2e.xdotool("keyup", key)
 
     def bars_shown(self):
-        """True when the top tenth of the view is black: the cinema bars of flying."""
-        top = self.view(vxe2e.screenshot(), rows=(4, int(VIEW_H * 0.09)))
+        """True when the top tenth of the view is black: the cinema bars of flying. (Its left
+        half holds the "Edit Mode" banner's text while flying: the right half is looked at.)"""
+        shot = vxe2e.screenshot()
+        top = [shot.pixel(self.x + vx, self.y + BAR + vy)
+               for vy in range(4, int(VIEW_H * 0.09), STEP) for vx in range(VIEW_W // 2, VIEW_W, STEP)]
         return all(max(p) < 12 for p in top)
 
     def test_up_runs_the_character_and_the_camera_follows(self):

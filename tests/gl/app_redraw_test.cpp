@@ -76,6 +76,7 @@ void afterFrame(MainWindow &mainWindow) {
         // Free camera: a character in walk mode always moves (its idle animation plays).
         gLevel.walkMode.store(0);
         gLevel.walkBlend = 0;
+        gLevel.hideShelves = 1; // the edit-mode thumbnails turn for as long as they are shown
         settle();
         return next(1);
     case 1: // the eased values have taken a frame or two to be seen; then two seconds of rest

@@ -325,9 +325,11 @@ LevelDesc demoLevel() {
 
     Keyframe skyPose = pose(1, {0, 0, 0}, {-4000, 4000, -3000, 3000, -4000, 4000});
     L.movables.push_back(movable(kCharacterObjectId, 15, body.firstMesh, body.tree, characterAnimation));
-    L.movables.push_back(movable(kSkinObjectIdGen3, 15, body.firstMesh, body.tree, -1));
-    L.movables.push_back(movable(kSkinObjectIdGen45, 15, body.firstMesh, body.tree, -1));
-    L.movables.push_back(movable(kJointsObjectIdGen45, 15, joints.firstMesh, joints.tree, -1));
+    // The skin and joints stand in the character's box, so their thumbnails come out the size of its own.
+    Keyframe bodyPose = pose(15, {0, -440, 0}, {-120, 120, -860, 20, -100, 120});
+    L.movables.push_back(movable(kSkinObjectIdGen3, 15, body.firstMesh, body.tree, -1, bodyPose));
+    L.movables.push_back(movable(kSkinObjectIdGen45, 15, body.firstMesh, body.tree, -1, bodyPose));
+    L.movables.push_back(movable(kJointsObjectIdGen45, 15, joints.firstMesh, joints.tree, -1, bodyPose));
     for (int gen = 2; gen <= 5; ++gen)
         L.movables.push_back(movable(skyObjectId(gen), 1, skyMesh, skyTree, -1, skyPose));
     L.movables.push_back(movable(kIdolId, 2, idolMesh, idolTree, idolAnimation));
@@ -420,6 +422,9 @@ LevelDesc largeLevel(int pages, int rooms, int meshes, int items) {
                                      first, tree, int(L.animations.size() - 1)));
     }
     L.staticMeshes.push_back(StaticMesh{1, 0});
+    // More static-mesh definitions, never placed: enough to fill the edit mode's list of them.
+    for (int m = 1; m < std::min(meshes, 16); ++m)
+        L.staticMeshes.push_back(StaticMesh{uint32_t(100 + m), uint16_t(m)});
     for (int r = 0; r < rooms; ++r)
         L.rooms[r].statics.push_back(
             placeStatic(g[r].x + 2 * 1024 + 512, 0, g[r].z + 3 * 1024 + 512, 1, 200));

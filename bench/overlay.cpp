@@ -1,0 +1,163 @@
+// Frame cost of the edit-mode overlay: RenderLevel followed by RenderDebug with both side lists
+// full of turning thumbnails (seven cards each) and the banner, against the same edit-mode frame
+// with the lists and banner hidden (F6). Large level, 640 x 480. Without a display it re-runs
+// itself under xvfb-run.
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/gl.h"
+#include "engine/render_state.h"
+#include "level/level.h"
+#include "level/load_driver.h"
+#include "levelgen/levelgen.h"
+#include "platform/platform.h"
+#include "render/atlas.h"
+#include "render/debug_overlay.h"
+#include "render/render_buffers.h"
+#include "render/render_level.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 640, kHeight = 480;
+constexpr int kFrames = 30;
+constexpr int kRounds = 5;
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u); // llvmpipe's threads are ours: their time counts
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// One frame as the main loop draws it, without the post-processing: the level, then the overlay.
+void drawFrame(Engine &engine, Level &level) {
+    setViewport(engine, kWidth, kHeight);
+    glDepthMask(GL_TRUE);
+    clearEngine(engine, 0, 0, 0, 0, 1.0f);
+    setRenderState(RS_NO_CULL | RS_NO_DEPTH | RS_BLEND);
+    setTextureUnits(engine, true, false, false, false);
+    Camera &c = engine.camera;
+    c.fieldOfView = 90;
+    updateCamera(c, 1.0f);
+    setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
+    const Vec4 position = c.position, forward = cameraForward(c), up = cameraUp(c), side = cameraSide(c);
+    glPushMatrix();
+    RenderLevel(level, engine, position, forward, up, side, 1, 1, 1);
+    glPopMatrix();
+    glEnable(GL_LIGHTING);
+    RenderDebug(level, engine, position, forward, up, side);
+    glDisable(GL_LIGHTING);
+    setClientArrays(0);
+}
+
+struct Cost {
+    double wall = 1e9, cpu = 1e9;
+};
+template <typename Draw> void measure(Engine &engine, Cost &cost, Draw draw) {
+    glFinish();
+    Clock::time_point start = Clock::now();
+    double cpuStart = cpuSeconds();
+    for (int i = 0; i < kFrames; ++i) {
+        draw();
+        swapEngine(engine);
+    }
+    glFinish();
+    cost.wall = std::min(cost.wall, std::chrono::duration<double>(Clock::now() - start).count() / kFrames);
+    cost.cpu = std::min(cost.cpu, (cpuSeconds() - cpuStart) / kFrames);
+}
+
+// Edit mode either way, so that the level pass does the same work (its edit-mode drawing runs,
+// the character update does not); the overlay shows both lists scrolled to their middle rows
+// (seven cards each) and the banner, or is hidden as F6 hides it.
+void setMode(Level &level, bool overlay) {
+    level.walkMode = 0.0f;
+    level.walkBlend = 0.0f;
+    level.hideShelves = overlay ? 0 : 1;
+    level.scrollPosition1 = level.scrollTarget1 = 900;
+    level.scrollPosition2 = level.scrollTarget2 = 900;
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    const char *display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", argv[0],
+               (char *)nullptr);
+        std::fprintf(stderr, "bench_overlay: no display and no xvfb-run\n");
+        return 1;
+    }
+    (void)argc;
+    std::string error;
+    if (!platformInit(error)) {
+        std::fprintf(stderr, "bench_overlay: %s\n", error.c_str());
+        return 1;
+    }
+    PlatformWindow *window = createPlatformWindow(kWidth, kHeight, "bench_overlay");
+    showPlatformWindow(window);
+    auto engine = std::make_unique<Engine>();
+    if (!initialiseEngine(*engine, window, kWidth, kHeight)) return 1;
+    setSwapInterval(0);
+
+    char path[] = "/tmp/vx_bench_overlay_XXXXXX.tr4";
+    int fd = mkstemps(path, 4);
+    if (fd < 0) return 1;
+    close(fd);
+    levelgen::writeLevelFile(path, levelgen::largeLevel(), levelgen::Format::TR4);
+    auto level = std::make_unique<Level>();
+    level->engine = engine.get();
+    LoadOutcome outcome = runFormatCheck(*level, ByteString(path));
+    unlink(path);
+    if (!outcome.loaded) {
+        std::fprintf(stderr, "bench_overlay: the level did not load\n");
+        return 1;
+    }
+    while (!uploadTexturePages(*level)) {
+    }
+    Camera &camera = engine->camera;
+    camera.position = camera.targetPosition = make(3 * 1024, -1024, 3 * 1024);
+    camera.yaw = camera.targetYaw = 45;
+    camera.pitch = camera.targetPitch = -10;
+
+    // First visits build the batches of rooms, meshes and the cards' meshes.
+    for (bool edit : {true, false}) {
+        setMode(*level, edit);
+        for (int i = 0; i < 3; ++i)
+            drawFrame(*engine, *level);
+    }
+    int cards = 0;
+    for (int i = 0; i < level->movables.count(); ++i)
+        cards += std::abs(300 * i - 900) < 1000;
+    for (int i = 0; i < level->meshLinks.count(); ++i)
+        cards += std::abs(300 * i - 900) < 1000;
+
+    Cost hidden, shown;
+    for (int round = 0; round < kRounds; ++round) { // interleaved, so load from elsewhere hits both alike
+        setMode(*level, false);
+        measure(*engine, hidden, [&] { drawFrame(*engine, *level); });
+        setMode(*level, true);
+        measure(*engine, shown, [&] { drawFrame(*engine, *level); });
+    }
+
+    std::printf("level: %d rooms, %d movables, %d mesh links, %d items; %d cards in edit mode\n",
+                level->rooms.count(), level->movables.count(), level->meshLinks.count(), level->items.count(),
+                cards);
+    std::printf("%-44s %8s %8s %12s\n", "640x480, best of 5 rounds of 30 frames", "fps", "ms", "cpu ms");
+    auto row = [](const char *name, const Cost &c) {
+        std::printf("%-44s %8.1f %8.2f %12.2f\n", name, 1 / c.wall, 1000 * c.wall, 1000 * c.cpu);
+    };
+    row("edit mode, lists and banner hidden (F6)", hidden);
+    row("edit mode, both lists full, banner", shown);
+    std::printf("overlay adds %.1f %% by wall clock, %.1f %% by cpu time (goal at most 30 %%)\n",
+                100 * (shown.wall / hidden.wall - 1), 100 * (shown.cpu / hidden.cpu - 1));
+    deleteLevelTextures(*level);
+    shutDownEngine(*engine);
+    return 0;
+}
