@@ -3,6 +3,8 @@
 
 #include "engine/camera.h"
 #include "app/inspector_panel.h"
+#include "app/level_explorer.h"
+#include "app/panels.h"
 #include "app/main_window.h"
 #include "app/profiler_overlay.h"
 #include "engine/engine.h"
@@ -13,6 +15,8 @@
 #include "platform/vk_codes.h"
 #include "sim/character_control.h"
 #include "sim/edit_mode.h"
+
+#include <cstring>
 
 uint8_t KeyState[256];
 uint8_t PreviousKeyState[256];
@@ -38,6 +42,7 @@ int nextFrameRateSetting(int framesPerSecond) {
 
 void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level) {
     readKeyboard(KeyState, kShellKeys); // 1
+    if (panelsTakeKeys()) std::memset(KeyState, 0, sizeof KeyState); // typed into a search box
     // Every binding here reacts in this frame: it compares the two snapshots directly.
     auto pressed = [](int k) { return keyPressedBetween(KeyState, PreviousKeyState, k); };
     if (pressed(vkF(1))) level.showSectorDebug ^= 1; // 2
@@ -49,6 +54,7 @@ void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level) {
     if (pressed('V')) shell.frameRateCap = nextFrameRateSetting(shell.frameRateCap); // 4
     if (keyDown(KeyState, VK_LCONTROL) && pressed('T')) level.showDebugText ^= 1;    // 5
     if (pressed('I')) toggleInspectorPanel(level);
+    if (pressed('L')) toggleLevelExplorer();
     if (pressed('C')) {                                                              // 6
         if (level.walkBlend <= 0.9f) {
             level.walkMode = 1.0f;
@@ -71,6 +77,7 @@ void keyboardCameraControl(Engine &engine, float f, float g, float m) {
     uint8_t keys[256];
     // A plain look at the keys that are held now: the latched taps belong to the snapshots.
     readKeyboard(keys, -1);
+    if (panelsTakeKeys()) return;
     if (keyDown(keys, VK_SHIFT)) m *= 10;
     float s = engine.camera.speed * m;
     if (keyDown(keys, 'W')) moveCamera(engine.camera, -s * f);

@@ -2,6 +2,7 @@
 #include "app/panels.h"
 
 #include "app/inspector_panel.h"
+#include "app/level_explorer.h"
 #include "app/main_window.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
@@ -122,6 +123,7 @@ bool initPanels(MainWindow &mainWindow) {
     ImGuiIO &io = ImGui::GetIO();
     g_iniPath = iniPath();
     io.IniFilename = g_iniPath.empty() ? nullptr : g_iniPath.c_str();
+    registerLevelExplorerSettings(); // before the first frame reads the file
     // The view has its own pointer; the panels leave it alone.
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     ImGui::StyleColorsDark();
@@ -147,7 +149,11 @@ void shutDownPanels() {
     g_ssaoRect = {};
 }
 
-bool pointerOverPanels(int x, int y) { return inside(g_ssaoRect, x, y) || pointerOverInspector(x, y); }
+bool pointerOverPanels(int x, int y) {
+    return inside(g_ssaoRect, x, y) || pointerOverInspector(x, y) || pointerOverLevelExplorer(x, y);
+}
+
+bool panelsTakeKeys() { return g_ready && ImGui::GetIO().WantTextInput; }
 
 bool panelsTakeEvent(const MainWindow &, const PlatformEvent &event) {
     if (!g_ready) return false;
@@ -166,6 +172,7 @@ void buildPanels(MainWindow &mainWindow) {
     g_ssaoRect.shown = false;
     if (mainWindow.ssaoPanelVisible) buildSsaoPanel();
     const bool inspectorChanged = buildInspectorPanel(mainWindow);
+    const bool explorerChanged = buildLevelExplorer(mainWindow);
     PanelLook look;
     look.ssaoVisible = mainWindow.ssaoPanelVisible;
     look.ssao = gSsaoPanel;
@@ -173,7 +180,7 @@ void buildPanels(MainWindow &mainWindow) {
     look.active = ImGui::IsAnyItemActive();
     ImGui::Render();
     ++g_builtFrames;
-    if (!(look == g_lastLook) || inspectorChanged) g_changedAtFrame = g_builtFrames;
+    if (!(look == g_lastLook) || inspectorChanged || explorerChanged) g_changedAtFrame = g_builtFrames;
     g_lastLook = look;
 }
 
