@@ -303,7 +303,7 @@ void drawFloorDataTab(Level &level, Camera &camera, float height) {
     }
     ImGui::EndChild();
     ImGui::TextUnformatted("Sectors with a trigger:");
-    drawTable(level, camera, kFloorData, std::max(height - linesHeight - lineHeight * 3.2f, lineHeight * 4));
+    drawTable(level, camera, kFloorData, std::max(height - linesHeight - lineHeight * 2.3f, lineHeight * 4));
 }
 
 std::string footerText(const Level &level, const Camera &camera) {

@@ -111,7 +111,7 @@ TEST(ExplorerGoTo, ItemIsSeenFromAboveAtItsBodyKeepingTheHeading) {
         EXPECT_FLOAT_EQ(g.yaw, yaw);
         EXPECT_GT(g.pitch, 10.0f); // looking down onto it
         EXPECT_LT(g.pitch, 60.0f);
-        const Vec4 body = make(5000, -1500, 7000);
+        const Vec4 body = make(5000, -1512, 7000); // half a standing body above its feet
         const float d = distance(g.position, body);
         EXPECT_GT(d, 1000.0f);
         EXPECT_LT(d, 3000.0f);
@@ -229,6 +229,33 @@ TEST(ExplorerRows, BadReferencesAreShownRawAndMarked) {
     EXPECT_FALSE(spot.floorDataValid);
     EXPECT_TRUE(floorDataLines(level, spot).empty());
     EXPECT_FALSE(sectorSpotAt(level, 7, make(0, 0, 0)).roomValid);
+}
+
+TEST(ExplorerRows, SectorsWithATriggerAreListedWithTheirFunctions) {
+    Level level;
+    level.generation = 4;
+    // 0: null; 1: a slope alone; 3: a trigger (type 0) acting on item 5, then a camera switch.
+    for (uint16_t w : {0, 0x8002, 0x0304, 0x8004, 0x0000, 0x0005, (1 << 10) | 0x8002}) level.floorData.append(w);
+    Room &room = level.rooms.append(Room{});
+    room.x = 2048, room.z = 1024, room.numX = 2, room.numZ = 3;
+    const uint16_t indices[] = {0, 1, 3, 0, 0, 3};
+    for (uint16_t i : indices) room.sectors.append(Sector{}).floorDataIndex = i;
+    ExplorerTable t;
+    buildTriggerRows(level, t);
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_EQ(t.rows[0].cells[1].text, "2"); // sector 2: column 0, row 2
+    EXPECT_EQ(t.rows[0].cells[3].text, "2");
+    EXPECT_EQ(t.rows[1].cells[1].text, "5"); // sector 5: column 1, row 2
+    EXPECT_EQ(t.rows[1].cells[2].text, "1");
+    EXPECT_NE(t.rows[0].cells[5].text.find("Act/Deact Item 5"), std::string::npos) << t.rows[0].cells[5].text;
+    EXPECT_NE(t.rows[0].cells[5].text.find("Camera Switch 2"), std::string::npos);
+    filterTable(t, "trigger camera");
+    EXPECT_EQ(t.shown.size(), 2u);
+    filterTable(t, "play sound");
+    EXPECT_TRUE(t.shown.empty());
+    // The go-to looks at the middle of the sector.
+    EXPECT_FLOAT_EQ(t.rows[1].focus.x, 2048 + 1024 + 512);
+    EXPECT_FLOAT_EQ(t.rows[1].focus.z, 1024 + 2 * 1024 + 512);
 }
 
 } // namespace
