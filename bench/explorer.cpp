@@ -93,14 +93,36 @@ int main(int, char **argv) {
     for (int i = 0; i < 10; ++i) frame(); // the rows are built, the fonts uploaded
     glFinish();
 
-    double best = 1e9;
+    double best = 1e9, bestBuild = 1e9;
     for (int round = 0; round < kRounds; ++round) {
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < kFrames; ++i) frame();
         glFinish();
         best = std::min(best, milliseconds(start, Clock::now()) / kFrames);
+        // The window's own part: the Dear ImGui frame without its drawing.
+        const Clock::time_point buildStart = Clock::now();
+        for (int i = 0; i < kFrames; ++i) {
+            io.DeltaTime = 1.0f / 60;
+            ImGui::NewFrame();
+            buildLevelExplorer(mainWindow);
+            ImGui::Render();
+        }
+        bestBuild = std::min(bestBuild, milliseconds(buildStart, Clock::now()) / kFrames);
     }
-    std::printf("explorer frame, Items tab, %d items: %.3f ms (goal 2 ms)\n", level->items.count(), best);
+    std::printf("explorer frame, Items tab, %d items: %.3f ms with the drawing, %.3f ms without (goal 2 ms)\n",
+                level->items.count(), best, bestBuild);
+    std::printf("rows drawn: %d vertices\n", ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0);
+    // The floor under it: the same frame with the window closed (the clear and an empty draw).
+    toggleLevelExplorer();
+    double closed = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kFrames; ++i) frame();
+        glFinish();
+        closed = std::min(closed, milliseconds(start, Clock::now()) / kFrames);
+    }
+    toggleLevelExplorer();
+    std::printf("the same frame with the window closed: %.3f ms\n", closed);
 
     // One keystroke: the whole item table filtered for the search typed so far.
     ExplorerTable items;
