@@ -37,7 +37,8 @@ double milliseconds(Clock::time_point a, Clock::time_point b) {
 int main(int, char **argv) {
     const char *display = std::getenv("DISPLAY");
     if (!display || !*display) {
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", argv[0], (char *)nullptr);
+        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", argv[0],
+               (char *)nullptr);
         std::fprintf(stderr, "bench_explorer: no display and no xvfb-run\n");
         return 1;
     }
@@ -74,7 +75,8 @@ int main(int, char **argv) {
     io.DisplaySize = ImVec2(kWidth, kHeight);
     ImGui_ImplOpenGL2_Init();
     registerLevelExplorerSettings();
-    const char settings[] = "[Window][Level]\nPos=640,48\nSize=620,660\n\n[LevelExplorer][State]\nOpen=1\nTab=1\n\n";
+    const char settings[] =
+        "[Window][Level]\nPos=640,48\nSize=620,660\n\n[LevelExplorer][State]\nOpen=1\nTab=1\n\n";
     ImGui::LoadIniSettingsFromMemory(settings, sizeof settings - 1);
     MainWindow mainWindow;
     mainWindow.engine = engine.get();
@@ -90,13 +92,15 @@ int main(int, char **argv) {
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     };
-    for (int i = 0; i < 10; ++i) frame(); // the rows are built, the fonts uploaded
+    for (int i = 0; i < 10; ++i)
+        frame(); // the rows are built, the fonts uploaded
     glFinish();
 
     double best = 1e9, bestBuild = 1e9;
     for (int round = 0; round < kRounds; ++round) {
         const Clock::time_point start = Clock::now();
-        for (int i = 0; i < kFrames; ++i) frame();
+        for (int i = 0; i < kFrames; ++i)
+            frame();
         glFinish();
         best = std::min(best, milliseconds(start, Clock::now()) / kFrames);
         // The window's own part: the Dear ImGui frame without its drawing.
@@ -109,15 +113,17 @@ int main(int, char **argv) {
         }
         bestBuild = std::min(bestBuild, milliseconds(buildStart, Clock::now()) / kFrames);
     }
-    std::printf("explorer frame, Items tab, %d items: %.3f ms with the drawing, %.3f ms without (goal 2 ms)\n",
-                level->items.count(), best, bestBuild);
+    std::printf(
+        "explorer frame, Items tab, %d items: %.3f ms with the drawing, %.3f ms without (goal 2 ms)\n",
+        level->items.count(), best, bestBuild);
     std::printf("rows drawn: %d vertices\n", ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0);
     // The floor under it: the same frame with the window closed (the clear and an empty draw).
     toggleLevelExplorer();
     double closed = 1e9;
     for (int round = 0; round < kRounds; ++round) {
         const Clock::time_point start = Clock::now();
-        for (int i = 0; i < kFrames; ++i) frame();
+        for (int i = 0; i < kFrames; ++i)
+            frame();
         glFinish();
         closed = std::min(closed, milliseconds(start, Clock::now()) / kFrames);
     }
@@ -132,7 +138,8 @@ int main(int, char **argv) {
         double bestFilter = 1e9;
         for (int round = 0; round < kRounds; ++round) {
             const Clock::time_point start = Clock::now();
-            for (int i = 0; i < kFilters; ++i) filterTable(items, search);
+            for (int i = 0; i < kFilters; ++i)
+                filterTable(items, search);
             bestFilter = std::min(bestFilter, milliseconds(start, Clock::now()) / kFilters);
         }
         std::printf("filter %zu rows for \"%s\": %.3f ms, %zu shown (goal 1 ms)\n", items.rows.size(), search,

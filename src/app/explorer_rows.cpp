@@ -2,8 +2,8 @@
 #include "app/explorer_rows.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 
 #include "level/level.h"
@@ -93,7 +93,8 @@ void collectLine(void *context, float, float, const char *text) {
 } // namespace
 
 void buildRoomRows(const Level &level, ExplorerTable &table) {
-    table.columns = {"Room", "Position", "Sectors", "Vertices", "Faces", "Portals", "Lights", "Flags", "Alternate"};
+    table.columns = {"Room",    "Position", "Sectors", "Vertices", "Faces",
+                     "Portals", "Lights",   "Flags",   "Alternate"};
     table.rows.clear();
     for (int32_t i = 0; i < level.rooms.count(); ++i) {
         const Room &r = level.rooms[i];
@@ -118,7 +119,8 @@ void buildRoomRows(const Level &level, ExplorerTable &table) {
     for (int32_t i = 0; i < level.roomsTRC.count(); ++i) {
         const RoomTRC &r = level.roomsTRC[i];
         long long vertices = 0, faces = 0;
-        for (const RoomLayer &layer : r.layers) vertices += layer.vertices.count(), faces += layer.faces.count();
+        for (const RoomLayer &layer : r.layers)
+            vertices += layer.vertices.count(), faces += layer.faces.count();
         ExplorerRow row;
         row.thing = ExplorerThing::RoomTRC, row.index = i;
         row.cells.push_back(numberCell(i));
@@ -161,7 +163,8 @@ void buildItemRow(const Level &level, TypeNameFunction typeName, int32_t index, 
 void buildItemRows(const Level &level, TypeNameFunction typeName, ExplorerTable &table) {
     table.columns = {"Item", "Type", "Name", "Room", "Position", "Angle", "Flags", "Animation"};
     table.rows.resize(static_cast<size_t>(level.items.count()));
-    for (int32_t i = 0; i < level.items.count(); ++i) buildItemRow(level, typeName, i, table.rows[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < level.items.count(); ++i)
+        buildItemRow(level, typeName, i, table.rows[static_cast<size_t>(i)]);
     sortTable(table, table.sortColumn, table.ascending);
 }
 
@@ -169,7 +172,8 @@ void buildStaticRows(const Level &level, ExplorerTable &table) {
     table.columns = {"Room", "Static", "Mesh id", "Position", "Rotation"};
     table.rows.clear();
     for (int32_t r = 0; r < level.rooms.count(); ++r)
-        for (int32_t i = 0; i < level.rooms[r].statics.count(); ++i) staticRow(level, r, i, level.rooms[r].statics[i], table);
+        for (int32_t i = 0; i < level.rooms[r].statics.count(); ++i)
+            staticRow(level, r, i, level.rooms[r].statics[i], table);
     for (int32_t r = 0; r < level.roomsTRC.count(); ++r)
         for (int32_t i = 0; i < level.roomsTRC[r].statics.count(); ++i)
             staticRow(level, r, i, level.roomsTRC[r].statics[i], table);
@@ -189,7 +193,8 @@ void buildTriggerRows(const Level &level, ExplorerTable &table) {
             const Sector *s = sectorOf(level, room, sector);
             if (!s) break;
             // An index past the table names no list: it is never followed.
-            if (s->floorDataIndex >= level.floorData.count() || !floorListHasTrigger(level, s->floorDataIndex))
+            if (s->floorDataIndex >= level.floorData.count() ||
+                !floorListHasTrigger(level, s->floorDataIndex))
                 continue;
             const int32_t x = numZ > 0 ? sector / numZ : 0, z = numZ > 0 ? sector % numZ : 0;
             ExplorerRow row;
@@ -202,11 +207,13 @@ void buildTriggerRows(const Level &level, ExplorerTable &table) {
             lines.clear();
             listFloorData(level, s->floorDataIndex, collectLine, &lines);
             std::string text = "Trigger";
-            for (const std::string &line : lines) text += " | " + line;
+            for (const std::string &line : lines)
+                text += " | " + line;
             row.cells.push_back(textCell(std::move(text)));
             // The floor byte counts clicks of 256 units.
-            row.focus = make(ox + static_cast<float>(x) * 1024.0f + 512.0f, static_cast<float>(s->floor) * 256.0f,
-                             oz + static_cast<float>(z) * 1024.0f + 512.0f);
+            row.focus =
+                make(ox + static_cast<float>(x) * 1024.0f + 512.0f, static_cast<float>(s->floor) * 256.0f,
+                     oz + static_cast<float>(z) * 1024.0f + 512.0f);
             row.reach = kSectorReach;
             table.rows.push_back(std::move(row));
         }
@@ -249,7 +256,8 @@ CameraGoal goalLookingAt(Vec4 focus, float reach, float currentYaw) {
     const float yaw = currentYaw * kPiApprox / 180.0f, pitch = kGoToPitch * kPiApprox / 180.0f;
     // The view looks along (-sin yaw cos pitch, sin pitch, -cos yaw cos pitch), as the camera's
     // own forward: step back from the focus against it.
-    const Vec4 forward = make(-std::sin(yaw) * std::cos(pitch), std::sin(pitch), -std::cos(yaw) * std::cos(pitch));
+    const Vec4 forward =
+        make(-std::sin(yaw) * std::cos(pitch), std::sin(pitch), -std::cos(yaw) * std::cos(pitch));
     goal.position = subtract(focus, scale(forward, reach));
     goal.position.w = focus.w;
     return goal;
@@ -275,7 +283,8 @@ CameraGoal roomGoal(const Room &room, float currentYaw) {
     // No vertices: the sector grid at the height the file gives.
     const float x = static_cast<float>(room.x), z = static_cast<float>(room.z);
     return boxGoal(make(x, static_cast<float>(room.yTop), z),
-                   make(x + room.numX * 1024.0f, static_cast<float>(room.yBottom), z + room.numZ * 1024.0f), currentYaw);
+                   make(x + room.numX * 1024.0f, static_cast<float>(room.yBottom), z + room.numZ * 1024.0f),
+                   currentYaw);
 }
 
 CameraGoal roomGoalTRC(const RoomTRC &room, float currentYaw) {

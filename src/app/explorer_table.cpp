@@ -9,7 +9,8 @@ namespace {
 
 std::string lowered(std::string_view text) {
     std::string out(text);
-    for (char &c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char &c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -36,7 +37,8 @@ bool hasNumberToken(std::string_view text, std::string_view term) {
             continue;
         }
         size_t end = i;
-        while (end < text.size() && isDigit(text[end])) ++end;
+        while (end < text.size() && isDigit(text[end]))
+            ++end;
         const bool signOk = !negative || (i > 0 && text[i - 1] == '-');
         if (signOk && text.substr(i, end - i) == digits) return true;
         i = end;
@@ -47,7 +49,8 @@ bool hasNumberToken(std::string_view text, std::string_view term) {
 bool termMatches(const ExplorerRow &row, std::string_view term) {
     const bool number = isNumberTerm(term);
     for (const ExplorerCell &cell : row.cells) {
-        if (number ? hasNumberToken(cell.text, term) : cell.lower.find(term) != std::string::npos) return true;
+        if (number ? hasNumberToken(cell.text, term) : cell.lower.find(term) != std::string::npos)
+            return true;
     }
     return false;
 }
@@ -89,9 +92,11 @@ std::vector<std::string> searchTerms(std::string_view search) {
     std::vector<std::string> terms;
     size_t i = 0;
     while (i < search.size()) {
-        while (i < search.size() && std::isspace(static_cast<unsigned char>(search[i]))) ++i;
+        while (i < search.size() && std::isspace(static_cast<unsigned char>(search[i])))
+            ++i;
         size_t end = i;
-        while (end < search.size() && !std::isspace(static_cast<unsigned char>(search[end]))) ++end;
+        while (end < search.size() && !std::isspace(static_cast<unsigned char>(search[end])))
+            ++end;
         if (end > i) terms.push_back(lowered(search.substr(i, end - i)));
         i = end;
     }
@@ -104,13 +109,16 @@ bool rowMatchesTerms(const ExplorerRow &row, const std::vector<std::string> &ter
     return true;
 }
 
-bool rowMatches(const ExplorerRow &row, std::string_view search) { return rowMatchesTerms(row, searchTerms(search)); }
+bool rowMatches(const ExplorerRow &row, std::string_view search) {
+    return rowMatchesTerms(row, searchTerms(search));
+}
 
 void sortTable(ExplorerTable &table, int column, bool ascending) {
     table.sortColumn = column, table.ascending = ascending;
     const int32_t count = static_cast<int32_t>(table.rows.size());
     table.order.resize(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) table.order[static_cast<size_t>(i)] = i;
+    for (int32_t i = 0; i < count; ++i)
+        table.order[static_cast<size_t>(i)] = i;
     if (column < 0) return;
     const auto key = [&](int32_t row) -> const ExplorerCell * {
         const std::vector<ExplorerCell> &cells = table.rows[static_cast<size_t>(row)].cells;

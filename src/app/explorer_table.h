@@ -11,9 +11,9 @@
 #include "base/vec4.h"
 
 struct ExplorerCell {
-    std::string text;    // as shown
-    std::string lower;   // text in lower case, for the search
-    double number = 0;   // sort key when hasNumber
+    std::string text;  // as shown
+    std::string lower; // text in lower case, for the search
+    double number = 0; // sort key when hasNumber
     bool hasNumber = false;
     bool invalid = false; // a raw value that names nothing: shown marked, never followed
 };

@@ -115,10 +115,13 @@ size_t staticsHash(const Level &level) {
     auto mix = [&h](long long v) { h = (h ^ static_cast<size_t>(v)) * 1099511628211ull; };
     auto add = [&](const DynArray<RoomStatic> &statics) {
         mix(statics.count());
-        for (const RoomStatic &s : statics) mix(s.x), mix(s.y), mix(s.z), mix(s.rotation), mix(s.meshId);
+        for (const RoomStatic &s : statics)
+            mix(s.x), mix(s.y), mix(s.z), mix(s.rotation), mix(s.meshId);
     };
-    for (const Room &room : level.rooms) add(room.statics);
-    for (const RoomTRC &room : level.roomsTRC) add(room.statics);
+    for (const Room &room : level.rooms)
+        add(room.statics);
+    for (const RoomTRC &room : level.roomsTRC)
+        add(room.statics);
     return h;
 }
 
@@ -134,9 +137,11 @@ void refreshRows(const Level &level) {
         buildItemRows(level, itemTypeName, g_tabs[kItems].table);
         buildTriggerRows(level, g_tabs[kFloorData].table);
         g_itemLooks.resize(static_cast<size_t>(level.items.count()));
-        for (int32_t i = 0; i < level.items.count(); ++i) g_itemLooks[static_cast<size_t>(i)] = lookOf(level.items[i]);
+        for (int32_t i = 0; i < level.items.count(); ++i)
+            g_itemLooks[static_cast<size_t>(i)] = lookOf(level.items[i]);
         g_staticsHash = ~staticsHash(level); // forces the statics below
-        for (int tab = 0; tab < kTabCount; ++tab) g_tabs[tab].clicked = -1;
+        for (int tab = 0; tab < kTabCount; ++tab)
+            g_tabs[tab].clicked = -1;
         refilter(kRooms), refilter(kItems), refilter(kFloorData);
     }
     bool itemsChanged = false;
@@ -173,7 +178,8 @@ int32_t rowOfThing(const ExplorerTable &table, ExplorerThing thing, int32_t inde
 // A pick in the view (or a go-to) changed the edit selection: its row comes into view.
 void followSelection(const Level &level) {
     const EditState &e = level.edit;
-    if (e.selectedItem == g_seenItem && e.selectedStatic == g_seenStatic && e.selectedStaticRoom == g_seenStaticRoom)
+    if (e.selectedItem == g_seenItem && e.selectedStatic == g_seenStatic &&
+        e.selectedStaticRoom == g_seenStaticRoom)
         return;
     g_seenItem = e.selectedItem, g_seenStatic = e.selectedStatic, g_seenStaticRoom = e.selectedStaticRoom;
     int tab = -1;
@@ -182,7 +188,8 @@ void followSelection(const Level &level) {
         tab = kItems, row = rowOfThing(g_tabs[kItems].table, ExplorerThing::Item, e.selectedItem, -1);
     } else if (e.selectedStatic >= 0) {
         tab = kStatics;
-        row = rowOfThing(g_tabs[kStatics].table, ExplorerThing::Static, e.selectedStatic, e.selectedStaticRoom);
+        row =
+            rowOfThing(g_tabs[kStatics].table, ExplorerThing::Static, e.selectedStatic, e.selectedStaticRoom);
     }
     if (tab < 0 || row < 0) return;
     g_restoreTab = tab;
@@ -206,9 +213,10 @@ void drawTable(Level &level, Camera &camera, int tab, float height) {
         refilter(tab);
     const int columns = static_cast<int>(table.columns.size());
     if (columns == 0) return;
-    const ImGuiTableFlags flags = ImGuiTableFlags_Sortable | ImGuiTableFlags_ScrollY | ImGuiTableFlags_ScrollX |
-                                  ImGuiTableFlags_BordersOuter | ImGuiTableFlags_BordersV |
-                                  ImGuiTableFlags_Resizable | ImGuiTableFlags_SizingFixedFit;
+    const ImGuiTableFlags flags = ImGuiTableFlags_Sortable | ImGuiTableFlags_ScrollY |
+                                  ImGuiTableFlags_ScrollX | ImGuiTableFlags_BordersOuter |
+                                  ImGuiTableFlags_BordersV | ImGuiTableFlags_Resizable |
+                                  ImGuiTableFlags_SizingFixedFit;
     if (!ImGui::BeginTable("##rows", columns, flags, ImVec2(0, height))) return;
     ImGui::TableSetupScrollFreeze(0, 1);
     for (int c = 0; c < columns; ++c)
@@ -217,7 +225,8 @@ void drawTable(Level &level, Camera &camera, int tab, float height) {
     ImGui::TableHeadersRow();
     if (ImGuiTableSortSpecs *specs = ImGui::TableGetSortSpecs(); specs && specs->SpecsDirty) {
         if (specs->SpecsCount > 0)
-            sortTable(table, specs->Specs[0].ColumnIndex, specs->Specs[0].SortDirection != ImGuiSortDirection_Descending);
+            sortTable(table, specs->Specs[0].ColumnIndex,
+                      specs->Specs[0].SortDirection != ImGuiSortDirection_Descending);
         else
             sortTable(table, -1, true);
         refilter(tab);
@@ -288,7 +297,8 @@ void drawFloorDataTab(Level &level, Camera &camera, float height) {
     } else if (spot.sector < 0) {
         ImGui::Text("Under %s: room %d, sector %d, %d (off the grid)", under, spot.room, spot.x, spot.z);
     } else {
-        ImGui::Text("Under %s: room %d, sector %d (%d, %d), floor data", under, spot.room, spot.sector, spot.x, spot.z);
+        ImGui::Text("Under %s: room %d, sector %d (%d, %d), floor data", under, spot.room, spot.sector,
+                    spot.x, spot.z);
         ImGui::SameLine();
         if (spot.floorDataValid)
             ImGui::Text("%d", spot.floorDataIndex);
@@ -299,7 +309,8 @@ void drawFloorDataTab(Level &level, Camera &camera, float height) {
     const float linesHeight = lineHeight * 6.5f;
     if (ImGui::BeginChild("##lines", ImVec2(0, linesHeight), true)) {
         if (spot.sector >= 0 && spot.floorDataValid)
-            for (const std::string &line : floorDataLines(level, spot)) ImGui::TextUnformatted(line.c_str());
+            for (const std::string &line : floorDataLines(level, spot))
+                ImGui::TextUnformatted(line.c_str());
     }
     ImGui::EndChild();
     ImGui::TextUnformatted("Sectors with a trigger:");
@@ -318,8 +329,9 @@ std::string footerText(const Level &level, const Camera &camera) {
             std::snprintf(floor, sizeof floor, "none");
         else
             std::snprintf(floor, sizeof floor, "%.0f", height);
-        std::snprintf(text, sizeof text, "Room %d%s  Sector %d, %d  Position %.0f, %.0f, %.0f  Heading %.0f  Floor %s",
-                      c.room, spot.roomValid ? "" : "!", spot.x, spot.z, c.position.x, c.position.y, c.position.z,
+        std::snprintf(text, sizeof text,
+                      "Room %d%s  Sector %d, %d  Position %.0f, %.0f, %.0f  Heading %.0f  Floor %s", c.room,
+                      spot.roomValid ? "" : "!", spot.x, spot.z, c.position.x, c.position.y, c.position.z,
                       c.angleDegrees, floor);
     } else {
         std::snprintf(text, sizeof text, "Camera %.0f, %.0f, %.0f  Yaw %.0f  Pitch %.0f", camera.position.x,
@@ -350,7 +362,8 @@ void buildWindow(MainWindow &mainWindow, Level *level, Look &look) {
                     if (!ImGui::BeginTabItem(kTabNames[tab], nullptr, flags)) continue;
                     if (g_tab != tab) ImGui::MarkIniSettingsDirty();
                     g_tab = tab;
-                    const float height = ImGui::GetContentRegionAvail().y - footerHeight - ImGui::GetFrameHeightWithSpacing();
+                    const float height =
+                        ImGui::GetContentRegionAvail().y - footerHeight - ImGui::GetFrameHeightWithSpacing();
                     if (tab == kFloorData)
                         drawFloorDataTab(*level, camera, height);
                     else
@@ -367,7 +380,8 @@ void buildWindow(MainWindow &mainWindow, Level *level, Look &look) {
         }
     }
     const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    g_rect = {static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(size.x), static_cast<int>(size.y), true};
+    g_rect = {static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(size.x),
+              static_cast<int>(size.y), true};
     ImGui::End();
     if (g_open != wasOpen) ImGui::MarkIniSettingsDirty(); // closed with its own button
 }
@@ -380,7 +394,8 @@ void *settingsOpen(ImGuiContext *, ImGuiSettingsHandler *, const char *name) {
 void settingsLine(ImGuiContext *, ImGuiSettingsHandler *, void *, const char *line) {
     int value = 0;
     if (std::sscanf(line, "Open=%d", &value) == 1) g_open = value != 0;
-    if (std::sscanf(line, "Tab=%d", &value) == 1 && value >= 0 && value < kTabCount) g_tab = g_restoreTab = value;
+    if (std::sscanf(line, "Tab=%d", &value) == 1 && value >= 0 && value < kTabCount)
+        g_tab = g_restoreTab = value;
 }
 
 void settingsWrite(ImGuiContext *, ImGuiSettingsHandler *handler, ImGuiTextBuffer *out) {

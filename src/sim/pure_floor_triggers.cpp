@@ -21,7 +21,8 @@ bool floorListHasTrigger(const Level &level, uint32_t index) {
         if (f == 4) return true;
         if (f == 1 || f == 2 || f == 3) ++at;
         // Corner functions carry a word only where the later generations know them.
-        else if (laterFunctions && f >= 7 && f <= 18) ++at;
+        else if (laterFunctions && f >= 7 && f <= 18)
+            ++at;
         if (w & kEndFlag) return false;
     }
     return false;

@@ -28,8 +28,8 @@ ExplorerTable itemTable() {
                           numberTextCell("-2048, 0, 120", -2048)}));
     t.rows.push_back(row({numberCell(2), numberCell(120), textCell("Wolf"), invalidCell(900),
                           numberTextCell("512, 0, 512", 512)}));
-    t.rows.push_back(row({numberCell(3), numberCell(35), textCell("Big wolf"), numberCell(12),
-                          numberTextCell("0, 0, 0", 0)}));
+    t.rows.push_back(row(
+        {numberCell(3), numberCell(35), textCell("Big wolf"), numberCell(12), numberTextCell("0, 0, 0", 0)}));
     sortTable(t, -1, true);
     return t;
 }
@@ -45,20 +45,21 @@ TEST(ExplorerTable, SearchTermsMustAllMatchNumbersAsWholeTokensTextsAsSubstrings
         const char *search;
         std::vector<int32_t> shown;
     } cases[] = {
-        {"", {0, 1, 2, 3}},                 // empty search: every row
-        {"   ", {0, 1, 2, 3}},              // blanks only
-        {"12", {1, 3}},                     // type 12, room 12; not 120 nor "120" in a position
-        {"120", {1, 2}},                    // type 120, and the z of a position
-        {"-512", {0}},                      // the minus belongs to the token
-        {"512", {0, 2}},                    // a token with or without its minus
-        {"wolf", {2, 3}},                   // text: any substring
-        {"WOLF big", {3}},                  // case-insensitive, every term
-        {"wolf 900", {2}},                  // a raw invalid value is still found
-        {"type 12", {1}},                   // a name with its number
-        {"dragon", {}},                     // no match
-        {"wolf 7", {}},                     // one term fails: the row goes
+        {"", {0, 1, 2, 3}},    // empty search: every row
+        {"   ", {0, 1, 2, 3}}, // blanks only
+        {"12", {1, 3}},        // type 12, room 12; not 120 nor "120" in a position
+        {"120", {1, 2}},       // type 120, and the z of a position
+        {"-512", {0}},         // the minus belongs to the token
+        {"512", {0, 2}},       // a token with or without its minus
+        {"wolf", {2, 3}},      // text: any substring
+        {"WOLF big", {3}},     // case-insensitive, every term
+        {"wolf 900", {2}},     // a raw invalid value is still found
+        {"type 12", {1}},      // a name with its number
+        {"dragon", {}},        // no match
+        {"wolf 7", {}},        // one term fails: the row goes
     };
-    for (const Case &c : cases) EXPECT_EQ(shownFor(c.search), c.shown) << "\"" << c.search << "\"";
+    for (const Case &c : cases)
+        EXPECT_EQ(shownFor(c.search), c.shown) << "\"" << c.search << "\"";
 }
 
 TEST(ExplorerTable, ColumnsSortNumbersAsNumbersAndTextsAsTextsBothWays) {
@@ -67,12 +68,11 @@ TEST(ExplorerTable, ColumnsSortNumbersAsNumbersAndTextsAsTextsBothWays) {
         bool ascending;
         std::vector<int32_t> order;
     } cases[] = {
-        {-1, true, {0, 1, 2, 3}},  // the rows' own order
-        {1, true, {0, 1, 3, 2}},   // type 0, 12, 35, 120: not "0", "12", "120", "35"
-        {1, false, {2, 3, 1, 0}},
-        {2, true, {3, 0, 1, 2}},   // Big wolf, Lara, Type 12, Wolf
-        {4, true, {1, 3, 2, 0}},   // positions by their x
-        {3, false, {2, 3, 1, 0}},  // invalid raw values sort by their number
+        {-1, true, {0, 1, 2, 3}},                          // the rows' own order
+        {1, true, {0, 1, 3, 2}},                           // type 0, 12, 35, 120: not "0", "12", "120", "35"
+        {1, false, {2, 3, 1, 0}}, {2, true, {3, 0, 1, 2}}, // Big wolf, Lara, Type 12, Wolf
+        {4, true, {1, 3, 2, 0}},                           // positions by their x
+        {3, false, {2, 3, 1, 0}},                          // invalid raw values sort by their number
     };
     for (const Case &c : cases) {
         ExplorerTable t = itemTable();
@@ -147,7 +147,8 @@ TEST(FlipMap, WhichRoomsAndStaticsAreDrawn) {
     // has none.
     const int16_t alternates[] = {1, -1, 2, 99, -1};
     Level level;
-    for (int16_t a : alternates) level.rooms.append(Room{}).alternateRoom = a;
+    for (int16_t a : alternates)
+        level.rooms.append(Room{}).alternateRoom = a;
     level.rooms[1].isAlternate = 1;
     level.rooms[2].isAlternate = 1; // what linking does for a room naming itself
     struct Case {
@@ -186,7 +187,8 @@ TEST(FloorTriggers, TriggerFoundPastOtherFunctionsAndNeverPastTheTable) {
     for (const Case &c : cases) {
         Level level;
         level.generation = c.generation;
-        for (uint16_t w : c.words) level.floorData.append(w);
+        for (uint16_t w : c.words)
+            level.floorData.append(w);
         EXPECT_EQ(floorListHasTrigger(level, 1), c.trigger) << c.name;
         EXPECT_FALSE(floorListHasTrigger(level, 0)) << c.name;
         EXPECT_FALSE(floorListHasTrigger(level, 1000)) << c.name;
@@ -235,11 +237,13 @@ TEST(ExplorerRows, SectorsWithATriggerAreListedWithTheirFunctions) {
     Level level;
     level.generation = 4;
     // 0: null; 1: a slope alone; 3: a trigger (type 0) acting on item 5, then a camera switch.
-    for (uint16_t w : {0, 0x8002, 0x0304, 0x8004, 0x0000, 0x0005, (1 << 10) | 0x8002}) level.floorData.append(w);
+    for (uint16_t w : {0, 0x8002, 0x0304, 0x8004, 0x0000, 0x0005, (1 << 10) | 0x8002})
+        level.floorData.append(w);
     Room &room = level.rooms.append(Room{});
     room.x = 2048, room.z = 1024, room.numX = 2, room.numZ = 3;
     const uint16_t indices[] = {0, 1, 3, 0, 0, 3};
-    for (uint16_t i : indices) room.sectors.append(Sector{}).floorDataIndex = i;
+    for (uint16_t i : indices)
+        room.sectors.append(Sector{}).floorDataIndex = i;
     ExplorerTable t;
     buildTriggerRows(level, t);
     ASSERT_EQ(t.rows.size(), 2u);
