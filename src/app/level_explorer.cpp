@@ -411,6 +411,8 @@ void toggleLevelExplorer() {
 
 bool levelExplorerOpen() { return g_open; }
 
+int levelExplorerTab() { return g_tab; }
+
 void registerLevelExplorerSettings() {
     ImGuiSettingsHandler handler;
     handler.TypeName = "LevelExplorer";

@@ -12,6 +12,8 @@ struct MainWindow;
 // The key opens or closes the window.
 void toggleLevelExplorer();
 bool levelExplorerOpen();
+// The tab shown: 0 rooms, 1 items, 2 statics, 3 floor data.
+int levelExplorerTab();
 
 // Before the first Dear ImGui frame: the window's open state and tab live in the ini file.
 void registerLevelExplorerSettings();
