@@ -5,6 +5,8 @@
 
 #include "engine/camera.h"
 #include "app/inspector_panel.h"
+#include "app/level_explorer.h"
+#include "app/panels.h"
 #include "app/main_window.h"
 #include "app/profiler_overlay.h"
 #include "engine/engine.h"
@@ -14,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/vk_codes.h"
 #include "sim/character_control.h"
+#include "render/object_type_names.h"
 #include "sim/edit_mode.h"
 
 uint8_t KeyState[256];
@@ -41,7 +44,7 @@ int nextFrameRateSetting(int framesPerSecond) {
 
 void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level) {
     readKeyboard(KeyState, kShellKeys); // 1
-    if (keyboardMuted) std::memset(KeyState, 0, sizeof KeyState);
+    if (keyboardMuted || panelsTakeKeys()) std::memset(KeyState, 0, sizeof KeyState); // a panel takes the keys
     // Every binding here reacts in this frame: it compares the two snapshots directly.
     auto pressed = [](int k) { return keyPressedBetween(KeyState, PreviousKeyState, k); };
     if (pressed(vkF(1))) level.showSectorDebug ^= 1; // 2
@@ -53,6 +56,7 @@ void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level) {
     if (pressed('V')) shell.frameRateCap = nextFrameRateSetting(shell.frameRateCap); // 4
     if (keyDown(KeyState, VK_LCONTROL) && pressed('T')) level.showDebugText ^= 1;    // 5
     if (pressed('I')) toggleInspectorPanel(level);
+    if (pressed('L')) toggleLevelExplorer();
     if (pressed('C')) {                                                              // 6
         if (level.walkBlend <= 0.9f) {
             level.walkMode = 1.0f;
@@ -71,9 +75,11 @@ void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level) {
     updatePressedKeys(KeyState, PreviousKeyState, PressedKeys);                   // 10
 }
 
-// The name of an item type for the selection message; null gives the number alone.
-// Hook for the object type name table.
-static const char *selectionTypeName(const Level &, int32_t) { return nullptr; }
+// The name of an item type for the selection message (fourth-generation levels name their
+// object ids); null gives the number alone.
+static const char *selectionTypeName(const Level &level, int32_t typeId) {
+    return level.generation == 4 ? objectTypeName(typeId) : nullptr;
+}
 
 // Two buffers in turn: the status line may still point at the previous message.
 static void showSelectionMessage(Level &level) {
@@ -103,7 +109,7 @@ void keyboardCameraControl(Engine &engine, float f, float g, float m) {
     uint8_t keys[256];
     // A plain look at the keys that are held now: the latched taps belong to the snapshots.
     readKeyboard(keys, -1);
-    if (keyboardMuted) return;
+    if (keyboardMuted || panelsTakeKeys()) return;
     if (keyDown(keys, VK_SHIFT)) m *= 10;
     float s = engine.camera.speed * m;
     if (keyDown(keys, 'W')) moveCamera(engine.camera, -s * f);

@@ -3,6 +3,7 @@
 
 #include "app/inspector_panel.h"
 #include "app/file_browser.h"
+#include "app/level_explorer.h"
 #include "app/main_window.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
@@ -123,6 +124,7 @@ bool initPanels(MainWindow &mainWindow) {
     ImGuiIO &io = ImGui::GetIO();
     g_iniPath = iniPath();
     io.IniFilename = g_iniPath.empty() ? nullptr : g_iniPath.c_str();
+    registerLevelExplorerSettings(); // before the first frame reads the file
     // The view has its own pointer; the panels leave it alone.
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     ImGui::StyleColorsDark();
@@ -149,8 +151,11 @@ void shutDownPanels() {
 }
 
 bool pointerOverPanels(int x, int y) {
-    return inside(g_ssaoRect, x, y) || pointerOverInspector(x, y) || pointerOverFileBrowser(x, y);
+    return inside(g_ssaoRect, x, y) || pointerOverInspector(x, y) || pointerOverFileBrowser(x, y) ||
+           pointerOverLevelExplorer(x, y);
 }
+
+bool panelsTakeKeys() { return g_ready && ImGui::GetIO().WantTextInput; }
 
 bool panelsTakeEvent(const MainWindow &, const PlatformEvent &event) {
     if (!g_ready) return false;
@@ -170,6 +175,7 @@ void buildPanels(MainWindow &mainWindow) {
     if (mainWindow.ssaoPanelVisible) buildSsaoPanel();
     const bool inspectorChanged = buildInspectorPanel(mainWindow);
     buildFileBrowser();
+    const bool explorerChanged = buildLevelExplorer(mainWindow);
     PanelLook look;
     look.ssaoVisible = mainWindow.ssaoPanelVisible;
     look.ssao = gSsaoPanel;
@@ -177,7 +183,7 @@ void buildPanels(MainWindow &mainWindow) {
     look.active = ImGui::IsAnyItemActive();
     ImGui::Render();
     ++g_builtFrames;
-    if (!(look == g_lastLook) || inspectorChanged) g_changedAtFrame = g_builtFrames;
+    if (!(look == g_lastLook) || inspectorChanged || explorerChanged) g_changedAtFrame = g_builtFrames;
     g_lastLook = look;
 }
 

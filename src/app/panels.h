@@ -34,5 +34,7 @@ void drawPanels(bool drawing);
 // True while a panel's picture changed in the last frames (a slider moved, a panel came or
 // went): such a frame must be drawn even without new input.
 bool panelsNeedRedraw();
+// A panel's text field has the keyboard: the shell's keys must not act on what is typed.
+bool panelsTakeKeys();
 // The pointer is over a shown panel (client pixels).
 bool pointerOverPanels(int x, int y);

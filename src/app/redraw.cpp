@@ -109,6 +109,7 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     s.add(liveLevelBufferCount());
     s.add(level.hideShelves), s.add(level.showSectorDebug), s.add(level.showDebugText);
     s.add(level.showAlphaFaces), s.add(level.showRoomBoxes), s.add(level.showItemLabels);
+    s.add(level.showFlipped);
     s.add(level.scrollPosition1), s.add(level.scrollTarget1), s.add(level.scrollPosition2),
         s.add(level.scrollTarget2);
     s.add(level.walkBlend), s.add(level.walkMode.load());

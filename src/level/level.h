@@ -110,6 +110,7 @@ struct Level {
     uint8_t showAlphaFaces = 1;
     uint8_t showRoomBoxes = 0;
     uint8_t showItemLabels = 0;
+    uint8_t showFlipped = 0; // flip maps: alternate rooms drawn in place of their rooms
     float scrollPosition1 = 0, scrollTarget1 = 0, scrollPosition2 = 0, scrollTarget2 = 0;
     float walkBlend = 1.0f;
     std::atomic<float> walkMode{1.0f};  // the load worker sets it when a load ends

@@ -12,6 +12,7 @@
 #include "render/room_geometry.h"
 #include "render/view_culling.h"
 #include "sim/animation.h"
+#include "sim/flip_map.h"
 
 #include <cstring>
 #include <vector>
@@ -223,7 +224,7 @@ void drawStatics(Level &level, const DynArray<RoomStatic> &statics, uint32_t mas
 } // namespace
 
 void drawRoomStatics(Level &level, int32_t roomIndex, uint32_t mask) {
-    if (level.rooms.inRange(roomIndex)) drawStatics(level, level.rooms[roomIndex].statics, mask, true);
+    if (roomDrawn(level, roomIndex, true)) drawStatics(level, level.rooms[roomIndex].statics, mask, true);
 }
 
 void drawRoomStaticsTRC(Level &level, int32_t roomIndex, uint32_t mask) {

@@ -7,6 +7,7 @@
 #include "level/level.h"
 #include "render/batch_records.h"
 #include "render/render_buffers.h"
+#include "sim/flip_map.h"
 
 
 namespace {
@@ -127,8 +128,7 @@ void drawRoomBatch(uint32_t mask, float x, float z, uint32_t &bufferName, Render
 
 // Flip-map alternates are never shown.
 Room *shownRoom(Level &level, int32_t roomIndex) {
-    Room *room = level.rooms.inRange(roomIndex) ? &level.rooms[roomIndex] : nullptr;
-    return room && room->isAlternate != 1 ? room : nullptr;
+    return roomDrawn(level, roomIndex, false) ? &level.rooms[roomIndex] : nullptr;
 }
 
 } // namespace

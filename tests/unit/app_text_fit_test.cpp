@@ -53,7 +53,9 @@ TEST(TextFit, MessagesShowWhole) {
         EXPECT_EQ(fit.text.find('\n') != std::string::npos, c.twoLines) << c.text;
         EXPECT_LE(monospace(fit.text, fit.size), 0.975f + 1e-5f) << c.text;
         EXPECT_GE(fit.size, 65) << c.text;
-        if (monospace(c.text, 65) <= 0.975f) EXPECT_EQ(fit.size, 65) << c.text;
+        if (monospace(c.text, 65) <= 0.975f) {
+            EXPECT_EQ(fit.size, 65) << c.text;
+        }
     }
 }
 

@@ -1,0 +1,156 @@
+// The level explorer on the large level (2000 items): the cost of one frame of the open window
+// on its Items tab (the Dear ImGui frame and its drawing), and of filtering every item row for
+// one keystroke of a search. Goals: 2 ms a frame, 1 ms a filter. Without a display it re-runs
+// itself under xvfb-run.
+#include "app/explorer_rows.h"
+#include "app/explorer_table.h"
+#include "app/level_explorer.h"
+#include "app/main_window.h"
+#include "engine/engine.h"
+#include "engine/gl.h"
+#include "level/level.h"
+#include "level/load_driver.h"
+#include "levelgen/levelgen.h"
+#include "platform/platform.h"
+
+#include <backends/imgui_impl_opengl2.h>
+#include <imgui.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kFrames = 200, kFilters = 200, kRounds = 5;
+
+double milliseconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+} // namespace
+
+int main(int, char **argv) {
+    const char *display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", argv[0],
+               (char *)nullptr);
+        std::fprintf(stderr, "bench_explorer: no display and no xvfb-run\n");
+        return 1;
+    }
+    std::string error;
+    if (!platformInit(error)) {
+        std::fprintf(stderr, "bench_explorer: %s\n", error.c_str());
+        return 1;
+    }
+    PlatformWindow *window = createPlatformWindow(kWidth, kHeight, "bench_explorer");
+    showPlatformWindow(window);
+    auto engine = std::make_unique<Engine>();
+    if (!initialiseEngine(*engine, window, kWidth, kHeight)) return 1;
+    setSwapInterval(0);
+
+    char path[] = "/tmp/vx_bench_explorer_XXXXXX.tr4";
+    int fd = mkstemps(path, 4);
+    if (fd < 0) return 1;
+    close(fd);
+    levelgen::writeLevelFile(path, levelgen::largeLevel(64, 150, 400, 2000), levelgen::Format::TR4);
+    auto level = std::make_unique<Level>();
+    level->engine = engine.get();
+    LoadOutcome outcome = runFormatCheck(*level, ByteString(path));
+    unlink(path);
+    if (!outcome.loaded) {
+        std::fprintf(stderr, "bench_explorer: the large level did not load\n");
+        return 1;
+    }
+    level->walkMode = 0.0f; // the free camera: the read-out shows the camera
+
+    // Dear ImGui as the panels set it up, less the SDL back end: the display size is given.
+    ImGui::CreateContext();
+    ImGuiIO &io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(kWidth, kHeight);
+    ImGui_ImplOpenGL2_Init();
+    registerLevelExplorerSettings();
+    const char settings[] =
+        "[Window][Level]\nPos=640,48\nSize=620,660\n\n[LevelExplorer][State]\nOpen=1\nTab=1\n\n";
+    ImGui::LoadIniSettingsFromMemory(settings, sizeof settings - 1);
+    MainWindow mainWindow;
+    mainWindow.engine = engine.get();
+    mainWindow.level = level.get();
+
+    auto frame = [&] {
+        io.DeltaTime = 1.0f / 60;
+        ImGui_ImplOpenGL2_NewFrame();
+        ImGui::NewFrame();
+        buildLevelExplorer(mainWindow);
+        ImGui::Render();
+        glViewport(0, 0, kWidth, kHeight);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    };
+    for (int i = 0; i < 10; ++i)
+        frame(); // the rows are built, the fonts uploaded
+    glFinish();
+
+    double best = 1e9, bestBuild = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kFrames; ++i)
+            frame();
+        glFinish();
+        best = std::min(best, milliseconds(start, Clock::now()) / kFrames);
+        // The window's own part: the Dear ImGui frame without its drawing.
+        const Clock::time_point buildStart = Clock::now();
+        for (int i = 0; i < kFrames; ++i) {
+            io.DeltaTime = 1.0f / 60;
+            ImGui::NewFrame();
+            buildLevelExplorer(mainWindow);
+            ImGui::Render();
+        }
+        bestBuild = std::min(bestBuild, milliseconds(buildStart, Clock::now()) / kFrames);
+    }
+    std::printf(
+        "explorer frame, Items tab, %d items: %.3f ms with the drawing, %.3f ms without (goal 2 ms)\n",
+        level->items.count(), best, bestBuild);
+    std::printf("rows drawn: %d vertices\n", ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0);
+    // The floor under it: the same frame with the window closed (the clear and an empty draw).
+    toggleLevelExplorer();
+    double closed = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kFrames; ++i)
+            frame();
+        glFinish();
+        closed = std::min(closed, milliseconds(start, Clock::now()) / kFrames);
+    }
+    toggleLevelExplorer();
+    std::printf("the same frame with the window closed: %.3f ms\n", closed);
+
+    // One keystroke: the whole item table filtered for the search typed so far.
+    ExplorerTable items;
+    buildItemRows(*level, nullptr, items);
+    const char *searches[] = {"1", "12", "12 type", "wolf", "3 4"};
+    for (const char *search : searches) {
+        double bestFilter = 1e9;
+        for (int round = 0; round < kRounds; ++round) {
+            const Clock::time_point start = Clock::now();
+            for (int i = 0; i < kFilters; ++i)
+                filterTable(items, search);
+            bestFilter = std::min(bestFilter, milliseconds(start, Clock::now()) / kFilters);
+        }
+        std::printf("filter %zu rows for \"%s\": %.3f ms, %zu shown (goal 1 ms)\n", items.rows.size(), search,
+                    bestFilter, items.shown.size());
+    }
+    const Clock::time_point start = Clock::now();
+    ExplorerTable rebuilt;
+    buildItemRows(*level, nullptr, rebuilt);
+    std::printf("build the item rows once: %.3f ms\n", milliseconds(start, Clock::now()));
+
+    ImGui_ImplOpenGL2_Shutdown();
+    ImGui::DestroyContext();
+    return 0;
+}

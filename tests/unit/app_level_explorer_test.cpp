@@ -1,0 +1,102 @@
+// The level explorer window without a display: a go-to leaves the walk and selects what the row
+// names, and a pick in the view (a new edit selection) brings its tab forward.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <memory>
+
+#include "app/level_explorer.h"
+#include "app/main_window.h"
+#include "app/shell_settings.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "level/level.h"
+
+namespace {
+
+std::unique_ptr<Level> levelWithTwoItemsAndAStatic() {
+    auto level = std::make_unique<Level>();
+    level->generation = 4;
+    Room &room = level->rooms.append(Room{});
+    room.numX = room.numZ = 4;
+    RoomStatic s;
+    s.x = 1000, s.y = -200, s.z = 3000;
+    room.statics.append(s);
+    for (int i = 0; i < 2; ++i) {
+        Item item;
+        item.typeId = static_cast<int16_t>(10 + i);
+        item.position = make(1024.0f * (i + 1), 0, 2048);
+        level->items.append(item);
+    }
+    level->levelReady = 1;
+    return level;
+}
+
+TEST(LevelExplorer, GoToLeavesTheWalkAndSelectsTheItemOrStatic) {
+    auto level = levelWithTwoItemsAndAStatic();
+    Camera camera;
+    camera.targetYaw = 30;
+    ExplorerTable items, statics;
+    buildItemRows(*level, nullptr, items);
+    buildStaticRows(*level, statics);
+
+    level->walkMode = 1.0f;
+    shell.letterboxTarget.store(1.0f);
+    goToRow(*level, camera, items.rows[1]);
+    EXPECT_EQ(level->walkMode.load(), 0.0f);
+    EXPECT_EQ(shell.letterboxTarget.load(), 0.8f); // the cinema bars of the free camera
+    EXPECT_EQ(level->edit.selectedItem, 1);
+    EXPECT_EQ(level->edit.selectedStatic, -1);
+    const CameraGoal goal = itemGoal(level->items[1], 30);
+    EXPECT_FLOAT_EQ(camera.targetPosition.x, goal.position.x);
+    EXPECT_FLOAT_EQ(camera.targetPosition.y, goal.position.y);
+    EXPECT_FLOAT_EQ(camera.targetYaw, goal.yaw);
+    EXPECT_FLOAT_EQ(camera.targetPitch, goal.pitch);
+
+    goToRow(*level, camera, statics.rows[0]);
+    EXPECT_EQ(level->edit.selectedItem, -1);
+    EXPECT_EQ(level->edit.selectedStatic, 0);
+    EXPECT_EQ(level->edit.selectedStaticRoom, 0);
+    EXPECT_LT(camera.targetPosition.y, -200.0f); // above the mesh, looking down
+    shell.letterboxTarget.store(1.0f);
+}
+
+TEST(LevelExplorer, APickInTheViewBringsItsRowsTabForward) {
+    ImGui::CreateContext();
+    ImGuiIO &io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1280, 720);
+    unsigned char *pixels;
+    int width, height;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    registerLevelExplorerSettings();
+    const char settings[] = "[LevelExplorer][State]\nOpen=1\nTab=0\n\n";
+    ImGui::LoadIniSettingsFromMemory(settings, sizeof settings - 1);
+    ASSERT_TRUE(levelExplorerOpen());
+
+    auto level = levelWithTwoItemsAndAStatic();
+    auto engine = std::make_unique<Engine>();
+    MainWindow mainWindow;
+    mainWindow.engine = engine.get();
+    mainWindow.level = level.get();
+    auto frame = [&] {
+        io.DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        buildLevelExplorer(mainWindow);
+        ImGui::Render();
+    };
+    frame();
+    EXPECT_EQ(levelExplorerTab(), 0);
+    level->edit.selectedItem = 1; // what a pick does
+    frame(), frame();
+    EXPECT_EQ(levelExplorerTab(), 1);
+    level->edit.selectedItem = -1, level->edit.selectedStatic = 0, level->edit.selectedStaticRoom = 0;
+    frame(), frame();
+    EXPECT_EQ(levelExplorerTab(), 2);
+    toggleLevelExplorer();
+    EXPECT_FALSE(levelExplorerOpen());
+    ImGui::DestroyContext();
+}
+
+} // namespace
