@@ -13,6 +13,7 @@
 #include "render/atlas.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
+#include "render/view_culling.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -175,6 +176,9 @@ int main(int argc, char **argv) {
     }
     unlink(path);
 
+    // This part draws everything, as the renderer did before it culled: its figures compare
+    // with the earlier ones. The views below cull.
+    viewCullingEnabled = false;
     for (int i = 0; i < 3; ++i)
         drawLevelFrame(*engine, *level); // batches are built on first visits
     std::vector<BufferDrawRecord> draws;
@@ -210,6 +214,52 @@ int main(int argc, char **argv) {
     row("same buffers, tight loop, lighting off", unlitFloor);
     std::printf("ratio RenderLevel / floor (lighting on): %.2f by wall clock, %.2f by cpu time (goal 0.85)\n",
                 litFloor.wall / level_.wall, litFloor.cpu / level_.cpu);
+
+    // Eight fixed views, drawn with the frustum culling against the floor of drawing every
+    // buffer of the level from the same view (the draws RenderLevel makes without culling).
+    struct FixedView {
+        const char *name;
+        float x, y, z, yaw, pitch;
+    } views[] = {
+        {"corner room, along the diagonal", 3 * 1024, -1024, 3 * 1024, 45, -10},
+        {"middle, yaw 0", 26 * 1024, -1024, 26 * 1024, 0, -5},
+        {"middle, yaw 90", 26 * 1024, -1024, 26 * 1024, 90, -5},
+        {"middle, yaw 180", 26 * 1024, -1024, 26 * 1024, 180, -5},
+        {"middle, yaw 270", 26 * 1024, -1024, 26 * 1024, 270, -5},
+        {"middle, straight up", 26 * 1024, -1024, 26 * 1024, 0, 90},
+        {"far corner, looking back", 50 * 1024, -1024, 46 * 1024, 225, -10},
+        {"outside, over the level", -8000, -12000, -8000, 225, -30},
+    };
+    std::printf("\n%-34s %6s %9s %9s %9s %7s\n", "view (640x480, culling on)", "rooms", "fps", "floor fps",
+                "cpu ms", "ratio");
+    double sumFps = 0, sumFloorFps = 0;
+    for (const FixedView &v : views) {
+        camera.position = camera.targetPosition = make(v.x, v.y, v.z);
+        camera.yaw = camera.targetYaw = v.yaw;
+        camera.pitch = camera.targetPitch = v.pitch;
+        viewCullingEnabled = false;
+        drawLevelFrame(*engine, *level);
+        std::vector<BufferDrawRecord> everything;
+        recordBufferDraws(&everything);
+        drawLevelFrame(*engine, *level);
+        recordBufferDraws(nullptr);
+        viewCullingEnabled = true;
+        drawLevelFrame(*engine, *level);
+        const int32_t shown = roomsInViewCount(*level);
+        Cost culled, floor;
+        for (int round = 0; round < kRounds; ++round) {
+            measure(*engine, culled, [&] { drawLevelFrame(*engine, *level); });
+            measure(*engine, floor, [&] { drawFloorFrame(*engine, *level, everything, true); });
+        }
+        sumFps += 1 / culled.wall;
+        sumFloorFps += 1 / floor.wall;
+        std::printf("%-34s %6d %9.1f %9.1f %9.2f %7.2f\n", v.name, shown, 1 / culled.wall, 1 / floor.wall,
+                    1000 * culled.cpu, floor.wall / culled.wall);
+    }
+    const double n = sizeof views / sizeof views[0];
+    std::printf("mean over the views: %.1f fps culled, %.1f fps draw-everything floor: %.2f x (goal 2 x)\n",
+                sumFps / n, sumFloorFps / n, sumFps / sumFloorFps);
+
     deleteLevelTextures(*level);
     shutDownEngine(*engine);
     return 0;

@@ -2,6 +2,8 @@
 // rooms place at some of their vertices. Both face the camera and are sent as single quads.
 #include "render/sprites.h"
 
+#include "render/view_culling.h"
+
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
@@ -74,11 +76,13 @@ void drawSprites(Level &level, Engine &engine, uint32_t mask) {
     setClientArrays(0);
     for (int32_t i = 1; i < level.items.count(); ++i) {
         const Item &item = level.items[i];
-        if (item.spriteSequenceIndex == -1) continue;
+        if (item.spriteSequenceIndex == -1 || !itemInView(level, item)) continue;
         drawItemSprite(level, engine, item.spriteSequenceIndex, item.position, item.currentFrame);
     }
     glDepthMask(GL_FALSE);
-    for (const Room &room : level.rooms) {
+    for (int32_t r = 0; r < level.rooms.count(); ++r) {
+        if (!roomSpritesInView(level, r)) continue;
+        const Room &room = level.rooms[r];
         const RoomGeometry &g = room.geometry;
         for (const RoomSprite &s : g.sprites) {
             if (!g.vertices.inRange(s.vertex)) continue;

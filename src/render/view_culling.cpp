@@ -76,6 +76,14 @@ bool itemInView(const Level &level, const Item &item) {
     return !outside(subtract(min, margin), add(max, margin));
 }
 
+bool roomSpritesInView(const Level &level, int32_t room) {
+    if (!g_active || !level.rooms.inRange(room)) return true;
+    const Room &r = level.rooms[room];
+    if (r.geometry.vertices.count() == 0) return true;
+    const Vec4 margin = make(kItemMargin, kItemMargin, kItemMargin);
+    return !outside(subtract(r.boundsMin, margin), add(r.boundsMax, margin));
+}
+
 int32_t roomsInViewCount(const Level &level) {
     int32_t n = 0;
     for (int32_t i = 0; i < level.rooms.count(); ++i) n += roomInView(level, i) ? 1 : 0;

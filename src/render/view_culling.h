@@ -23,6 +23,9 @@ bool roomInView(const Level &level, int32_t room);    // rooms (generations 1 to
 bool roomTRCInView(const Level &level, int32_t room); // the fifth generation's rooms
 bool staticInView(const Level &level, const RoomStatic &placed);
 bool itemInView(const Level &level, const Item &item);
+// A room's sprites stand on its vertices but reach past its bounds: the room's box with the
+// items' margin.
+bool roomSpritesInView(const Level &level, int32_t room);
 
 // Rooms of either kind that were in view in the last frame that culled (all when none did).
 int32_t roomsInViewCount(const Level &level);
