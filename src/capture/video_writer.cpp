@@ -1,5 +1,8 @@
-// The AVI writer over libavformat, with the three frame encoders.
+// The AVI writer over libavformat, with the three frame encoders. Built as a module of its own
+// (libvantolex-video.so) that the program loads at its first recording: the video libraries
+// take longer to map at start-up than the window takes to open.
 #include "capture/video_writer.h"
+#include "capture/video_module.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -23,23 +26,6 @@ struct VideoWriterState {
     AVRational frameTime{1, 30};
     std::string path;
 };
-
-bool parseVideoCodec(const char *name, VideoCodec &codec) {
-    if (!name) return false;
-    if (std::strcmp(name, "mjpeg") == 0) return codec = VideoCodec::Mjpeg, true;
-    if (std::strcmp(name, "h264") == 0) return codec = VideoCodec::H264, true;
-    if (std::strcmp(name, "raw") == 0) return codec = VideoCodec::Raw, true;
-    return false;
-}
-
-const char *videoCodecName(VideoCodec codec) {
-    switch (codec) {
-    case VideoCodec::Mjpeg: return "mjpeg";
-    case VideoCodec::H264: return "h264";
-    case VideoCodec::Raw: return "raw";
-    }
-    return "?";
-}
 
 namespace {
 
@@ -157,7 +143,7 @@ bool drainEncoder(VideoWriterState &s, std::string &error) {
 
 } // namespace
 
-bool openVideoWriter(VideoWriter &writer, const std::string &path, VideoCodec codec, int32_t width, int32_t height,
+bool moduleOpenVideoWriter(VideoWriter &writer, const std::string &path, VideoCodec codec, int32_t width, int32_t height,
                      int32_t framesPerSecond, std::string &error) {
     if (width <= 0 || height <= 0 || framesPerSecond <= 0) return error = "nothing to record", false;
     // The libraries' progress chatter is not for our users; their errors come back to us.
@@ -224,7 +210,7 @@ bool openVideoWriter(VideoWriter &writer, const std::string &path, VideoCodec co
     return true;
 }
 
-bool writeVideoFrame(VideoWriter &writer, const uint8_t *rgba, std::string &error) {
+bool moduleWriteVideoFrame(VideoWriter &writer, const uint8_t *rgba, std::string &error) {
     VideoWriterState *s = writer.state;
     if (!s) return error = "no recording", false;
     const int32_t stride = writer.width * 4;
@@ -274,7 +260,7 @@ bool writeVideoFrame(VideoWriter &writer, const uint8_t *rgba, std::string &erro
     return true;
 }
 
-bool closeVideoWriter(VideoWriter &writer, std::string &error) {
+bool moduleCloseVideoWriter(VideoWriter &writer, std::string &error) {
     VideoWriterState *s = writer.state;
     if (!s) return true;
     writer.state = nullptr;
@@ -288,4 +274,10 @@ bool closeVideoWriter(VideoWriter &writer, std::string &error) {
     release(s);
     writeScaleAndRate(path, fps);
     return ok;
+}
+
+extern "C" const VideoModuleEntries *vantolexVideoModule() {
+    static const VideoModuleEntries entries{kVideoModuleVersion, moduleOpenVideoWriter, moduleWriteVideoFrame,
+                                            moduleCloseVideoWriter};
+    return &entries;
 }

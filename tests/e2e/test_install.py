@@ -16,7 +16,8 @@ class InstallTest(unittest.TestCase):
         prefix = tempfile.mkdtemp(prefix="vx-prefix-")
         subprocess.run(["cmake", "--install", vxe2e.BUILD_DIR, "--prefix", prefix], check=True, capture_output=True,
                        timeout=120)
-        for path in ["bin/vantolex", "bin/levelgen", "share/applications/vantolex.desktop",
+        for path in ["bin/vantolex", "bin/levelgen", "lib/vantolex/libvantolex-video.so",
+                     "share/applications/vantolex.desktop",
                      "share/icons/hicolor/scalable/apps/vantolex.svg", "share/mime/packages/vantolex-levels.xml"]:
             self.assertTrue(os.path.exists(os.path.join(prefix, path)), path)
         with open(os.path.join(prefix, "share/applications/vantolex.desktop")) as f:
