@@ -197,7 +197,9 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
         EditState &e = level.edit;
         updateEditSelection(level);
         setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_NO_DEPTH | RS_ADDITIVE);
-        drawWireBox(subtract(e.pickPoint, make(8, 8, 8)), add(e.pickPoint, make(8, 8, 8)));
+        // The pick point marks where the last pick's ray met the level: nothing before a pick.
+        if (e.selectedItem >= 0 || e.selectedStatic >= 0)
+            drawWireBox(subtract(e.pickPoint, make(8, 8, 8)), add(e.pickPoint, make(8, 8, 8)));
         drawSelectionBox(e.selectionBoxMin, e.selectionBoxMax, e.selectedPlacement);
         setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_DEPTH_LESS | RS_ADDITIVE);
     }

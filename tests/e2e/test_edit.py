@@ -1,6 +1,7 @@
 """Edit mode with real X input: in the free camera a right click on the demo's idol selects it (its
 selection box is drawn around it), a right drag moves it over the level, and Escape drops the
-selection before it quits."""
+selection before it quits. A right click on a row of the objects list and a right drag into the
+view place a new object of that row there."""
 import os
 import subprocess
 import sys
@@ -111,6 +112,52 @@ class EditTest(unittest.TestCase):
         self.assertGreater(self.brightened(dropped, moved, now), 40, "the selection box is gone")
         app.key("Escape")
         self.assertEqual(app.wait_exit(5.0), 0, app.errors())
+
+    def changed(self, before, after, centre, reach=90):
+        """Pixels around `centre` that differ clearly between the two pictures."""
+        cx, cy = centre
+        count = 0
+        for y in range(cy - reach, cy + reach, STEP):
+            for x in range(cx - reach, cx + reach, STEP):
+                if sum(abs(a - b) for a, b in zip(after.pixel(x, y), before.pixel(x, y))) > 90:
+                    count += 1
+        return count
+
+    def test_a_list_row_dragged_into_the_view_places_a_new_object(self):
+        app = vxe2e.App([os.path.join(self.folder, "demo.tr4")], cwd=tempfile.mkdtemp(prefix="vx-e2e-edit-run-"))
+        self.addCleanup(app.close)
+        app.wait_for_window()
+        self.x, self.y, _, _ = app.geometry()
+        time.sleep(2)
+        app.key("Tab")
+        time.sleep(3)
+        cx, cy = self.x + VIEW_W // 2, self.y + BAR + VIEW_H // 2
+        app.drag(cx, cy, cx - 270, cy)
+        vxe2e.xdotool("mousemove", "--sync", str(self.x + 20), str(self.y + BAR + VIEW_H - 20))
+        before = self.settled()
+        n, idol = self.gold(before)
+        self.assertGreater(n, 20, "the idol is in view")
+        # The floor below and to the right of the idol, where the other test drops it.
+        target = (idol[0] + 250, idol[1] + 230)
+
+        # The objects list: the row below the middle one (the middle one is the character).
+        row = (self.x + int(VIEW_W * 0.9), self.y + BAR + int(VIEW_H * 4.5 / 7))
+        vxe2e.xdotool("mousemove", "--sync", str(row[0]), str(row[1]))
+        vxe2e.xdotool("mousedown", "3")
+        for i in range(1, 11):
+            vxe2e.xdotool("mousemove", "--sync", str(row[0] + (target[0] - row[0]) * i // 10),
+                          str(row[1] + (target[1] - row[1]) * i // 10))
+            time.sleep(0.1)
+        time.sleep(0.5)
+        vxe2e.xdotool("mouseup", "3")
+        vxe2e.xdotool("mousemove", "--sync", str(self.x + 20), str(self.y + BAR + VIEW_H - 20))
+        placed = self.settled()
+        changed = self.changed(before, placed, target)
+        if changed < 150:
+            vxe2e.screenshot(os.path.join(app.cwd, "placed.png"))
+        self.assertGreater(changed, 150, "a new object stands at the drop point (see %s)" % app.cwd)
+        n_after, _ = self.gold(placed)
+        self.assertGreater(n_after, 20, "the idol stays where it was")
 
 
 if __name__ == "__main__":
