@@ -69,6 +69,9 @@ class LevelExplorerTest(unittest.TestCase):
         self.assertGreater(differing(closed, there, x + 20, y + 60, x + WIN_X - 20, y + 700), 300, run)
 
         # Leaving writes the ini file: open, on the Items tab, nothing in the working directory.
+        # The go-to selected the item: the first Escape drops that selection, the second quits.
+        app.key("Escape")
+        self.assertIsNone(app.wait_exit(1.5), run)
         app.key("Escape")
         self.assertIsNotNone(app.wait_exit(10), run)
         with open(ini) as f:
