@@ -46,14 +46,14 @@ bool loadTR4(Level &level, Stream &s, const char **refusal) {
     ChunkResult a = readChunk(s, pages, true, pageCount * (uint32_t)kPage32Bytes);
     if (a.tooBig) return refuse(level, kLevelTooBig, true, refusal);
     if (a.inflated && a.result != 0) return refuse(level, kTr4Encrypted, true, refusal);
+    // The pages are built first, so that chunks B and C, which are only checked, can be
+    // inflated into the storage chunk A leaves behind.
+    buildPagesFromChunk(level, pages, pageCount);
     {
-        DynArray<uint8_t> scratch(0, 2048, 1);
-        ChunkResult b = readChunk(s, scratch, false);  // only its size is used
+        ChunkResult b = readChunk(s, pages, false);  // only its size is used
         if (b.inflated && b.result != 0) return refuse(level, kTr4PagesBroken, false, refusal);
-        ChunkResult c = readChunk(s, scratch, false);
+        ChunkResult c = readChunk(s, pages, false);
         if (c.inflated && c.result != 0) return refuse(level, kTr4Hub, true, refusal);
-        scratch.clear();
-        buildPagesFromChunk(level, pages, pageCount);
         releaseTable(pages);
     }
     if (memoryBudgetExceeded()) return refuse(level, kLevelTooBig, true, refusal);

@@ -35,14 +35,12 @@ void loadTR5(Level &level, Stream &s) {
     DynArray<uint8_t> pages(0, 2048, 1);
     uint32_t pageCount = peekPageCount(s);
     readChunk(s, pages, true, pageCount * (uint32_t)kPage32Bytes);  // a chunk that does not inflate is not acted upon
-    {
-        DynArray<uint8_t> scratch(0, 2048, 1);
-        readChunk(s, scratch, false);
-        readChunk(s, scratch, false);
-        scratch.clear();
-        buildPagesFromChunk(level, pages, pageCount);
-        releaseTable(pages);
-    }
+    // The 16-bit pages and the bump maps (chunks B and C) are not acted upon: checked in the
+    // storage chunk A leaves behind, their verdict unused.
+    buildPagesFromChunk(level, pages, pageCount);
+    readChunk(s, pages, false);
+    readChunk(s, pages, false);
+    releaseTable(pages);
     s.skip(32);
     s.skip(12);
     reportProgress(level.progress, kLoadingRooms);

@@ -71,8 +71,14 @@ bool inflateWhole(const uint8_t *input, uint32_t inputSize, uint32_t declaredSiz
     thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> decompressor(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     if (!decompressor) return false;
-    out.clear();
-    out.setCountForOverwrite((int32_t)declaredSize);
+    // Storage the buffer already has is reused (a chunk that is only checked goes where the
+    // last one was): its pages are in memory already.
+    if (out.capacity() > (int32_t)declaredSize) {
+        out.setCount((int32_t)declaredSize);
+    } else {
+        out.clear();
+        out.setCountForOverwrite((int32_t)declaredSize);
+    }
     size_t produced = 0;
     libdeflate_result result =
         libdeflate_zlib_decompress(decompressor.get(), input, inputSize, out.data(), declaredSize, &produced);
@@ -147,7 +153,9 @@ ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep, uint32_
     ChunkResult chunk;
     stream.get(chunk.declaredSize);
     stream.get(chunk.compressedSize);
-    releaseTable(out);
+    // A chunk that is only checked may use the storage `out` holds; a kept one starts afresh.
+    const int64_t heldBytes = keep ? 0 : chargedBytes(out);
+    if (keep) releaseTable(out);
     // A truncated file gives the inflater what is there; it then fails for want of input.
     int32_t available = chunk.compressedSize <= (uint32_t)stream.remaining() ? (int32_t)chunk.compressedSize
                                                                             : stream.remaining();
@@ -178,9 +186,12 @@ ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep, uint32_
         }
         if (kept > 0) {
             chunk.result = inflateKept(input, (uint32_t)got, bound, kept, out);
+        } else if (out.capacity() > (int32_t)bound) {
+            // A chunk that is only checked is inflated whole (several times faster than the
+            // small window, with the same verdict) into the storage it was given.
+            chunk.result = inflateChunk(input, (uint32_t)got, bound, out, true);
+            out.setCount(0);
         } else if (chargeMemory((int64_t)bound + kSlack)) {
-            // A chunk that is only checked is inflated whole into scratch when the budget
-            // allows it: several times faster than the small window, with the same verdict.
             DynArray<uint8_t> scratch(0, 2048, 1);
             chunk.result = inflateChunk(input, (uint32_t)got, bound, scratch, true);
             returnMemory((int64_t)bound + kSlack);
@@ -188,7 +199,7 @@ ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep, uint32_
             chunk.result = inflateChunk(input, (uint32_t)got, bound, out, false);
         }
         // What was set aside for the output becomes what it really holds.
-        returnMemory((int64_t)kept + kSlack);
+        returnMemory((int64_t)kept + kSlack + heldBytes);
         chargeMemory(chargedBytes(out));
         releaseTable(packed);
     }
