@@ -26,7 +26,8 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr int kWidth = 1280, kHeight = 720;
+// A view of 640 x 480, the window at the size and place it first opens with.
+constexpr int kWidth = 640, kHeight = 480;
 constexpr int kFrames = 200, kFilters = 200, kRounds = 5;
 
 double milliseconds(Clock::time_point a, Clock::time_point b) {
@@ -76,7 +77,7 @@ int main(int, char **argv) {
     ImGui_ImplOpenGL2_Init();
     registerLevelExplorerSettings();
     const char settings[] =
-        "[Window][Level]\nPos=640,48\nSize=620,660\n\n[LevelExplorer][State]\nOpen=1\nTab=1\n\n";
+        "[LevelExplorer][State]\nOpen=1\nTab=1\n\n";
     ImGui::LoadIniSettingsFromMemory(settings, sizeof settings - 1);
     MainWindow mainWindow;
     mainWindow.engine = engine.get();
