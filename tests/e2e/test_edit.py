@@ -27,10 +27,12 @@ class EditTest(unittest.TestCase):
                        capture_output=True, timeout=120)
 
     def gold(self, shot):
-        """Gold samples of the view (the idol) and their centre in screen pixels."""
+        """Gold samples of the view (the idol) and their centre in screen pixels. Only the middle
+        three fifths: the side lists' thumbnails stand in the outer ones, the bright middle card
+        framed in yellow."""
         n, sx, sy = 0, 0, 0
         for vy in range(0, int(VIEW_H * 0.85), STEP):
-            for vx in range(0, VIEW_W, STEP):
+            for vx in range(int(VIEW_W * 0.2), int(VIEW_W * 0.8), STEP):
                 if GOLD(shot.pixel(self.x + vx, self.y + BAR + vy)):
                     n, sx, sy = n + 1, sx + vx, sy + vy
         if n == 0:
@@ -59,8 +61,6 @@ class EditTest(unittest.TestCase):
             last = n
         return vxe2e.screenshot()
 
-    @unittest.skip("known fault: with the side lists shown, a right click on the idol picks nothing "
-                   "(the pick ray and the drawn picture disagree); it picks it with the lists hidden (F6)")
     def test_right_click_selects_the_idol_and_a_right_drag_moves_it(self):
         app = vxe2e.App([os.path.join(self.folder, "demo.tr4")], cwd=tempfile.mkdtemp(prefix="vx-e2e-edit-run-"))
         self.addCleanup(app.close)
