@@ -350,6 +350,15 @@ void buildWindow(MainWindow &mainWindow, Level *level, Look &look) {
     ImGui::SetNextWindowSize(ImVec2(560, 460), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSizeConstraints(ImVec2(320, 240), ImVec2(FLT_MAX, FLT_MAX));
     const bool wasOpen = g_open;
+    // Opaque colours throughout: a software renderer blends every pixel of a translucent fill,
+    // and this window is large.
+    ImGui::SetNextWindowBgAlpha(1.0f);
+    const ImGuiCol opaque[] = {ImGuiCol_ScrollbarBg, ImGuiCol_FrameBg, ImGuiCol_TableBorderLight};
+    for (ImGuiCol c : opaque) {
+        ImVec4 colour = ImGui::GetStyleColorVec4(c);
+        colour.w = 1.0f;
+        ImGui::PushStyleColor(c, colour);
+    }
     if (ImGui::Begin("Level", &g_open, ImGuiWindowFlags_NoCollapse)) {
         if (!level) {
             ImGui::TextUnformatted("No level");
@@ -386,6 +395,7 @@ void buildWindow(MainWindow &mainWindow, Level *level, Look &look) {
     g_rect = {static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(size.x),
               static_cast<int>(size.y), true};
     ImGui::End();
+    ImGui::PopStyleColor(static_cast<int>(sizeof opaque / sizeof opaque[0]));
     if (g_open != wasOpen) ImGui::MarkIniSettingsDirty(); // closed with its own button
 }
 
