@@ -301,3 +301,7 @@ void drawLabel(Engine &engine, int32_t font, const char *text, Vec4 position, fl
     glEnd();
     setRenderState(RS_CULL_BACK | RS_DEPTH_GREATER | RS_OPAQUE);
 }
+
+float textSizeForLineHeight(const Engine &engine, float lineHeight) {
+    return engine.aspect > 0 && lineHeight > 0 ? 2.0f * engine.aspect / lineHeight : 65.0f;
+}

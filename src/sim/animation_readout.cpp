@@ -164,7 +164,7 @@ void drawCharacterAnimationReadout(Level &level, int32_t itemIndex) {
     // The read-out's rows are 0.025 of the view apart and its state text takes two of them: at
     // size 65 a line of this font is 0.055 high and the state line is wider than the view, so
     // the rows would pile onto each other. The size is chosen so that a line is one row high.
-    const float size = engine.aspect > 0 ? 2.0f * engine.aspect / kReadoutRow : 65.0f;
+    const float size = textSizeForLineHeight(engine, kReadoutRow);
     for (const ReadoutText &t : texts) {
         glColor4f(t.colour[0], t.colour[1], t.colour[2], t.colour[3]);
         drawTextF(engine, t.x, t.y, size, "%s", t.text.c_str());
