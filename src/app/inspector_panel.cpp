@@ -36,12 +36,12 @@ bool g_ssaoPanelSeen = false;
 
 void takeMaximum(InspectorPanel &panel, Level &level) {
     LevelReadGuard tables(level);
-    if (tables) panel.scrollBar4Maximum = level.animations.count() - 1;
+    if (tables) panel.scrollMaximum = level.animations.count() - 1;
 }
 
 void buildWindow(InspectorPanel &panel, const Level *level) {
     const ImVec4 buttonFace(0xF0 / 255.0f, 0xF0 / 255.0f, 0xF0 / 255.0f, 1);
-    const ImVec4 nearBlack(0x36 / 255.0f, 0x36 / 255.0f, 0x36 / 255.0f, 1); // colour 3552822
+    const ImVec4 nearBlack(0x36 / 255.0f, 0x36 / 255.0f, 0x36 / 255.0f, 1);
     const ImVec4 silver(0xC0 / 255.0f, 0xC0 / 255.0f, 0xC0 / 255.0f, 1);
     const ImVec4 black(0, 0, 0, 1);
     ImGui::SetNextWindowPos(ImVec2(kInspectorLeft, kInspectorTop), ImGuiCond_Always);
@@ -57,11 +57,11 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
         ImGui::SetCursorPos(ImVec2(8, 8));
         ImGui::SetNextItemWidth(185);
         // A bar over an empty table still needs a range to draw.
-        const int maximum = std::max(0, panel.scrollBar4Maximum);
-        if (ImGui::SliderInt("##ScrollBar4", &panel.scrollBar4Position, 0, maximum, "%d",
+        const int maximum = std::max(0, panel.scrollMaximum);
+        if (ImGui::SliderInt("##animation", &panel.scrollPosition, 0, maximum, "%d",
                              ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput))
             panel.followCharacter = false; // the user picks from now on
-        if (level && panel.scrollBar4Position != panel.listedPosition) ScrollBar4Change(*level);
+        if (level && panel.scrollPosition != panel.listedPosition) listInspectedAnimation(*level);
 
         // The caption's row keeps to the panel's light face: black text, light controls.
         ImGui::PushStyleColor(ImGuiCol_Text, black);
@@ -94,7 +94,7 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
         ImGui::PushStyleColor(ImGuiCol_Text, silver);
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0)); // 13-pixel items
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 0));
-        if (ImGui::BeginChild("##ListBox1", ImVec2(185, 537), false, ImGuiWindowFlags_HorizontalScrollbar)) {
+        if (ImGui::BeginChild("##lines", ImVec2(185, 537), false, ImGuiWindowFlags_HorizontalScrollbar)) {
             if (g_scrollToTop) {
                 ImGui::SetScrollX(0);
                 ImGui::SetScrollY(0);
@@ -135,10 +135,10 @@ void toggleInspectorPanel(Level &level) {
     panel.listedPosition = INT_MIN; // a list from an earlier level is not shown again
 }
 
-void ScrollBar4Change(const Level &level) {
+void listInspectedAnimation(const Level &level) {
     InspectorPanel &panel = gInspectorPanel;
-    fillAnimationInspector(level, panel.scrollBar4Position, panel.list);
-    panel.listedPosition = panel.scrollBar4Position;
+    fillAnimationInspector(level, panel.scrollPosition, panel.list);
+    panel.listedPosition = panel.scrollPosition;
     panel.selectedLine = -1;
     g_scrollToTop = true;
 }
@@ -165,13 +165,13 @@ bool buildInspectorPanel(MainWindow &mainWindow) {
         if (tables && panel.followCharacter) {
             const int32_t character = findItemIndex(level, 0);
             if (character >= 0 && level.items[character].currentAnimation >= 0)
-                panel.scrollBar4Position = level.items[character].currentAnimation;
+                panel.scrollPosition = level.items[character].currentAnimation;
         }
         buildWindow(panel, tables ? &level : nullptr);
     }
     Look look;
     look.visible = panel.visible, look.follow = panel.followCharacter;
-    look.position = panel.scrollBar4Position, look.maximum = panel.scrollBar4Maximum;
+    look.position = panel.scrollPosition, look.maximum = panel.scrollMaximum;
     look.listed = panel.listedPosition, look.selected = panel.selectedLine;
     look.scrollX = g_scrollX, look.scrollY = g_scrollY;
     const bool changed = !(look == g_lastLook);

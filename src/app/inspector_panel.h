@@ -12,12 +12,12 @@ struct MainWindow;
 
 struct InspectorPanel {
     bool visible = false;         // hidden (and so out of reach) until the key opens it
-    int scrollBar4Position = 0;   // the animation listed
-    int scrollBar4Maximum = 0;    // animations - 1, from a double click on the view or the key
+    int scrollPosition = 0;   // the animation listed
+    int scrollMaximum = 0;    // animations - 1, from a double click on the view or the key
     bool followCharacter = true;  // the character's animation, until the user moves the bar
     int listedPosition = INT_MIN; // the position the list was built for (INT_MIN: build it again)
     int selectedLine = -1;        // the line clicked in the list
-    AnimationInspectorList list;  // "Label1" caption and "ListBox1" lines
+    AnimationInspectorList list;  // the caption and the lines
 };
 extern InspectorPanel gInspectorPanel;
 constexpr int kInspectorLeft = 16, kInspectorTop = 40, kInspectorWidth = 201, kInspectorHeight = 593;
@@ -26,7 +26,7 @@ constexpr int kInspectorLeft = 16, kInspectorTop = 40, kInspectorWidth = 201, kI
 // double click does, and lists the animation again, following the character.
 void toggleInspectorPanel(Level &level);
 // The scroll bar moved: the list is built for its position. The caller holds the tables.
-void ScrollBar4Change(const Level &level);
+void listInspectedAnimation(const Level &level);
 // The whole list as text, the caption first, one line each (for the clipboard).
 std::string inspectorText(const InspectorPanel &panel);
 

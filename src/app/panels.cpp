@@ -80,7 +80,7 @@ void scrollBar(const char *id, int top, int &position, int minimum, int maximum)
 }
 
 void buildSsaoPanel() {
-    const ImVec4 nearBlack(0x36 / 255.0f, 0x36 / 255.0f, 0x36 / 255.0f, 1); // colour 3552822
+    const ImVec4 nearBlack(0x36 / 255.0f, 0x36 / 255.0f, 0x36 / 255.0f, 1);
     const ImVec4 silver(0xC0 / 255.0f, 0xC0 / 255.0f, 0xC0 / 255.0f, 1);
     ImGui::SetNextWindowPos(ImVec2(kSsaoPanelLeft, kSsaoPanelTop), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(kSsaoPanelWidth, kSsaoPanelHeight), ImGuiCond_Always);

@@ -14,7 +14,7 @@ import vxe2e  # noqa: E402
 
 BAR = 25  # title bar rows above the 3D view
 VIEW_W, VIEW_H = 1280, 720
-PANEL = (16, 40, 201, 593)  # left, top, width, height in the window
+PANEL = (16, 40, 201, 593)  # the inspector: left, top, width, height in the window
 
 
 def yellow(p):  # the state text, colour (0.7, 0.7, 0)

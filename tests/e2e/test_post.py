@@ -17,7 +17,7 @@ STEP = 4
 LEVEL_EXTENSIONS = (".phd", ".tub", ".tr2", ".tr4", ".trc")
 
 WHITE = lambda p: min(p) > 200  # noqa: E731  the status line is drawn in white
-PANEL = lambda p: all(abs(c - 0x36) <= 2 for c in p)  # noqa: E731  colour 3552822
+PANEL = lambda p: all(abs(c - 0x36) <= 2 for c in p)  # noqa: E731  the panel's near-black
 # The panel in client pixels: left 8, top 32, 273 x 105; the aomul scroll bar at left 8, top 56
 # of the panel, 249 x 16.
 PANEL_RECT = (8, 32, 273, 105)
