@@ -1,6 +1,7 @@
 // The explorer's row builders and the go-to goal.
 #include "app/explorer_rows.h"
 
+#include "base/format.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -16,22 +17,13 @@ namespace {
 constexpr float kGoToPitch = 30.0f; // degrees down onto the thing
 constexpr float kItemReach = 1536.0f, kStaticReach = 1536.0f, kSectorReach = 2048.0f;
 
-std::string format(const char *pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char *pattern, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(buffer, sizeof buffer, pattern, args);
-    va_end(args);
-    return buffer;
-}
 
 ExplorerCell hexCell(unsigned value, const char *suffix = "") {
-    return numberTextCell(format("0x%04X%s", value, suffix), value);
+    return numberTextCell(formatString("0x%04X%s", value, suffix), value);
 }
 
 ExplorerCell positionCell(long long x, long long y, long long z) {
-    return numberTextCell(format("%lld, %lld, %lld", x, y, z), static_cast<double>(x));
+    return numberTextCell(formatString("%lld, %lld, %lld", x, y, z), static_cast<double>(x));
 }
 
 bool roomIndexValid(const Level &level, int32_t room) {
@@ -56,7 +48,7 @@ void staticRow(const Level &level, int32_t room, int32_t index, const RoomStatic
     row.cells.push_back(numberCell(index));
     row.cells.push_back(meshLinkWithId(level, s.meshId) >= 0 ? numberCell(s.meshId) : invalidCell(s.meshId));
     row.cells.push_back(positionCell(s.x, s.y, s.z));
-    row.cells.push_back(numberTextCell(format("%.0f", degreesOf(s.rotation)), s.rotation));
+    row.cells.push_back(numberTextCell(formatString("%.0f", degreesOf(s.rotation)), s.rotation));
     row.focus = make(static_cast<float>(s.x), static_cast<float>(s.y) - 256.0f, static_cast<float>(s.z));
     row.reach = kStaticReach;
     table.rows.push_back(std::move(row));
@@ -101,8 +93,8 @@ void buildRoomRows(const Level &level, ExplorerTable &table) {
         ExplorerRow row;
         row.thing = ExplorerThing::Room, row.index = i;
         row.cells.push_back(numberCell(i));
-        row.cells.push_back(numberTextCell(format("%d, %d", r.x, r.z), r.x));
-        row.cells.push_back(numberTextCell(format("%d x %d", r.numX, r.numZ), r.numX * r.numZ));
+        row.cells.push_back(numberTextCell(formatString("%d, %d", r.x, r.z), r.x));
+        row.cells.push_back(numberTextCell(formatString("%d x %d", r.numX, r.numZ), r.numX * r.numZ));
         row.cells.push_back(numberCell(countOf(r.geometry.vertices)));
         row.cells.push_back(numberCell(countOf(r.geometry.faces)));
         row.cells.push_back(numberCell(countOf(r.portals)));
@@ -124,8 +116,8 @@ void buildRoomRows(const Level &level, ExplorerTable &table) {
         ExplorerRow row;
         row.thing = ExplorerThing::RoomTRC, row.index = i;
         row.cells.push_back(numberCell(i));
-        row.cells.push_back(numberTextCell(format("%.0f, %.0f", r.roomX, r.roomZ), r.roomX));
-        row.cells.push_back(numberTextCell(format("%d x %d", r.numX, r.numZ), r.numX * r.numZ));
+        row.cells.push_back(numberTextCell(formatString("%.0f, %.0f", r.roomX, r.roomZ), r.roomX));
+        row.cells.push_back(numberTextCell(formatString("%d x %d", r.numX, r.numZ), r.numX * r.numZ));
         row.cells.push_back(numberCell(vertices));
         row.cells.push_back(numberCell(faces));
         row.cells.push_back(numberCell(countOf(r.portals)));
@@ -144,11 +136,11 @@ void buildItemRow(const Level &level, TypeNameFunction typeName, int32_t index, 
     row.cells.push_back(numberCell(index));
     row.cells.push_back(numberCell(item.typeId));
     const char *name = typeName ? typeName(item.typeId) : nullptr;
-    row.cells.push_back(name ? textCell(name) : textCell(format("Type %d", item.typeId)));
+    row.cells.push_back(name ? textCell(name) : textCell(formatString("Type %d", item.typeId)));
     row.cells.push_back(roomIndexValid(level, item.room) ? numberCell(item.room) : invalidCell(item.room));
     const Vec4 &p = item.position;
     row.cells.push_back(positionCell(std::lround(p.x), std::lround(p.y), std::lround(p.z)));
-    row.cells.push_back(numberTextCell(format("%.0f", item.angleDegrees), item.angleDegrees));
+    row.cells.push_back(numberTextCell(formatString("%.0f", item.angleDegrees), item.angleDegrees));
     row.cells.push_back(hexCell(item.flags));
     if (item.movableIndex < 0)
         row.cells.push_back(textCell("-")); // a sprite or an unknown type plays no animation

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "base/dynarray.h"
@@ -55,7 +56,7 @@ template <typename T> int64_t chargedBytes(const DynArray<T> &table) {
 // Sizes `table` to `n` elements, keeping the first ones, without the slack of a growth step: the
 // storage is reallocated to n + 1 elements when it is too small, charged to the budget. An empty
 // table allocates nothing. False, with the table unchanged, when the budget refuses.
-template <typename T> bool sizeExactly(DynArray<T> &table, int64_t n) {
+template <typename T> bool sizeExactly(DynArray<T> &table, int64_t n, bool forOverwrite = false) {
     if (n < 0) n = 0;
     if (n < table.capacity() || (n == 0 && table.capacity() == 0)) {
         if (table.capacity() > 0) table.setCount((int32_t)n);
@@ -65,33 +66,28 @@ template <typename T> bool sizeExactly(DynArray<T> &table, int64_t n) {
         refuseMemory();
         return false;
     }
-    DynArray<T> fresh(0, 1, 1);  // a step of 1 reallocates to exactly n + 1
-    fresh.setCount((int32_t)n);
+    DynArray<T> fresh(0, 1, 1); // a step of 1 reallocates to exactly n + 1
     int32_t kept = table.count() < n ? table.count() : (int32_t)n;
+    if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>) {
+        if (forOverwrite) {
+            fresh.setCountForOverwrite((int32_t)n);
+            if (kept > 0) std::memcpy(static_cast<void *>(fresh.data()), table.data(), (size_t)kept * sizeof(T));
+            kept = 0;
+        } else {
+            fresh.setCount((int32_t)n);
+        }
+    } else {
+        fresh.setCount((int32_t)n);
+    }
     for (int32_t i = 0; i < kept; ++i) fresh[i] = std::move(table[i]);
     returnMemory(chargedBytes(table));
-    table = std::move(fresh);  // the table keeps its own growth step
+    table = std::move(fresh); // the table keeps its own growth step
     return true;
 }
 
 // sizeExactly for a table the caller then writes whole: new storage is not zero-filled.
 template <typename T> bool sizeExactlyForOverwrite(DynArray<T> &table, int64_t n) {
-    if (n < 0) n = 0;
-    if (n < table.capacity() || (n == 0 && table.capacity() == 0)) {
-        if (table.capacity() > 0) table.setCount((int32_t)n);
-        return true;
-    }
-    if (n >= INT32_MAX - 1 || !chargeMemory((n + 1) * (int64_t)sizeof(T) + kBlockOverhead)) {
-        refuseMemory();
-        return false;
-    }
-    DynArray<T> fresh(0, 1, 1);
-    fresh.setCountForOverwrite((int32_t)n);
-    int32_t kept = table.count() < n ? table.count() : (int32_t)n;
-    if (kept > 0) std::memcpy(static_cast<void *>(fresh.data()), table.data(), (size_t)kept * sizeof(T));
-    returnMemory(chargedBytes(table));
-    table = std::move(fresh);
-    return true;
+    return sizeExactly(table, n, true);
 }
 
 // Empties `table` and gives its storage back.

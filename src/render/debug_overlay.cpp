@@ -190,15 +190,8 @@ void drawBanner(Level &level, Engine &engine) {
 } // namespace
 
 void setDebugView(Camera &camera) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(camera.fieldOfView, 1.0, 1.0, 1000000.0);
-    camera.aspect = 1.0f;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(180, 0, 0, 1);
-    glRotatef(-camera.pitch, 1, 0, 0);
-    glRotatef(-camera.yaw, 0, 1, 0);
+    // The sky's view, moved to where the camera stands.
+    setSkyView(camera);
     glTranslatef(-camera.position.x, -camera.position.y, -camera.position.z);
 }
 

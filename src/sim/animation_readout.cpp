@@ -2,6 +2,7 @@
 // the view.
 #include "sim/animation_readout.h"
 
+#include "base/format.h"
 #include "engine/engine.h"
 #include "engine/font.h"
 #include "engine/gl.h"
@@ -16,15 +17,6 @@ namespace {
 // The read-out's rows are 0.025 of the view apart; a row needs that much room below its top.
 constexpr float kReadoutRow = 0.025f;
 
-std::string format(const char *pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char *pattern, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(buffer, sizeof buffer, pattern, args);
-    va_end(args);
-    return buffer;
-}
 
 // Operand words after an opcode, as the inspector reads them.
 int inspectorOperands(int16_t op) {
@@ -48,35 +40,35 @@ void addText(std::vector<ReadoutText> &texts, float x, float y, float r, float g
 } // namespace
 
 void fillAnimationInspector(const Level &level, int32_t p, AnimationInspectorList &list) {
-    list.caption = format("Animation %d", p);
+    list.caption = formatString("Animation %d", p);
     list.lines.clear();
     auto add = [&list](std::string line) { list.lines.push_back(std::move(line)); };
     const int32_t words = level.animCommands.count();
-    add(format("Total Commands %d", words));
+    add(formatString("Total Commands %d", words));
     // The rest describes animation p; outside the table there is none to describe.
     if (!level.animations.inRange(p)) return;
     const Animation &a = level.animations[p];
-    add(format("Frame Start = %d", a.frameStart));
-    add(format("Frame End = %d", a.frameEnd));
-    add(format("Frame Offset = %u", a.frameOffset));
-    add(format("Next Anim = %d", a.nextAnimation));
-    add(format("Next Anim Frame = %d", a.nextFrame));
-    add(format("Num Commands=%d", a.commandCount));
+    add(formatString("Frame Start = %d", a.frameStart));
+    add(formatString("Frame End = %d", a.frameEnd));
+    add(formatString("Frame Offset = %u", a.frameOffset));
+    add(formatString("Next Anim = %d", a.nextAnimation));
+    add(formatString("Next Anim Frame = %d", a.nextFrame));
+    add(formatString("Num Commands=%d", a.commandCount));
 
     for (int32_t s = 0; s < a.stateChangeCount; ++s) {
         const int32_t si = a.stateChangeIndex + s;
         if (!level.stateChanges.inRange(si)) break; // a range that runs past the table ends there
         const StateChange &change = level.stateChanges[si];
-        add(format("State ID:%d", change.stateId));
+        add(formatString("State ID:%d", change.stateId));
         for (int32_t d = 0; d < change.dispatchCount; ++d) {
             const int32_t di = change.firstDispatch + d;
             if (!level.animDispatches.inRange(di)) break;
             const AnimDispatch &dispatch = level.animDispatches[di];
-            add(format(" Next Anim %d Next Frame %d", dispatch.nextAnimation, dispatch.nextFrame));
+            add(formatString(" Next Anim %d Next Frame %d", dispatch.nextAnimation, dispatch.nextFrame));
         }
     }
 
-    if (a.commandCount != 0) add(format("Command Offset=%d", a.commandIndex));
+    if (a.commandCount != 0) add(formatString("Command Offset=%d", a.commandIndex));
     int32_t c = a.commandIndex;
     for (int32_t i = 0; i < a.commandCount; ++i) {
         std::string label = "Unknown";
@@ -99,13 +91,13 @@ void fillAnimationInspector(const Level &level, int32_t p, AnimationInspectorLis
                 case 3:
                 case 4: label = "Slave Anim "; break;
                 // The second operand word comes first in both lines.
-                case 5: label = format("Play Sound %d %d", operand[1], operand[0]); break;
-                case 6: label = format("Misc Action: %d %d", operand[1], operand[0]); break;
+                case 5: label = formatString("Play Sound %d %d", operand[1], operand[0]); break;
+                case 6: label = formatString("Misc Action: %d %d", operand[1], operand[0]); break;
                 default: break;
                 }
             }
         }
-        add(format("op %d %s", op, label.c_str()));
+        add(formatString("op %d %s", op, label.c_str()));
     }
 }
 
@@ -122,7 +114,7 @@ void characterAnimationReadout(Level &level, int32_t itemIndex, std::vector<Read
         for (int32_t i = 0; i < a.stateChangeCount; ++i) {
             const int32_t si = a.stateChangeIndex + i;
             if (!level.stateChanges.inRange(si)) break;
-            const std::string line = format("Avail State %d ", level.stateChanges[si].stateId);
+            const std::string line = formatString("Avail State %d ", level.stateChanges[si].stateId);
             const float row = static_cast<float>(i + 2) * 0.025f;
             // The shadow first, then the text over it, up and left by two thousandths.
             addText(texts, 0.0025f, row + 0.007f, 0, 0, 0, line);
@@ -132,7 +124,7 @@ void characterAnimationReadout(Level &level, int32_t itemIndex, std::vector<Read
 
     if (commandWatchdog != 0) {
         if (show) {
-            addText(texts, 0.5f, 0.75f, 0, 0.7f, 0.5f, format("AnimCom Watchdog: %d", commandWatchdog));
+            addText(texts, 0.5f, 0.75f, 0, 0.7f, 0.5f, formatString("AnimCom Watchdog: %d", commandWatchdog));
             const int32_t lines = commandLogCount < kCommandLogLines ? commandLogCount : kCommandLogLines;
             for (int32_t n = 0; n < lines; ++n)
                 addText(texts, 0.5f, static_cast<float>(n + 1) * 0.025f + 0.75f, 0, 0.7f, 0.5f,
@@ -143,7 +135,7 @@ void characterAnimationReadout(Level &level, int32_t itemIndex, std::vector<Read
 
     if (show) {
         const std::string state =
-            format("AnimState %d frame %d framerate %d CycleFrame %d Animation %d NextAnim %d \n"
+            formatString("AnimState %d frame %d framerate %d CycleFrame %d Animation %d NextAnim %d \n"
                    "LastFrame %d Speed %3.3f Accel %3.3f",
                    a.stateId, item.currentFrame, a.frameRate, item.cycleFrame, item.currentAnimation,
                    a.nextAnimation, a.frameEnd, static_cast<double>(item.speed),

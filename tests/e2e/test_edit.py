@@ -49,6 +49,17 @@ class EditTest(unittest.TestCase):
                     count += 1
         return count
 
+    def right_drag(self, start, end):
+        """Presses the right button at `start`, moves to `end` in ten steps and lets go."""
+        vxe2e.xdotool("mousemove", "--sync", str(start[0]), str(start[1]))
+        vxe2e.xdotool("mousedown", "3")
+        for i in range(1, 11):
+            vxe2e.xdotool("mousemove", "--sync", str(start[0] + (end[0] - start[0]) * i // 10),
+                          str(start[1] + (end[1] - start[1]) * i // 10))
+            time.sleep(0.1)
+        time.sleep(0.5)
+        vxe2e.xdotool("mouseup", "3")
+
     def settled(self):
         last = None
         deadline = time.time() + 20
@@ -90,14 +101,7 @@ class EditTest(unittest.TestCase):
 
         # A right drag down and to the right: the idol goes onto the floor there.
         target = (idol[0] + 250, idol[1] + 230)
-        vxe2e.xdotool("mousemove", "--sync", str(idol[0]), str(idol[1]))
-        vxe2e.xdotool("mousedown", "3")
-        for i in range(1, 11):
-            vxe2e.xdotool("mousemove", "--sync", str(idol[0] + (target[0] - idol[0]) * i // 10),
-                          str(idol[1] + (target[1] - idol[1]) * i // 10))
-            time.sleep(0.1)
-        time.sleep(0.5)
-        vxe2e.xdotool("mouseup", "3")
+        self.right_drag(idol, target)
         vxe2e.xdotool("mousemove", "--sync", str(self.x + 20), str(self.y + BAR + VIEW_H - 20))
         moved = self.settled()
         m, now = self.gold(moved)
@@ -145,14 +149,7 @@ class EditTest(unittest.TestCase):
 
         # The objects list: the row below the middle one (the middle one is the character).
         row = (self.x + int(VIEW_W * 0.9), self.y + BAR + int(VIEW_H * 4.5 / 7))
-        vxe2e.xdotool("mousemove", "--sync", str(row[0]), str(row[1]))
-        vxe2e.xdotool("mousedown", "3")
-        for i in range(1, 11):
-            vxe2e.xdotool("mousemove", "--sync", str(row[0] + (target[0] - row[0]) * i // 10),
-                          str(row[1] + (target[1] - row[1]) * i // 10))
-            time.sleep(0.1)
-        time.sleep(0.5)
-        vxe2e.xdotool("mouseup", "3")
+        self.right_drag(row, target)
         vxe2e.xdotool("mousemove", "--sync", str(self.x + 20), str(self.y + BAR + VIEW_H - 20))
         placed = self.settled()
         changed = self.changed(before, placed, target)
