@@ -6,6 +6,7 @@
 #include "app/explorer_table.h"
 #include "app/level_explorer.h"
 #include "app/main_window.h"
+#include "app/panel_drawing.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "level/level.h"
@@ -75,6 +76,7 @@ int main(int, char **argv) {
     io.IniFilename = nullptr;
     io.DisplaySize = ImVec2(kWidth, kHeight);
     ImGui_ImplOpenGL2_Init();
+    createPanelFontTexture();
     registerLevelExplorerSettings();
     const char settings[] =
         "[LevelExplorer][State]\nOpen=1\nTab=1\n\n";
@@ -91,19 +93,30 @@ int main(int, char **argv) {
         ImGui::Render();
         glViewport(0, 0, kWidth, kHeight);
         glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+        drawPanelData(ImGui::GetDrawData());
+        swapPlatformWindow(window); // as the viewer's frames end: the picture is made and shown
     };
     for (int i = 0; i < 10; ++i)
         frame(); // the rows are built, the fonts uploaded
     glFinish();
 
-    double best = 1e9, bestBuild = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
+    // Rounds with the window open and closed take turns, so a busy moment of the machine weighs
+    // on both; the best round of each is kept.
+    auto timeFrames = [&] {
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < kFrames; ++i)
             frame();
         glFinish();
-        best = std::min(best, milliseconds(start, Clock::now()) / kFrames);
+        return milliseconds(start, Clock::now()) / kFrames;
+    };
+    double open = 1e9, closed = 1e9, bestBuild = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        open = std::min(open, timeFrames());
+        toggleLevelExplorer();
+        frame(); // the window closes
+        closed = std::min(closed, timeFrames());
+        toggleLevelExplorer();
+        frame();
         // The window's own part: the Dear ImGui frame without its drawing.
         const Clock::time_point buildStart = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
@@ -114,22 +127,12 @@ int main(int, char **argv) {
         }
         bestBuild = std::min(bestBuild, milliseconds(buildStart, Clock::now()) / kFrames);
     }
-    std::printf(
-        "explorer frame, Items tab, %d items: %.3f ms with the drawing, %.3f ms without (goal 2 ms)\n",
-        level->items.count(), best, bestBuild);
+    std::printf("a %dx%d frame, cleared and shown: %.3f ms with the window open on the Items tab (%d items), "
+                "%.3f ms closed\n",
+                kWidth, kHeight, open, level->items.count(), closed);
+    std::printf("the open window adds %.3f ms a frame (goal 2 ms); building it takes %.3f ms of that\n",
+                open - closed, bestBuild);
     std::printf("rows drawn: %d vertices\n", ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0);
-    // The floor under it: the same frame with the window closed (the clear and an empty draw).
-    toggleLevelExplorer();
-    double closed = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        const Clock::time_point start = Clock::now();
-        for (int i = 0; i < kFrames; ++i)
-            frame();
-        glFinish();
-        closed = std::min(closed, milliseconds(start, Clock::now()) / kFrames);
-    }
-    toggleLevelExplorer();
-    std::printf("the same frame with the window closed: %.3f ms\n", closed);
 
     // One keystroke: the whole item table filtered for the search typed so far.
     ExplorerTable items;

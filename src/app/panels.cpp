@@ -5,6 +5,7 @@
 #include "app/file_browser.h"
 #include "app/level_explorer.h"
 #include "app/main_window.h"
+#include "app/panel_drawing.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
 #include "platform/platform.h"
@@ -137,6 +138,12 @@ bool initPanels(MainWindow &mainWindow) {
         ImGui::DestroyContext();
         return false;
     }
+    if (!createPanelFontTexture()) {
+        ImGui_ImplOpenGL2_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        return false;
+    }
     g_ready = true;
     return true;
 }
@@ -206,7 +213,7 @@ void drawPanels(bool drawing) {
         glDisable(GL_TEXTURE_2D);
     }
     ext::glActiveTextureARB(GL_TEXTURE0_ARB);
-    ImGui_ImplOpenGL2_RenderDrawData(data);
+    drawPanelData(data);
     glPopAttrib();
     // It switched client arrays on and off behind the cache.
     forgetClientArrays();
