@@ -9,6 +9,7 @@
 #include "level/level.h"
 #include "level/load_driver.h"
 #include "levelgen/levelgen.h"
+#include "large_level_views.h"
 #include "platform/platform.h"
 #include "render/atlas.h"
 #include "render/render_buffers.h"
@@ -26,7 +27,8 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr int kWindowWidth = 1280, kWindowHeight = 720;
+// The frames are rendered at 640 x 480 and shown 1:1; the passes alone are timed into targets.
+constexpr int kWindowWidth = 640, kWindowHeight = 480;
 constexpr int kRounds = 5;
 
 double seconds(Clock::time_point a, Clock::time_point b) {
@@ -135,10 +137,15 @@ int main(int, char **argv) {
     }
     while (!uploadTexturePages(*level)) {
     }
+    // The free camera: a walking character would pull the view after it.
+    level->walkMode = level->walkBlend = 0.0f;
     Camera &camera = engine->camera;
-    camera.position = camera.targetPosition = make(3 * 1024, -1024, 3 * 1024);
-    camera.yaw = camera.targetYaw = 45;
-    camera.pitch = camera.targetPitch = -10;
+    auto look = [&](const LargeLevelView &v) {
+        camera.position = camera.targetPosition = make(v.x, v.y, v.z);
+        camera.yaw = camera.targetYaw = v.yaw;
+        camera.pitch = camera.targetPitch = v.pitch;
+    };
+    look(kLargeLevelViews[0]);
 
     const AmbientOcclusionControls controls;
     const int sizes[2][2] = {{640, 480}, {1280, 720}};
@@ -163,16 +170,27 @@ int main(int, char **argv) {
         blit(*engine, *targets[shown]);
         swapEngine(*engine);
     };
-    Cost off, on;
-    for (int round = 0; round < 2; ++round) { // interleaved, so load from elsewhere hits both alike
-        bestOf(off, 15, [&] { frame(false); });
-        bestOf(on, 15, [&] { frame(true); });
+    std::printf("large level rendered at 640 x 480 in a %d x %d window, best of %d rounds of 15 frames:\n"
+                "%-34s %9s %9s %12s\n",
+                kWindowWidth, kWindowHeight, 2 * kRounds, "view", "off fps", "on fps", "on CPU ms");
+    double offSeconds = 0, onSeconds = 0;
+    double worstOn = 1e9;
+    for (const LargeLevelView &v : kLargeLevelViews) {
+        look(v);
+        frame(false); // rooms first in view are built
+        Cost off, on;
+        for (int round = 0; round < 2; ++round) { // interleaved, so load from elsewhere hits both alike
+            bestOf(off, 15, [&] { frame(false); });
+            bestOf(on, 15, [&] { frame(true); });
+        }
+        offSeconds += off.wall, onSeconds += on.wall;
+        worstOn = std::min(worstOn, 1 / on.wall);
+        std::printf("%-34s %9.1f %9.1f %12.1f\n", v.name, 1 / off.wall, 1 / on.wall, 1000 * on.cpu);
     }
-    std::printf("large level at 640 x 480 in a %d x %d window:\n"
-                "  both passes off %.1f fps (%.1f ms a frame, CPU %.1f ms)\n"
-                "  both passes on  %.1f fps (%.1f ms a frame, CPU %.1f ms)\n",
-                kWindowWidth, kWindowHeight, 1 / off.wall, 1000 * off.wall, 1000 * off.cpu, 1 / on.wall,
-                1000 * on.wall, 1000 * on.cpu);
+    const double n = sizeof kLargeLevelViews / sizeof kLargeLevelViews[0];
+    std::printf("over the views (frames / time): both passes off %.1f fps, both on %.1f fps; slowest view "
+                "with both on %.1f fps (goal 30 fps)\n",
+                n / offSeconds, n / onSeconds, worstOn);
 
     releaseBloomChain(*bloom);
     destroyBloomChain(bloom);

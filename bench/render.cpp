@@ -3,6 +3,7 @@
 // and the time from the end of a load to the last page in the atlas. Without a display it
 // re-runs itself under xvfb-run.
 #include "engine/camera.h"
+#include "large_level_views.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
@@ -135,6 +136,8 @@ int main(int argc, char **argv) {
     levelgen::writeLevelFile(path, levelgen::largeLevel(pages, rooms, meshes, items), levelgen::Format::TR4);
     auto level = std::make_unique<Level>();
     level->engine = engine.get();
+    // The free camera: a walking character would pull the view after it.
+    level->walkMode = level->walkBlend = 0.0f;
     Camera &camera = engine->camera;
     camera.position = camera.targetPosition = make(3 * 1024, -1024, 3 * 1024);
     camera.yaw = camera.targetYaw = 45;
@@ -217,23 +220,10 @@ int main(int argc, char **argv) {
 
     // Eight fixed views, drawn with the frustum culling against the floor of drawing every
     // buffer of the level from the same view (the draws RenderLevel makes without culling).
-    struct FixedView {
-        const char *name;
-        float x, y, z, yaw, pitch;
-    } views[] = {
-        {"corner room, along the diagonal", 3 * 1024, -1024, 3 * 1024, 45, -10},
-        {"middle, yaw 0", 26 * 1024, -1024, 26 * 1024, 0, -5},
-        {"middle, yaw 90", 26 * 1024, -1024, 26 * 1024, 90, -5},
-        {"middle, yaw 180", 26 * 1024, -1024, 26 * 1024, 180, -5},
-        {"middle, yaw 270", 26 * 1024, -1024, 26 * 1024, 270, -5},
-        {"middle, straight up", 26 * 1024, -1024, 26 * 1024, 0, 90},
-        {"far corner, looking back", 50 * 1024, -1024, 46 * 1024, 225, -10},
-        {"outside, over the level", -8000, -12000, -8000, 225, -30},
-    };
     std::printf("\n%-34s %6s %9s %9s %9s %7s\n", "view (640x480, culling on)", "rooms", "fps", "floor fps",
                 "cpu ms", "ratio");
-    double sumFps = 0, sumFloorFps = 0;
-    for (const FixedView &v : views) {
+    double sumFps = 0, sumFloorFps = 0, sumSeconds = 0, sumFloorSeconds = 0;
+    for (const LargeLevelView &v : kLargeLevelViews) {
         camera.position = camera.targetPosition = make(v.x, v.y, v.z);
         camera.yaw = camera.targetYaw = v.yaw;
         camera.pitch = camera.targetPitch = v.pitch;
@@ -252,13 +242,17 @@ int main(int argc, char **argv) {
             measure(*engine, floor, [&] { drawFloorFrame(*engine, *level, everything, true); });
         }
         sumFps += 1 / culled.wall;
+        sumSeconds += culled.wall, sumFloorSeconds += floor.wall;
         sumFloorFps += 1 / floor.wall;
         std::printf("%-34s %6d %9.1f %9.1f %9.2f %7.2f\n", v.name, shown, 1 / culled.wall, 1 / floor.wall,
                     1000 * culled.cpu, floor.wall / culled.wall);
     }
-    const double n = sizeof views / sizeof views[0];
+    const double n = sizeof kLargeLevelViews / sizeof kLargeLevelViews[0];
     std::printf("mean over the views: %.1f fps culled, %.1f fps draw-everything floor: %.2f x (goal 2 x)\n",
                 sumFps / n, sumFloorFps / n, sumFps / sumFloorFps);
+    // The mean of the rates leans on the light views; one frame of each view leans on the heavy.
+    std::printf("one frame of each view: %.1f ms culled, %.1f ms floor: %.2f x\n", 1000 * sumSeconds,
+                1000 * sumFloorSeconds, sumFloorSeconds / sumSeconds);
 
     deleteLevelTextures(*level);
     shutDownEngine(*engine);
