@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "engine/gl.h"
 #include "platform/platform.h"
 
 #include <sys/resource.h>
@@ -95,6 +96,24 @@ int child(int fd) {
     return result;
 }
 
+// The floor: a bare window of the same kind (SDL, the same GL attributes), cleared and swapped
+// once, with none of the viewer's set-up.
+int bareChild(int fd) {
+    std::string error;
+    if (!platformInit(error)) return 1;
+    PlatformWindow *window = createPlatformWindow(1280, 720, "bench_startup");
+    if (!window) return 1;
+    showPlatformWindow(window);
+    if (!createGlContext(window)) return 1;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    swapPlatformWindow(window);
+    (void)!write(fd, "F\n", 2);
+    destroyPlatformWindow(window);
+    platformQuit();
+    return 0;
+}
+
 struct Run {
     double firstFrameMs = -1;
     double sdlInitMs = 0, windowMs = 0, firstTickMs = 0; // phases seen by the child
@@ -103,7 +122,7 @@ struct Run {
     long long idleFrames = 0; // frames the idle stretch ran at all
 };
 
-Run runOnce(const char *self) {
+Run runOnce(const char *self, bool bare = false) {
     int fds[2];
     if (pipe(fds) != 0) std::exit(1);
     Run run;
@@ -113,7 +132,7 @@ Run runOnce(const char *self) {
         close(fds[0]);
         char fd[16];
         std::snprintf(fd, sizeof fd, "%d", fds[1]);
-        execl(self, self, "--child", fd, static_cast<char *>(nullptr));
+        execl(self, self, bare ? "--bare" : "--child", fd, static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -137,6 +156,7 @@ Run runOnce(const char *self) {
 
 int main(int argc, char **argv) {
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return child(std::atoi(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--bare") == 0) return bareChild(std::atoi(argv[2]));
     const char *display = std::getenv("DISPLAY");
     if ((!display || !*display) && !std::getenv("VX_BENCH_NO_XVFB")) {
         setenv("VX_BENCH_NO_XVFB", "1", 1);
@@ -168,10 +188,23 @@ int main(int argc, char **argv) {
             i + 1, r.firstFrameMs, r.sdlInitMs, r.windowMs, r.firstTickMs, cpuShare.back(), r.idleWall,
             r.idleFrames, r.idleDrawn);
     }
+    std::vector<double> bare;
+    for (int i = 0; i < runs; ++i) {
+        Run r = runOnce(self, true);
+        if (r.firstFrameMs < 0) {
+            std::fprintf(stderr, "bench_startup: bare run %d gave no figures\n", i + 1);
+            return 1;
+        }
+        bare.push_back(r.firstFrameMs);
+    }
+    std::sort(bare.begin(), bare.end());
     std::sort(firstFrame.begin(), firstFrame.end());
     std::sort(cpuShare.begin(), cpuShare.end());
     std::printf("startup: median time to first swapped frame %.1f ms (min %.1f, max %.1f)\n",
                 firstFrame[runs / 2], firstFrame.front(), firstFrame.back());
+    std::printf("bare SDL window with a GL context, cleared and swapped: median %.1f ms (min %.1f, max %.1f); "
+                "the viewer takes %.1f ms more\n",
+                bare[runs / 2], bare.front(), bare.back(), firstFrame[runs / 2] - bare[runs / 2]);
     std::printf("idle: median CPU use %.2f %% of one core (goal: under 1 %%: %s)\n", cpuShare[runs / 2],
                 cpuShare[runs / 2] < 1.0 ? "met" : "missed");
     std::printf("startup goal: first frame within 120 ms: %s\n", firstFrame[runs / 2] <= 120.0 ? "met" : "missed");

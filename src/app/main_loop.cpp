@@ -451,35 +451,39 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
         levelTitle = kDefaultLevel;
     }
 
-    RenderTarget *targets[2] = {new RenderTarget, new RenderTarget}; // 5
+    // 5, 9: the targets are made at the render size at once (a snapshot of a given size renders
+    // at that size rather than scaling 640 x 480 up).
+    int resolutionIndex = 4; // 640 x 480
+    const RenderResolution &start = kRenderResolutions[resolutionIndex];
+    const uint32_t renderWidth = static_cast<uint32_t>(snapshotSize ? gSnapshot.width : start.width);
+    const uint32_t renderHeight = static_cast<uint32_t>(snapshotSize ? gSnapshot.height : start.height);
+    RenderTarget *targets[2] = {new RenderTarget, new RenderTarget};
     for (RenderTarget *t : targets) {
-        createRenderTarget(*t, 0, true, 800, 600, false);
+        createRenderTarget(*t, 0, true, renderWidth, renderHeight, false);
         setRenderTargetWrap(*t, false);
     }
-
-    BloomChain *bloom = createBloomChain(128, 128); // 6
-    setUpBloomChain(*bloom);
-    compileAmbientOcclusionShader(ambientOcclusionShader);
+    // 6: the bloom chain's targets and the passes' programs are made after the first frame.
+    BloomChain *bloom = createBloomChain(128, 128);
 
     loadHudImages(*hudTable); // 7
     onWindowResize(mainWindow);         // 8
     initPanels(mainWindow);
 
-    int resolutionIndex = 4; // 9
-    for (RenderTarget *t : targets) {
-        if (snapshotSize) // render at the size asked rather than scaling 640 x 480 up
-            resizeRenderTarget(*t, static_cast<uint32_t>(gSnapshot.width), static_cast<uint32_t>(gSnapshot.height));
-        else
-            resizeRenderTarget(*t, 640, 480);
-    }
-    glFinish();
-
     gLevel.engine = &engine; // 10
     gLevel.textureSlots = createTextureSlotTable(engine);
 
     mainWindow.frameLoopRunning = 1; // 11
-    while (mainWindow.frameLoopRunning != 0)
+    bool postProcessingReady = false;
+    while (mainWindow.frameLoopRunning != 0) {
         runFrame(mainWindow, targets, *bloom, *hudTable, resolutionIndex);
+        // Compiling the passes' programs takes a good part of the start-up: the first picture is
+        // shown before it. Both passes start off, so no frame before needs them.
+        if (!postProcessingReady) {
+            setUpBloomChain(*bloom);
+            compileAmbientOcclusionShader(ambientOcclusionShader);
+            postProcessingReady = true;
+        }
+    }
 
     // Tear-down. A load still running owns the level's tables: let it finish first.
     if (gLoadJob.worker.joinable()) gLoadJob.worker.join();
