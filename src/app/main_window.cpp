@@ -19,7 +19,7 @@
 MainWindow *gMainWindow = nullptr;
 
 namespace {
-constexpr float kPanel1Grey = 0x5B / 255.0f; // colour 5987163
+constexpr float kTitleBarGrey = 0x5B / 255.0f; // 0x5B5B5B
 constexpr int kDesignWidth = 1266, kDesignHeight = 720;
 
 // Drop target: each dropped file overwrites the queued path, so the last one wins. The path is
@@ -235,7 +235,7 @@ void drawTitleBar(MainWindow &mainWindow) {
     setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND);
     ext::glActiveTextureARB(GL_TEXTURE0_ARB);
     glDisable(GL_TEXTURE_2D);
-    glColor4f(kPanel1Grey, kPanel1Grey, kPanel1Grey, 1);
+    glColor4f(kTitleBarGrey, kTitleBarGrey, kTitleBarGrey, 1);
     glRecti(0, 0, width, h);
     glEnable(GL_TEXTURE_2D);
 

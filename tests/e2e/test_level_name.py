@@ -18,7 +18,7 @@ class LevelNameTest(unittest.TestCase):
         levels = tempfile.mkdtemp(prefix="vx-name-")
         subprocess.run([os.path.join(vxe2e.BUILD_DIR, "levelgen"), "demo", levels], check=True, capture_output=True,
                        timeout=120)
-        grey = vxe2e.PANEL1_GREY
+        grey = vxe2e.TITLE_BAR_GREY
 
         def caption_tail(level):
             # Pixels of the caption right of " Vantolex v0.23", once the window has settled.

@@ -23,9 +23,9 @@ class WindowTest(unittest.TestCase):
         self.assertEqual((w, h), (1280, 745))
         shot = vxe2e.screenshot(os.path.join(app.cwd, "window.png"))
         for px in (x + 200, x + 640, x + 1200):
-            self.assertEqual(shot.pixel(px, y + 2), vxe2e.PANEL1_GREY, "title bar at x %d" % px)
-            self.assertEqual(shot.pixel(px, y + 23), vxe2e.PANEL1_GREY)
-        self.assertNotEqual(shot.pixel(x + 640, y + 30), vxe2e.PANEL1_GREY, "the 3D view starts below 25 rows")
+            self.assertEqual(shot.pixel(px, y + 2), vxe2e.TITLE_BAR_GREY, "title bar at x %d" % px)
+            self.assertEqual(shot.pixel(px, y + 23), vxe2e.TITLE_BAR_GREY)
+        self.assertNotEqual(shot.pixel(x + 640, y + 30), vxe2e.TITLE_BAR_GREY, "the 3D view starts below 25 rows")
         # " Vantolex v0.23" at the left and "X" at the right, silver on grey; nothing in between.
         self.assertGreater(shot.count(x + 4, y + 2, x + 140, y + 23, SILVER_TEXT), 60)
         self.assertGreater(shot.count(x + w - 30, y + 2, x + w - 4, y + 23, SILVER_TEXT), 8)
@@ -59,7 +59,7 @@ class WindowTest(unittest.TestCase):
         app.key("alt+Return")
         app.wait_geometry(lambda g: g == (0, 0, shot.width, shot.height))
         full = vxe2e.screenshot(os.path.join(app.cwd, "full.png"))
-        self.assertNotEqual(full.pixel(shot.width // 2, 12), vxe2e.PANEL1_GREY, "no title bar in full screen")
+        self.assertNotEqual(full.pixel(shot.width // 2, 12), vxe2e.TITLE_BAR_GREY, "no title bar in full screen")
         app.key("alt+Return")
         app.wait_geometry(lambda g: g == (x, y, 1280, 745))
         app.key("Escape")

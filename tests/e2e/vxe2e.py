@@ -10,7 +10,7 @@ BUILD_DIR = os.environ.get("VX_BUILD_DIR", os.path.join(os.path.dirname(__file__
 SOURCE_DIR = os.environ.get("VX_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 BINARY = os.path.join(BUILD_DIR, "vantolex")
 
-PANEL1_GREY = (0x5B, 0x5B, 0x5B)  # colour 5987163
+TITLE_BAR_GREY = (0x5B, 0x5B, 0x5B)  # the title bar's grey
 
 
 def run(args, **kwargs):
@@ -42,7 +42,7 @@ class App:
                 self.window = ids[0]
                 x, y, w, h = self.geometry()
                 shot = screenshot()
-                if shot.pixel(x + w // 2, y + 12) == PANEL1_GREY:
+                if shot.pixel(x + w // 2, y + 12) == TITLE_BAR_GREY:
                     return self.window
             time.sleep(0.2)
         raise AssertionError("no drawn Vantolex window within %.0f s" % timeout)
