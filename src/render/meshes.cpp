@@ -14,6 +14,8 @@
 #include "sim/animation.h"
 #include "sim/flip_map.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -82,6 +84,29 @@ bool frameWord(const Level &level, int64_t index, int16_t &out) {
 int32_t treeWord(const Level &level, uint64_t index) {
     return level.meshTrees[static_cast<int32_t>(index % static_cast<uint64_t>(level.meshTrees.count()))];
 }
+
+// The keyframe header: box, root offset and, in generation 1, the rotation count.
+int64_t keyframeHeaderWords(const Level &level) { return level.generation == 1 ? 10 : 9; }
+
+// The first word of the keyframe `frame` of `animation` (-1: the movable's first keyframe).
+int64_t keyframeStart(const Level &level, const Movable &m, int32_t animation, int32_t frame) {
+    int64_t f = m.frameOffset / 2;
+    if (animation != -1 && level.animations.inRange(animation)) {
+        const Animation &a = level.animations[animation];
+        int64_t size = level.generation == 1 ? m.meshCount * 2 + 10 : a.frameSize;
+        f = a.frameOffset / 2 + (static_cast<int64_t>(frame) - a.frameStart) * size;
+    }
+    return f;
+}
+
+// The movable's meshes that exist in the mesh table.
+int32_t drawnMeshCount(const Level &level, const Movable &m) {
+    int32_t n = m.meshCount;
+    if (m.startingMesh + n >= level.meshes.count()) n = level.meshes.count() - m.startingMesh;
+    return n;
+}
+
+float length(float x, float y, float z) { return std::sqrt(x * x + y * y + z * z); }
 
 void drawItemMovable(Level &level, int32_t movableIndex, const Item &item, uint32_t mask) {
     drawMovable(level, movableIndex, item.currentAnimation, item.currentFrame, mask, item.colour,
@@ -160,19 +185,13 @@ void drawMovable(Level &level, int32_t movableIndex, int32_t animation, int32_t 
         m.boundsMin = make(w[f], w[f + 2], w[f + 4], 0);
         m.boundsMax = make(w[f + 1], w[f + 3], w[f + 5], 0);
     }
-    if (animation != -1 && level.animations.inRange(animation)) {
-        const Animation &a = level.animations[animation];
-        int64_t size = level.generation == 1 ? m.meshCount * 2 + 10 : a.frameSize;
-        f = a.frameOffset / 2 + (static_cast<int64_t>(frame) - a.frameStart) * size;
-    }
-    // The keyframe header (box, root offset and, in generation 1, the rotation count).
-    const int64_t rotationStart = f + (level.generation == 1 ? 10 : 9);
+    f = keyframeStart(level, m, animation, frame);
+    const int64_t rotationStart = f + keyframeHeaderWords(level);
     if (f < 0 || rotationStart > level.frames.count()) return;
     float ox = level.frames[f + 6], oy = level.frames[f + 7], oz = level.frames[f + 8];
     int64_t cursor = rotationStart;
 
-    int32_t n = m.meshCount;
-    if (m.startingMesh + n >= level.meshes.count()) n = level.meshes.count() - m.startingMesh;
+    const int32_t n = drawnMeshCount(level, m);
 
     // The mesh tree pushes and pops the matrix stack. A bad tree may ask for more of either than
     // it can have: pops are only made for the tree's own pushes and pushes stop at the stack's
@@ -262,13 +281,44 @@ void drawCharacterItem(Level &level, uint32_t mask) {
     glPopMatrix();
 }
 
+float movableReach(const Level &level, int32_t movableIndex, int32_t animation, int32_t frame) {
+    if (!level.movables.inRange(movableIndex)) return -1;
+    const Movable &m = level.movables[movableIndex];
+    const int64_t f = keyframeStart(level, m, animation, frame);
+    if (f < 0 || f + keyframeHeaderWords(level) > level.frames.count()) return -1;
+    // Each mesh's origin lies within the root offset plus the offsets of the tree leading to it,
+    // turned however the keyframe turns them; its vertices within its own reach of that.
+    float reach = length(level.frames[f + 6], level.frames[f + 7], level.frames[f + 8]);
+    const int32_t n = drawnMeshCount(level, m);
+    float widest = 0;
+    uint64_t k = m.meshTreeIndex;
+    for (int32_t i = 0; i < n; ++i) {
+        if (i > 0 && level.meshTrees.count() > 0) {
+            reach += length(static_cast<int16_t>(treeWord(level, k + 1)), static_cast<int16_t>(treeWord(level, k + 2)),
+                             static_cast<int16_t>(treeWord(level, k + 3)));
+            k += 4;
+        }
+        const int32_t meshIndex = m.startingMesh + i;
+        if (!level.meshes.inRange(meshIndex)) continue;
+        const Mesh &mesh = level.meshes[meshIndex];
+        if (mesh.vertices.count() == 5 || mesh.vertices.count() == 0) continue; // never drawn
+        if (mesh.opaqueBufferName == 0) return -1; // its batches are built when it is next drawn
+        const Vec4 &lo = mesh.boundsMin, &hi = mesh.boundsMax;
+        widest = std::max(widest, length(std::max(std::fabs(lo.x), std::fabs(hi.x)),
+                                         std::max(std::fabs(lo.y), std::fabs(hi.y)),
+                                         std::max(std::fabs(lo.z), std::fabs(hi.z))));
+    }
+    return reach + widest;
+}
+
 void drawItems(Level &level, uint32_t mask) {
     if (level.items.count() == 0) return;
     setRenderState(mask);
     for (int32_t i = 0; i < level.items.count(); ++i) {
         const Item &item = level.items[i];
         if (item.movableIndex == -1 || item.movableIndex == 0) continue;
-        if (itemInView(level, item)) {
+        if (itemInView(level, item) &&
+            itemReachInView(item, movableReach(level, item.movableIndex, item.currentAnimation, item.currentFrame))) {
             glPushMatrix();
             placeItem(item);
             drawItemMovable(level, item.movableIndex, item, mask);

@@ -17,6 +17,10 @@ void drawMovable(Level &level, int32_t movableIndex, int32_t animation, int32_t 
 void drawRoomStatics(Level &level, int32_t roomIndex, uint32_t mask);
 void drawRoomStaticsTRC(Level &level, int32_t roomIndex, uint32_t mask);
 void drawCharacterItem(Level &level, uint32_t mask);
+// How far from its origin any vertex of the movable can lie when posed at keyframe `frame` of
+// `animation`, whatever the keyframe's rotations; -1 when that cannot be told (the keyframe is
+// out of range, or a mesh's batches are not built yet).
+float movableReach(const Level &level, int32_t movableIndex, int32_t animation, int32_t frame);
 // Every item with a movable other than 0, each followed by one animation tick.
 void drawItems(Level &level, uint32_t mask);
 // The movable carrying the character's skin (joints = false) or joints in generations 3-5; 0 if none.

@@ -76,6 +76,12 @@ bool itemInView(const Level &level, const Item &item) {
     return !outside(subtract(min, margin), add(max, margin));
 }
 
+bool itemReachInView(const Item &item, float reach) {
+    if (!g_active || !(reach >= 0)) return true;
+    const Vec4 r = make(reach, reach, reach);
+    return !outside(subtract(item.position, r), add(item.position, r));
+}
+
 bool roomSpritesInView(const Level &level, int32_t room) {
     if (!g_active || !level.rooms.inRange(room)) return true;
     const Room &r = level.rooms[room];

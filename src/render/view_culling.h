@@ -1,7 +1,8 @@
 // Drawing only what the camera can see: rooms whose bounds lie wholly outside the view
 // frustum are skipped, with their statics (each by its own box) and their items (by the room
 // they stand in, with a margin for limbs that reach past it; an item outside every room is
-// always drawn). The picture is the one drawing everything gives: the first frame after a
+// always drawn). An item in view by its room is also tested by how far its posed meshes can
+// reach from it. The picture is the one drawing everything gives: the first frame after a
 // load draws everything, so every batch is built in the order and with the colours it always
 // was, and a batch that is still missing later is drawn (built) whatever the frustum says.
 #pragma once
@@ -23,6 +24,9 @@ bool roomInView(const Level &level, int32_t room);    // rooms (generations 1 to
 bool roomTRCInView(const Level &level, int32_t room); // the fifth generation's rooms
 bool staticInView(const Level &level, const RoomStatic &placed);
 bool itemInView(const Level &level, const Item &item);
+// The item's own test: everything it draws lies within `reach` of its position (negative: not
+// known, so it is drawn).
+bool itemReachInView(const Item &item, float reach);
 // A room's sprites stand on its vertices but reach past its bounds: the room's box with the
 // items' margin.
 bool roomSpritesInView(const Level &level, int32_t room);

@@ -1,5 +1,6 @@
 // Rooms, statics and items out of view are skipped, and the picture is exactly the one drawing
 // everything gives, from inside the level, outside it, into a corner and straight up.
+#include "levelgen/builder.h"
 #include "render_fixture.h"
 
 #include "render/view_culling.h"
@@ -63,4 +64,48 @@ TEST(ViewCulling, ARoomStraddlingTheEdgeOfTheViewIsDrawn) {
         for (int x = 0; x < kSize; ++x) red += f.at(x, y).r > 128 ? 1 : 0;
     EXPECT_GT(red, 0);
     EXPECT_LT(red, kSize * kSize);
+}
+
+TEST(ViewCulling, AnItemWhoseLimbReachesIntoViewIsDrawn) {
+    // Two cubes: one at the item's origin, well left of the view, and one 1500 to its right on
+    // the mesh tree, inside the view. The item's own box and its room say nothing here: the
+    // room is empty, and only the tree's offset brings the second cube into view.
+    levelgen::LevelDesc d;
+    d.pages = {flatPage(255, 0, 0)};
+    d.textureRects = {inner(0)};
+    d.rooms.resize(1);
+    d.meshes = {levelgen::boxMesh({-60, -60, -60}, {60, 60, 60}, 0),
+                levelgen::boxMesh({-60, -60, -60}, {60, 60, 60}, 0)};
+    d.meshTrees = {0, 1500, 0, 0};
+    levelgen::Keyframe k;
+    k.rotations = {{0, 0, 0}, {0, 0, 0}};
+    levelgen::Animation a;
+    a.keyframes = {k};
+    d.animations = {a};
+    levelgen::Movable character;
+    character.objectId = 0;
+    levelgen::Movable m;
+    m.objectId = 100;
+    m.meshCount = 2;
+    m.animation = 0;
+    d.movables = {character, m};
+    levelgen::Item standIn; // item 0 would otherwise be drawn as the character, always
+    standIn.z = 2000; // behind the camera
+    levelgen::Item item;
+    item.typeId = 100;
+    item.x = -2800, item.z = -2000; // the view spans x -2000 to 2000 at this depth
+    item.intensity1 = 0;
+    d.items = {standIn, item};
+    LevelPtr level = loadLevel(d, levelgen::Format::TR4);
+    const View ahead{0, 0, 0, 0, 0};
+    viewCullingEnabled = false;
+    drawFrame(*level, ahead); // builds
+    const Frame all = drawFrame(*level, ahead);
+    viewCullingEnabled = true;
+    const Frame culled = drawFrame(*level, ahead);
+    int red = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) red += culled.at(x, y).r > 128 ? 1 : 0;
+    EXPECT_GT(red, 0);
+    EXPECT_TRUE(all.pixels == culled.pixels);
 }
