@@ -2,6 +2,7 @@
 // hand-off to the worker), the worker's encode time per frame for each codec, and the frame
 // rate of a frame loop that draws a level with and without a recording running. Without a
 // display it re-runs itself under xvfb-run.
+#include "bench_support.h"
 #include "capture/capture.h"
 #include "capture/video_writer.h"
 #include "engine/engine.h"
@@ -27,7 +28,7 @@
 #include <vector>
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 constexpr int kWidth = 1280, kHeight = 720;
 
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
@@ -62,10 +63,8 @@ double loopRate(Engine &engine, Level &level, int frames) {
 
 int main(int argc, char **argv) {
     (void)argc;
-    const char *display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1920x1200x24 -nolisten tcp", argv[0], (char *)nullptr);
-        std::fprintf(stderr, "bench_capture: no display and no xvfb-run\n");
+    if (!bench::haveDisplay()) {
+        bench::rerunUnderXvfb(argv, "bench_capture", "1920x1200x24");
         return 1;
     }
     const std::string folder = std::filesystem::temp_directory_path() / ("vx-bench-capture-" + std::to_string(getpid()));

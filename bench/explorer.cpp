@@ -2,6 +2,7 @@
 // on its Items tab (the Dear ImGui frame and its drawing), and of filtering every item row for
 // one keystroke of a search. Goals: 2 ms a frame, 1 ms a filter. Without a display it re-runs
 // itself under xvfb-run.
+#include "bench_support.h"
 #include "app/explorer_rows.h"
 #include "app/explorer_table.h"
 #include "app/level_explorer.h"
@@ -26,22 +27,17 @@
 #include <memory>
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::milliseconds;
 // A view of 640 x 480, the window at the size and place it first opens with.
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kFrames = 200, kFilters = 200, kRounds = 5;
 
-double milliseconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
 } // namespace
 
 int main(int, char **argv) {
-    const char *display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", argv[0],
-               (char *)nullptr);
-        std::fprintf(stderr, "bench_explorer: no display and no xvfb-run\n");
+    if (!bench::haveDisplay()) {
+        bench::rerunUnderXvfb(argv, "bench_explorer");
         return 1;
     }
     std::string error;

@@ -2,6 +2,7 @@
 // full of turning thumbnails (seven cards each) and the banner, against the same edit-mode frame
 // with the lists and banner hidden (F6). Large level, 640 x 480. Without a display it re-runs
 // itself under xvfb-run.
+#include "bench_support.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
@@ -9,6 +10,7 @@
 #include "level/level.h"
 #include "level/load_driver.h"
 #include "levelgen/levelgen.h"
+#include "large_level_views.h"
 #include "platform/platform.h"
 #include "render/atlas.h"
 #include "render/debug_overlay.h"
@@ -26,16 +28,12 @@
 #include <string>
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::cpuSeconds;
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kFrames = 30;
 constexpr int kRounds = 5;
 
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u); // llvmpipe's threads are ours: their time counts
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // One frame as the main loop draws it, without the post-processing: the level, then the overlay.
 void drawFrame(Engine &engine, Level &level) {
@@ -87,11 +85,8 @@ void setMode(Level &level, bool overlay) {
 } // namespace
 
 int main(int argc, char **argv) {
-    const char *display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", argv[0],
-               (char *)nullptr);
-        std::fprintf(stderr, "bench_overlay: no display and no xvfb-run\n");
+    if (!bench::haveDisplay()) {
+        bench::rerunUnderXvfb(argv, "bench_overlay");
         return 1;
     }
     (void)argc;
@@ -122,9 +117,12 @@ int main(int argc, char **argv) {
     while (!uploadTexturePages(*level)) {
     }
     Camera &camera = engine->camera;
-    camera.position = camera.targetPosition = make(3 * 1024, -1024, 3 * 1024);
-    camera.yaw = camera.targetYaw = 45;
-    camera.pitch = camera.targetPitch = -10;
+    auto look = [&](const LargeLevelView &v) {
+        camera.position = camera.targetPosition = make(v.x, v.y, v.z);
+        camera.yaw = camera.targetYaw = v.yaw;
+        camera.pitch = camera.targetPitch = v.pitch;
+    };
+    look(kLargeLevelViews[0]);
 
     // First visits build the batches of rooms, meshes and the cards' meshes.
     for (bool edit : {true, false}) {
@@ -137,26 +135,31 @@ int main(int argc, char **argv) {
         cards += std::abs(300 * i - 900) < 1000;
     for (int i = 0; i < level->meshLinks.count(); ++i)
         cards += std::abs(300 * i - 900) < 1000;
-
-    Cost hidden, shown;
-    for (int round = 0; round < kRounds; ++round) { // interleaved, so load from elsewhere hits both alike
-        setMode(*level, false);
-        measure(*engine, hidden, [&] { drawFrame(*engine, *level); });
-        setMode(*level, true);
-        measure(*engine, shown, [&] { drawFrame(*engine, *level); });
-    }
-
     std::printf("level: %d rooms, %d movables, %d mesh links, %d items; %d cards in edit mode\n",
                 level->rooms.count(), level->movables.count(), level->meshLinks.count(), level->items.count(),
                 cards);
-    std::printf("%-44s %8s %8s %12s\n", "640x480, best of 5 rounds of 30 frames", "fps", "ms", "cpu ms");
-    auto row = [](const char *name, const Cost &c) {
-        std::printf("%-44s %8.1f %8.2f %12.2f\n", name, 1 / c.wall, 1000 * c.wall, 1000 * c.cpu);
-    };
-    row("edit mode, lists and banner hidden (F6)", hidden);
-    row("edit mode, both lists full, banner", shown);
-    std::printf("overlay adds %.1f %% by wall clock, %.1f %% by cpu time (goal at most 30 %%)\n",
-                100 * (shown.wall / hidden.wall - 1), 100 * (shown.cpu / hidden.cpu - 1));
+    std::printf("640x480, best of %d rounds of %d frames; ms a frame (cpu ms)\n%-34s %16s %16s %8s\n", kRounds,
+                kFrames, "view", "lists hidden", "lists and banner", "adds");
+
+    // The overlay costs about the same in every view; what it adds to the frame depends on the view.
+    double hiddenSeconds = 0, shownSeconds = 0;
+    for (const LargeLevelView &v : kLargeLevelViews) {
+        look(v);
+        setMode(*level, false);
+        drawFrame(*engine, *level); // rooms first in view are built
+        Cost hidden, shown;
+        for (int round = 0; round < kRounds; ++round) { // interleaved, so load from elsewhere hits both alike
+            setMode(*level, false);
+            measure(*engine, hidden, [&] { drawFrame(*engine, *level); });
+            setMode(*level, true);
+            measure(*engine, shown, [&] { drawFrame(*engine, *level); });
+        }
+        hiddenSeconds += hidden.wall, shownSeconds += shown.wall;
+        std::printf("%-34s %7.2f (%6.2f) %7.2f (%6.2f) %7.1f%%\n", v.name, 1000 * hidden.wall, 1000 * hidden.cpu,
+                    1000 * shown.wall, 1000 * shown.cpu, 100 * (shown.wall / hidden.wall - 1));
+    }
+    std::printf("over the views (one frame of each): the overlay adds %.1f %% (goal at most 30 %%)\n",
+                100 * (shownSeconds / hiddenSeconds - 1));
     deleteLevelTextures(*level);
     shutDownEngine(*engine);
     return 0;

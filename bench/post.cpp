@@ -1,6 +1,7 @@
 // The cost of the post-processing passes (ambient occlusion, bloom) at two render resolutions,
 // and the frame rate of the large level rendered into a target and blitted to the window with
 // both passes on against both off. Without a display it re-runs itself under xvfb-run.
+#include "bench_support.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
@@ -26,20 +27,14 @@
 #include <string>
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::cpuSeconds;
+using bench::seconds;
 // The frames are rendered at 640 x 480 and shown 1:1; the passes alone are timed into targets.
 constexpr int kWindowWidth = 640, kWindowHeight = 480;
 constexpr int kRounds = 5;
 
-double seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
 
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u); // llvmpipe's threads are ours: their time counts
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // Seconds per call by the wall clock and by the CPU time of the process (steadier on a busy
 // machine; with llvmpipe's threads it may exceed the wall time); the best of the rounds.
@@ -91,11 +86,8 @@ void blit(Engine &engine, const RenderTarget &target) {
 } // namespace
 
 int main(int, char **argv) {
-    const char *display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", argv[0],
-               (char *)nullptr);
-        std::fprintf(stderr, "bench_post: no display and no xvfb-run\n");
+    if (!bench::haveDisplay()) {
+        bench::rerunUnderXvfb(argv, "bench_post");
         return 1;
     }
     std::string error;

@@ -2,6 +2,7 @@
 // vertex buffers drawn in one tight loop (each with the matrix it was drawn with, nothing else),
 // and the time from the end of a load to the last page in the atlas. Without a display it
 // re-runs itself under xvfb-run.
+#include "bench_support.h"
 #include "engine/camera.h"
 #include "large_level_views.h"
 #include "engine/engine.h"
@@ -28,14 +29,13 @@
 #include <vector>
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::cpuSeconds;
+using bench::seconds;
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kFrames = 30;
 constexpr int kRounds = 5;
 
-double seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
 
 void beginFrame(Engine &engine) {
     setViewport(engine, kWidth, kHeight);
@@ -83,11 +83,6 @@ void drawFloorFrame(Engine &engine, const Level &level, const std::vector<Buffer
     glDisable(GL_LIGHTING);
 }
 
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u); // llvmpipe's threads are ours: their time counts
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // Seconds per frame, by the wall clock and by the CPU time of the process (steadier on a busy
 // machine); the best of the rounds given.
@@ -109,11 +104,8 @@ template <typename Draw> void measure(Engine &engine, Cost &cost, Draw draw) {
 } // namespace
 
 int main(int argc, char **argv) {
-    const char *display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", argv[0],
-               (char *)nullptr);
-        std::fprintf(stderr, "bench_render: no display and no xvfb-run\n");
+    if (!bench::haveDisplay()) {
+        bench::rerunUnderXvfb(argv, "bench_render");
         return 1;
     }
     (void)argc;

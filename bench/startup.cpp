@@ -2,6 +2,7 @@
 // frame, and the CPU share of an idle window held at the 60 fps cap. The parent starts itself
 // as a child (so the time includes exec, dynamic linking and static initialisation) and reads
 // the child's figures from a pipe. Without a display it re-runs itself under xvfb-run.
+#include "bench_support.h"
 #include "app/main_window.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
@@ -21,7 +22,8 @@
 #include <vector>
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::cpuSeconds;
 
 // The idle stretch starts once the picture has come to rest: the refusal of the missing level
 // shows for 500 frames and then slides out (a few seconds more on a busy machine). It is timed
@@ -37,11 +39,6 @@ double g_idleCpuStart = 0;
 long long g_idlePresentedStart = 0;
 Clock::time_point g_idleWallStart, g_firstFrame;
 
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 void afterFrame(MainWindow &mainWindow) {
     if (framesEnded == 1) {
@@ -161,9 +158,7 @@ int main(int argc, char **argv) {
     if ((!display || !*display) && !std::getenv("VX_BENCH_NO_XVFB")) {
         setenv("VX_BENCH_NO_XVFB", "1", 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1920x1200x24 -nolisten tcp", argv[0],
-               static_cast<char *>(nullptr));
-        std::fprintf(stderr, "bench_startup: no display and no xvfb-run\n");
+        bench::rerunUnderXvfb(argv, "bench_startup", "1920x1200x24");
         return 1;
     }
     char self[4096];
