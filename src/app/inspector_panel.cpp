@@ -1,4 +1,4 @@
-// The animation inspector panel (a Dear ImGui window over the view): the scroll bar, its
+// The animation inspector panel (a Dear ImGui window over the view): the slider, its
 // caption, the list of the animation, following the character, copying the list.
 #include "app/inspector_panel.h"
 
@@ -31,7 +31,7 @@ Look g_lastLook;
 float g_scrollX = 0, g_scrollY = 0;
 bool g_scrollToTop = false;
 // The double click on the view is the one thing that shows or hides the SSAO panel; it also
-// takes the scroll bar's maximum, so a flip of that panel means a double click happened.
+// takes the slider's maximum, so a flip of that panel means a double click happened.
 bool g_ssaoPanelSeen = false;
 
 void takeMaximum(InspectorPanel &panel, Level &level) {
@@ -40,30 +40,30 @@ void takeMaximum(InspectorPanel &panel, Level &level) {
 }
 
 void buildWindow(InspectorPanel &panel, const Level *level) {
-    const ImVec4 buttonFace(0xF0 / 255.0f, 0xF0 / 255.0f, 0xF0 / 255.0f, 1);
+    const ImVec4 lightGrey(0xF0 / 255.0f, 0xF0 / 255.0f, 0xF0 / 255.0f, 1);
     const ImVec4 nearBlack(0x36 / 255.0f, 0x36 / 255.0f, 0x36 / 255.0f, 1);
-    const ImVec4 silver(0xC0 / 255.0f, 0xC0 / 255.0f, 0xC0 / 255.0f, 1);
+    const ImVec4 listText(0xC0 / 255.0f, 0xC0 / 255.0f, 0xC0 / 255.0f, 1);
     const ImVec4 black(0, 0, 0, 1);
     ImGui::SetNextWindowPos(ImVec2(kInspectorLeft, kInspectorTop), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(kInspectorWidth, kInspectorHeight), ImGuiCond_Always);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, buttonFace);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 5); // the panel's 10 x 10 round corners
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, lightGrey);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 5); // softly rounded corners
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 1.5f)); // 16-pixel bar and buttons
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 1.5f)); // 16-pixel slider and buttons
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings;
     if (ImGui::Begin("Animation Inspector", nullptr, flags)) {
         ImGui::SetCursorPos(ImVec2(8, 8));
         ImGui::SetNextItemWidth(185);
-        // A bar over an empty table still needs a range to draw.
+        // A slider over an empty table still needs a range to draw.
         const int maximum = std::max(0, panel.scrollMaximum);
         if (ImGui::SliderInt("##animation", &panel.scrollPosition, 0, maximum, "%d",
                              ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput))
             panel.followCharacter = false; // the user picks from now on
         if (level && panel.scrollPosition != panel.listedPosition) listInspectedAnimation(*level);
 
-        // The caption's row keeps to the panel's light face: black text, light controls.
+        // The caption's row keeps to the panel's light background: black text, light controls.
         ImGui::PushStyleColor(ImGuiCol_Text, black);
         ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(1, 1, 1, 1));
         ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0.9f, 0.95f, 1, 1));
@@ -91,7 +91,7 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
 
         ImGui::SetCursorPos(ImVec2(8, 48));
         ImGui::PushStyleColor(ImGuiCol_ChildBg, nearBlack);
-        ImGui::PushStyleColor(ImGuiCol_Text, silver);
+        ImGui::PushStyleColor(ImGuiCol_Text, listText);
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0)); // 13-pixel items
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 0));
         if (ImGui::BeginChild("##lines", ImVec2(185, 537), false, ImGuiWindowFlags_HorizontalScrollbar)) {

@@ -1,4 +1,4 @@
-// The animation inspector panel: a scroll bar that picks an animation of the level, its caption
+// The animation inspector panel: a slider that picks an animation of the level, its caption
 // and the list of what the animation holds (header, state changes, dispatches, commands).
 #pragma once
 
@@ -14,7 +14,7 @@ struct InspectorPanel {
     bool visible = false;         // hidden (and so out of reach) until the key opens it
     int scrollPosition = 0;   // the animation listed
     int scrollMaximum = 0;    // animations - 1, from a double click on the view or the key
-    bool followCharacter = true;  // the character's animation, until the user moves the bar
+    bool followCharacter = true;  // the character's animation, until the user moves the slider
     int listedPosition = INT_MIN; // the position the list was built for (INT_MIN: build it again)
     int selectedLine = -1;        // the line clicked in the list
     AnimationInspectorList list;  // the caption and the lines
@@ -22,10 +22,10 @@ struct InspectorPanel {
 extern InspectorPanel gInspectorPanel;
 constexpr int kInspectorLeft = 16, kInspectorTop = 40, kInspectorWidth = 201, kInspectorHeight = 593;
 
-// The key opens or closes the panel. Opening takes the scroll bar's maximum from the level, as a
+// The key opens or closes the panel. Opening takes the slider's maximum from the level, as a
 // double click does, and lists the animation again, following the character.
 void toggleInspectorPanel(Level &level);
-// The scroll bar moved: the list is built for its position. The caller holds the tables.
+// The slider moved: the list is built for its position. The caller holds the tables.
 void listInspectedAnimation(const Level &level);
 // The whole list as text, the caption first, one line each (for the clipboard).
 std::string inspectorText(const InspectorPanel &panel);

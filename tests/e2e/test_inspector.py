@@ -1,7 +1,7 @@
 """The animation read-out and the animation inspector in the real window: left Ctrl + T shows the
 character's animation state over the view while it walks (and all of it inside the view), I opens
 the inspector with the list of the character's animation, the list follows the character until
-the user moves the bar, and Copy puts the list on the clipboard (read back with xclip)."""
+the user moves the slider, and Copy puts the list on the clipboard (read back with xclip)."""
 import os
 import subprocess
 import sys
@@ -25,7 +25,7 @@ def blue(p):  # the "Avail State" lines, colour (0.2, 0.2, 0.7)
     return p[2] > 120 and p[0] < 80 and p[1] < 80
 
 
-def silver(p):  # the list's text
+def list_text(p):  # the list's light grey text
     return all(abs(c - 0xC0) < 40 for c in p)
 
 
@@ -91,14 +91,14 @@ class InspectorTest(unittest.TestCase):
         wx, wy = self.x + left, self.y + top
 
         def list_text(shot):
-            return shot.count(wx + 8, wy + 48, wx + 193, wy + 300, silver)
+            return shot.count(wx + 8, wy + 48, wx + 193, wy + 300, list_text)
 
         self.assertEqual(list_text(vxe2e.screenshot()), 0)
         app.key("i")
         self.assertTrue(vxe2e.wait_until(lambda: list_text(vxe2e.screenshot()) > 500, timeout=10), app.cwd)
         shot = vxe2e.screenshot(os.path.join(app.cwd, "inspector.png"))
-        face = shot.pixel(wx + width - 3, wy + height // 2)
-        self.assertTrue(all(c > 220 for c in face), face)  # the panel's light face
+        background = shot.pixel(wx + width - 3, wy + height // 2)
+        self.assertTrue(all(c > 220 for c in background), background)  # the panel's light background
         self.assertEqual(shot.pixel(wx + 100, wy + 560), (0x36, 0x36, 0x36))  # the list's colour
 
         # Copy: the caption and the list, as text. The demo character stands in animation 0.
@@ -118,7 +118,7 @@ class InspectorTest(unittest.TestCase):
                 time.sleep(1.0)
                 app.click(wx + 8 + 185 - 10, wy + 38)
                 self.assertNotEqual(clipboard_text().splitlines()[0], "Animation 0")
-                # ... until the user moves the bar (to its left end).
+                # ... until the user moves the slider (to its left end).
                 app.click(wx + 10, wy + 16)
                 time.sleep(0.5)
                 app.click(wx + 8 + 185 - 10, wy + 38)
