@@ -25,7 +25,7 @@ def blue(p):  # the "Avail State" lines, colour (0.2, 0.2, 0.7)
     return p[2] > 120 and p[0] < 80 and p[1] < 80
 
 
-def list_text(p):  # the list's light grey text
+def light_grey(p):  # the list's light grey text
     return all(abs(c - 0xC0) < 40 for c in p)
 
 
@@ -91,7 +91,7 @@ class InspectorTest(unittest.TestCase):
         wx, wy = self.x + left, self.y + top
 
         def list_text(shot):
-            return shot.count(wx + 8, wy + 48, wx + 193, wy + 300, list_text)
+            return shot.count(wx + 8, wy + 48, wx + 193, wy + 300, light_grey)
 
         self.assertEqual(list_text(vxe2e.screenshot()), 0)
         app.key("i")
