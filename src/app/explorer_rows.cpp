@@ -1,12 +1,10 @@
 // The explorer's row builders and the go-to goal.
 #include "app/explorer_rows.h"
 
-#include "base/format.h"
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
+#include "base/format.h"
 #include "level/level.h"
 #include "sim/collision.h"
 #include "sim/floor_data.h"
@@ -16,7 +14,6 @@ namespace {
 
 constexpr float kGoToPitch = 30.0f; // degrees down onto the thing
 constexpr float kItemReach = 1536.0f, kStaticReach = 1536.0f, kSectorReach = 2048.0f;
-
 
 ExplorerCell hexCell(unsigned value, const char *suffix = "") {
     return numberTextCell(formatString("0x%04X%s", value, suffix), value);

@@ -62,6 +62,8 @@ float drawTextF(Engine &engine, float x, float y, float size, const char *format
 float lineAdvance(Engine &engine, int32_t font, float size);
 // The flat-text size at which a line is `lineHeight` of the view high (debug text set in rows).
 float textSizeForLineHeight(const Engine &engine, float lineHeight);
+// The row height of the debug read-outs (animation state, floor data), in view heights.
+constexpr float kDebugTextRow = 0.025f;
 // One flat character with its top-left corner at (x, y) (projection set by the caller); returns
 // its advance.
 float drawGlyph(Engine &engine, int32_t font, uint8_t character, float x, float y, float size);

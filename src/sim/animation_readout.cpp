@@ -10,14 +10,8 @@
 #include "level/level.h"
 #include "sim/animation.h"
 
-#include <cstdarg>
-#include <cstdio>
 
 namespace {
-// The read-out's rows are 0.025 of the view apart; a row needs that much room below its top.
-constexpr float kReadoutRow = 0.025f;
-
-
 // Operand words after an opcode, as the inspector reads them.
 int inspectorOperands(int16_t op) {
     switch (op) {
@@ -30,7 +24,7 @@ int inspectorOperands(int16_t op) {
 }
 
 void addText(std::vector<ReadoutText> &texts, float x, float y, float r, float g, float b, std::string text) {
-    if (y + kReadoutRow > 1.0f) return; // below the view's bottom edge
+    if (y + kDebugTextRow > 1.0f) return; // a row needs that much room below its top
     ReadoutText t;
     t.x = x, t.y = y;
     t.colour[0] = r, t.colour[1] = g, t.colour[2] = b, t.colour[3] = 1;
@@ -115,7 +109,7 @@ void characterAnimationReadout(Level &level, int32_t itemIndex, std::vector<Read
             const int32_t si = a.stateChangeIndex + i;
             if (!level.stateChanges.inRange(si)) break;
             const std::string line = formatString("Avail State %d ", level.stateChanges[si].stateId);
-            const float row = static_cast<float>(i + 2) * 0.025f;
+            const float row = static_cast<float>(i + 2) * kDebugTextRow;
             // The shadow first, then the text over it, up and left by two thousandths.
             addText(texts, 0.0025f, row + 0.007f, 0, 0, 0, line);
             addText(texts, 0.0005f, row + 0.005f, 0.2f, 0.2f, 0.7f, line);
@@ -127,7 +121,7 @@ void characterAnimationReadout(Level &level, int32_t itemIndex, std::vector<Read
             addText(texts, 0.5f, 0.75f, 0, 0.7f, 0.5f, formatString("AnimCom Watchdog: %d", commandWatchdog));
             const int32_t lines = commandLogCount < kCommandLogLines ? commandLogCount : kCommandLogLines;
             for (int32_t n = 0; n < lines; ++n)
-                addText(texts, 0.5f, static_cast<float>(n + 1) * 0.025f + 0.75f, 0, 0.7f, 0.5f,
+                addText(texts, 0.5f, static_cast<float>(n + 1) * kDebugTextRow + 0.75f, 0, 0.7f, 0.5f,
                         commandLog[n]);
         }
         --commandWatchdog;
@@ -156,7 +150,7 @@ void drawCharacterAnimationReadout(Level &level, int32_t itemIndex) {
     // The read-out's rows are 0.025 of the view apart and its state text takes two of them: at
     // size 65 a line of this font is 0.055 high and the state line is wider than the view, so
     // the rows would pile onto each other. The size is chosen so that a line is one row high.
-    const float size = textSizeForLineHeight(engine, kReadoutRow);
+    const float size = textSizeForLineHeight(engine, kDebugTextRow);
     for (const ReadoutText &t : texts) {
         glColor4f(t.colour[0], t.colour[1], t.colour[2], t.colour[3]);
         drawTextF(engine, t.x, t.y, size, "%s", t.text.c_str());

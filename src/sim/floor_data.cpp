@@ -14,12 +14,12 @@ void describeFloorData(Level &level, uint32_t index) {
     setTextureUnits(engine, true, false, false, false);
     setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND);
     if (index != 0) glColor4f(0.7f, 0.7f, 0.7f, 1.0f);
-    // The lines are 0.025 of the view apart: at size 65 a line is twice that high and the
+    // The lines are a debug row apart: at size 65 a line is twice that high and the
     // longest run off the right edge. One row high, they stay apart and inside the view.
     struct Sink {
         Engine *engine;
         float size;
-    } sink{&engine, textSizeForLineHeight(engine, 0.025f)};
+    } sink{&engine, textSizeForLineHeight(engine, kDebugTextRow)};
     listFloorData(
         level, index,
         [](void *context, float x, float y, const char *text) {
