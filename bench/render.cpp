@@ -13,6 +13,7 @@
 #include "levelgen/levelgen.h"
 #include "platform/platform.h"
 #include "render/atlas.h"
+#include "render/mesh_batch.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
 #include "render/view_culling.h"
@@ -212,9 +213,11 @@ int main(int argc, char **argv) {
 
     // Eight fixed views, drawn with the frustum culling against the floor of drawing every
     // buffer of the level from the same view (the draws RenderLevel makes without culling).
-    std::printf("\n%-34s %6s %9s %9s %9s %7s\n", "view (640x480, culling on)", "rooms", "fps", "floor fps",
-                "cpu ms", "ratio");
-    double sumFps = 0, sumFloorFps = 0, sumSeconds = 0, sumFloorSeconds = 0;
+    // "one by one": culled, but every item mesh drawn on its own rather than in the stream; its
+    // ratio to the floor is culling's share of the gain alone.
+    std::printf("\n%-34s %6s %9s %9s %9s %9s %7s\n", "view (640x480, culling on)", "rooms", "fps", "1 by 1 fps",
+                "floor fps", "cpu ms", "ratio");
+    double sumFps = 0, sumFloorFps = 0, sumSeconds = 0, sumFloorSeconds = 0, sumSingleFps = 0;
     for (const LargeLevelView &v : kLargeLevelViews) {
         camera.position = camera.targetPosition = make(v.x, v.y, v.z);
         camera.yaw = camera.targetYaw = v.yaw;
@@ -228,20 +231,26 @@ int main(int argc, char **argv) {
         viewCullingEnabled = true;
         drawLevelFrame(*engine, *level);
         const int32_t shown = roomsInViewCount(*level);
-        Cost culled, floor;
+        Cost culled, single, floor;
         for (int round = 0; round < kRounds; ++round) {
             measure(*engine, culled, [&] { drawLevelFrame(*engine, *level); });
+            meshBatchingEnabled = false;
+            measure(*engine, single, [&] { drawLevelFrame(*engine, *level); });
+            meshBatchingEnabled = true;
             measure(*engine, floor, [&] { drawFloorFrame(*engine, *level, everything, true); });
         }
         sumFps += 1 / culled.wall;
+        sumSingleFps += 1 / single.wall;
         sumSeconds += culled.wall, sumFloorSeconds += floor.wall;
         sumFloorFps += 1 / floor.wall;
-        std::printf("%-34s %6d %9.1f %9.1f %9.2f %7.2f\n", v.name, shown, 1 / culled.wall, 1 / floor.wall,
-                    1000 * culled.cpu, floor.wall / culled.wall);
+        std::printf("%-34s %6d %9.1f %9.1f %9.1f %9.2f %7.2f\n", v.name, shown, 1 / culled.wall, 1 / single.wall,
+                    1 / floor.wall, 1000 * culled.cpu, floor.wall / culled.wall);
     }
     const double n = sizeof kLargeLevelViews / sizeof kLargeLevelViews[0];
     std::printf("mean over the views: %.1f fps culled, %.1f fps draw-everything floor: %.2f x (goal 2 x)\n",
                 sumFps / n, sumFloorFps / n, sumFps / sumFloorFps);
+    std::printf("culling alone (items one by one): %.1f fps, %.2f x the floor\n", sumSingleFps / n,
+                sumSingleFps / sumFloorFps);
     // The mean of the rates leans on the light views; one frame of each view leans on the heavy.
     std::printf("one frame of each view: %.1f ms culled, %.1f ms floor: %.2f x\n", 1000 * sumSeconds,
                 1000 * sumFloorSeconds, sumFloorSeconds / sumSeconds);

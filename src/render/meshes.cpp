@@ -7,6 +7,7 @@
 #include "engine/render_state.h"
 #include "level/level.h"
 #include "render/batch_records.h"
+#include "render/mesh_batch.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
 #include "render/room_geometry.h"
@@ -124,10 +125,15 @@ void drawMesh(Level &level, int32_t meshIndex, Vec4 colour, int32_t lightingWord
     Mesh &mesh = level.meshes[meshIndex];
     if (mesh.vertices.count() == 5) return; // such meshes are never drawn
     if (mesh.opaqueBufferName != 0) {
-        setRenderState(RS_CULL_BACK | RS_CUTOUT);
-        drawLevelBuffer(mesh.opaqueBufferName, mesh.opaqueBatch.bytes, kRecordSize16);
+        if (meshBatchActive()) {
+            appendToMeshBatch(mesh.opaqueBatch.bytes);
+        } else {
+            setRenderState(RS_CULL_BACK | RS_CUTOUT);
+            drawLevelBuffer(mesh.opaqueBufferName, mesh.opaqueBatch.bytes, kRecordSize16);
+        }
     }
     if (mesh.additiveBufferName != 0) {
+        flushMeshBatch(); // the additive part goes over what came before it
         setRenderState(RS_NO_CULL | RS_ADDITIVE);
         glDepthMask(GL_FALSE);
         drawLevelBuffer(mesh.additiveBufferName, mesh.additiveBatch.bytes, kRecordSize16);
@@ -314,6 +320,7 @@ float movableReach(const Level &level, int32_t movableIndex, int32_t animation, 
 void drawItems(Level &level, uint32_t mask) {
     if (level.items.count() == 0) return;
     setRenderState(mask);
+    beginMeshBatch();
     for (int32_t i = 0; i < level.items.count(); ++i) {
         const Item &item = level.items[i];
         if (item.movableIndex == -1 || item.movableIndex == 0) continue;
@@ -326,4 +333,5 @@ void drawItems(Level &level, uint32_t mask) {
         }
         advanceItemAnimation(level, i); // out of view it plays on
     }
+    endMeshBatch();
 }

@@ -15,6 +15,7 @@ std::vector<BufferDrawRecord> *g_recorder = nullptr;
 } // namespace
 
 void recordBufferDraws(std::vector<BufferDrawRecord> *records) { g_recorder = records; }
+bool recordingBufferDraws() { return g_recorder != nullptr; }
 
 void fillBatch(DynArray<uint8_t> &batch, const uint8_t *bytes, size_t n) {
     batch.clear();

@@ -32,6 +32,7 @@ struct BufferDrawRecord {
 };
 // Records each drawLevelBuffer call into `records` (null stops recording).
 void recordBufferDraws(std::vector<BufferDrawRecord> *records);
+bool recordingBufferDraws();
 
 // Deletes every buffer made for the level's rooms and meshes. The Level's tables may already
 // be gone: the names are kept here, not read from the tables. Main thread only, while no table

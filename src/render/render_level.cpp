@@ -10,6 +10,7 @@
 #include "level/level.h"
 #include "level/level_guard.h"
 #include "render/edit_drawing.h"
+#include "render/mesh_batch.h"
 #include "render/meshes.h"
 #include "render/render_buffers.h"
 #include "render/room_geometry.h"
@@ -63,6 +64,7 @@ void setupSceneLighting() {
 }
 
 void setObjectLight(Vec4 colour) {
+    meshBatchLightChanging(colour);
     const GLfloat ambient[4] = {colour.x, colour.y, colour.z, colour.w};
     glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
 }

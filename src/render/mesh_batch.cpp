@@ -1,0 +1,81 @@
+// The pending records are kept in 36-byte float records in eye space, drawn from client memory
+// (no buffer object: the stream changes every frame and is drawn once).
+#include "render/mesh_batch.h"
+
+#include "engine/gl.h"
+#include "engine/render_state.h"
+#include "render/render_buffers.h"
+
+#include <cstring>
+#include <vector>
+
+bool meshBatchingEnabled = true;
+
+namespace {
+bool g_active = false;
+std::vector<uint8_t> g_records;
+Vec4 g_light;
+bool g_lightKnown = false;
+
+struct FloatRecord {
+    float colour[4], u, v, position[3];
+};
+static_assert(sizeof(FloatRecord) == kRecordSizeF, "the stream uses the float record layout");
+} // namespace
+
+void beginMeshBatch() {
+    if (!meshBatchingEnabled || recordingBufferDraws()) return;
+    g_active = true;
+    g_lightKnown = false;
+    g_records.clear();
+}
+
+void endMeshBatch() {
+    if (!g_active) return;
+    flushMeshBatch();
+    g_active = false;
+}
+
+bool meshBatchActive() { return g_active; }
+
+void appendToMeshBatch(const DynArray<uint8_t> &records) {
+    const int32_t n = records.count() / kRecordSize16;
+    if (n <= 0) return;
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const size_t start = g_records.size();
+    g_records.resize(start + static_cast<size_t>(n) * sizeof(FloatRecord));
+    const uint8_t *in = records.data();
+    auto *out = reinterpret_cast<FloatRecord *>(g_records.data() + start);
+    for (int32_t i = 0; i < n; ++i, in += kRecordSize16, ++out) {
+        std::memcpy(out, in, 24); // colour and texture coordinates
+        int16_t p[3];
+        std::memcpy(p, in + 24, sizeof p);
+        const float x = p[0], y = p[1], z = p[2];
+        for (int r = 0; r < 3; ++r)
+            out->position[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+    }
+}
+
+void flushMeshBatch() {
+    if (!g_active || g_records.empty()) return;
+    float saved[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, saved);
+    glLoadIdentity();
+    setRenderState(RS_CULL_BACK | RS_CUTOUT);
+    const auto *base = reinterpret_cast<const FloatRecord *>(g_records.data());
+    glColorPointer(4, GL_FLOAT, kRecordSizeF, base->colour);
+    glTexCoordPointer(2, GL_FLOAT, kRecordSizeF, &base->u);
+    glVertexPointer(3, GL_FLOAT, kRecordSizeF, base->position);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g_records.size() / kRecordSizeF));
+    glLoadMatrixf(saved);
+    g_records.clear();
+}
+
+void meshBatchLightChanging(Vec4 colour) {
+    if (!g_active) return;
+    const bool same = g_lightKnown && std::memcmp(&colour, &g_light, sizeof colour) == 0;
+    if (!same) flushMeshBatch();
+    g_light = colour;
+    g_lightKnown = true;
+}

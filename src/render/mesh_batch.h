@@ -1,0 +1,31 @@
+// One stream for the opaque parts of many small meshes. Thousands of item meshes of a few dozen
+// triangles each cost a software GL driver more in per-draw set-up than in drawing, so inside a
+// batch their opaque records are moved into eye space here and drawn together.
+// Scene lighting is ambient only (no diffuse, no specular), so a vertex's colour does not depend
+// on the matrix it was drawn with. The stream is drawn, in order, before anything else that
+// meshes draw in between (an additive part, a change of the object light) and at the end of
+// the batch, so the picture is the one the separate draws give, up to the rounding of the
+// transform: an edge or a depth tie may fall the other way at a pixel.
+#pragma once
+
+#include <cstdint>
+
+#include "base/dynarray.h"
+#include "base/vec4.h"
+
+// Off: every mesh is drawn on its own, as when buffer draws are being recorded (tests compare).
+extern bool meshBatchingEnabled;
+
+// Starts a batch, unless batching is off or buffer draws are being recorded (each must stay a
+// draw of its own).
+void beginMeshBatch();
+// Draws what is pending and ends the batch.
+void endMeshBatch();
+bool meshBatchActive();
+// Appends 30-byte mesh records, moved by the current modelview matrix.
+void appendToMeshBatch(const DynArray<uint8_t> &records);
+// Draws what is pending with the current render state's textures and depth test, backs culled
+// and alpha tested, and an identity modelview (restored after).
+void flushMeshBatch();
+// Called before the object light changes to `colour`: what is pending was lit by the old one.
+void meshBatchLightChanging(Vec4 colour);
