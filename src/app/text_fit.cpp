@@ -1,36 +1,12 @@
 // Fitting flat text into the view.
 #include "app/text_fit.h"
 
-#include "engine/font.h"
-
 #include <algorithm>
 #include <cmath>
-
-float fittedTextSize(float size, float width, float available) {
-    if (width <= available || available <= 0) return size;
-    return size * width / available;
-}
 
 float sizeForRowHeight(float size, float aspect, float rowHeight) {
     if (rowHeight <= 0) return size;
     return std::max(size, 2 * aspect / rowHeight);
-}
-
-float flatTextWidth(const FontAtlas &font, const char *text, float size) {
-    const GlyphRect &a = font.glyphs['A'];
-    const float unit = (a.right - a.left) * size;
-    if (!text || unit == 0 || size <= 0) return 0;
-    float widest = 0, line = 0;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
-        if (*p == '\n') {
-            widest = std::max(widest, line);
-            line = 0;
-            continue;
-        }
-        const GlyphRect &g = font.glyphs[*p];
-        line += 2 * (g.right - g.left) / unit;
-    }
-    return std::max(widest, line);
 }
 
 MessageFit fitMessage(const std::string &text, float size, float available,

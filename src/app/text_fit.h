@@ -6,17 +6,11 @@
 #include <functional>
 #include <string>
 
-struct FontAtlas;
+#include "engine/font.h" // flatTextWidth, fittedTextSize
 
-// `size` if text `width` wide at that size fits in `available`, else the size at which it just
-// does. Widths scale as 1 / size.
-float fittedTextSize(float size, float width, float available);
 // `size`, or the size whose line height (2 aspect / size of the view) is `rowHeight`, whichever
 // draws smaller.
 float sizeForRowHeight(float size, float aspect, float rowHeight);
-
-// Width (view fractions) of the widest line of `text` at `size` in `font`.
-float flatTextWidth(const FontAtlas &font, const char *text, float size);
 
 struct MessageFit {
     std::string text; // the message, or its two halves joined by a line feed

@@ -305,3 +305,25 @@ void drawLabel(Engine &engine, int32_t font, const char *text, Vec4 position, fl
 float textSizeForLineHeight(const Engine &engine, float lineHeight) {
     return engine.aspect > 0 && lineHeight > 0 ? 2.0f * engine.aspect / lineHeight : 65.0f;
 }
+
+float flatTextWidth(const FontAtlas &font, const char *text, float size) {
+    const GlyphRect &a = font.glyphs['A'];
+    const float unit = (a.right - a.left) * size;
+    if (!text || unit == 0 || size <= 0) return 0;
+    float widest = 0, line = 0;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
+        if (*p == '\n') {
+            widest = std::max(widest, line);
+            line = 0;
+            continue;
+        }
+        const GlyphRect &g = font.glyphs[*p];
+        line += 2 * (g.right - g.left) / unit;
+    }
+    return std::max(widest, line);
+}
+
+float fittedTextSize(float size, float width, float available) {
+    if (width <= available || available <= 0) return size;
+    return size * width / available;
+}

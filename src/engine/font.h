@@ -64,6 +64,11 @@ float lineAdvance(Engine &engine, int32_t font, float size);
 float textSizeForLineHeight(const Engine &engine, float lineHeight);
 // The row height of the debug read-outs (animation state, floor data), in view heights.
 constexpr float kDebugTextRow = 0.025f;
+// Width (view fractions) of the widest line of `text` at `size` in `font`.
+float flatTextWidth(const FontAtlas &font, const char *text, float size);
+// `size` if text `width` wide at that size fits in `available`, else the size at which it just
+// does. Widths scale as 1 / size, so fitting only ever raises the size.
+float fittedTextSize(float size, float width, float available);
 // One flat character with its top-left corner at (x, y) (projection set by the caller); returns
 // its advance.
 float drawGlyph(Engine &engine, int32_t font, uint8_t character, float x, float y, float size);

@@ -151,20 +151,8 @@ Vec4 cardCentre(Vec4 position, Vec4 forward, Vec4 side, Vec4 up, float sideDista
 // statistics line is wider than the view at the usual size 65.
 float fittingTextSize(const Engine &engine, const char *text, float size, float room) {
     if (engine.defaultFont < 0 || static_cast<size_t>(engine.defaultFont) >= engine.fonts.size()) return size;
-    const GlyphRect *glyphs = engine.fonts[static_cast<size_t>(engine.defaultFont)].glyphs;
-    const float a = glyphs['A'].right - glyphs['A'].left;
-    if (a <= 0) return size;
-    // A glyph advances 2 x (its width / the width of "A") / size.
-    float widest = 0, line = 0;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
-        if (*p == 10) {
-            line = 0;
-            continue;
-        }
-        line += 2 * (glyphs[*p].right - glyphs[*p].left) / a;
-        if (line > widest) widest = line;
-    }
-    return widest / size > room ? widest / room : size;
+    const FontAtlas &font = engine.fonts[static_cast<size_t>(engine.defaultFont)];
+    return fittedTextSize(size, flatTextWidth(font, text, size), room);
 }
 
 // World width of a label of `size` (the width of "W"), as drawLabel lays it out.
