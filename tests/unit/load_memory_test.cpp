@@ -1,11 +1,13 @@
 // Crafted files that ask for far more memory than they take: each is loaded in a child process
 // whose address space is limited, so a breach fails the test instead of the machine.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -44,38 +46,52 @@ long statusKb(const char *field) {
 // How a load in the child ended (its exit code).
 enum Ending { Loaded = 0, TooBig = 1, OutOfMemory = 2, OtherRefusal = 3, OverPeak = 4 };
 
+// The load of a child started by loadInChild, in a process of its own; returns its Ending.
+int childLoad(const std::string &path, int64_t headroom, int64_t peak, bool throughJob) {
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = (rlim_t)(statusKb("VmSize:") * 1024 + headroom);
+    setrlimit(RLIMIT_AS, &limit);
+    // A child's high-water mark starts at what it had before the load.
+    int64_t before = statusKb("VmRSS:");
+    auto level = newLevel();
+    LoadOutcome outcome;
+    if (throughJob) {
+        LoadJob job;
+        job.level = level.get();
+        job.openPath = path.c_str();
+        job.run();
+        if (job.done.load() != 1 || level->loadInProgress.load() != 0) return OtherRefusal;
+        outcome = job.outcome;
+    } else {
+        outcome = runFormatCheck(*level, ByteString(path.c_str()));
+    }
+    int64_t grown = (statusKb("VmHWM:") - before) * 1024;
+    if (outcome.message == kOutOfMemory) return OutOfMemory;
+    if (grown > peak) {
+        std::fprintf(stderr, "resident memory grew by %lld bytes, more than %lld\n", (long long)grown,
+                     (long long)peak);
+        return OverPeak;
+    }
+    return outcome.loaded ? Loaded : outcome.message == kLevelTooBig ? TooBig : OtherRefusal;
+}
+
 // Loads `path` in a child whose address space may grow by `headroom` bytes beyond what it has;
 // the child also checks that its resident memory grew by at most `peak`. With `throughJob` the
 // load runs in the load worker's body (on the child's own thread: a new thread's stack would not
 // fit the limit). -1 when the child crashed.
+// The child is this test program started afresh on the test below: a process forked from one
+// that ran other tests first would inherit their threads' malloc arenas, address space already
+// mapped that a load could fill without meeting the limit.
 int loadInChild(const std::string &path, int64_t headroom, int64_t peak, bool throughJob = false) {
     pid_t pid = fork();
     if (pid == 0) {
-        rlimit limit;
-        limit.rlim_cur = limit.rlim_max = (rlim_t)(statusKb("VmSize:") * 1024 + headroom);
-        setrlimit(RLIMIT_AS, &limit);
-        // A child's high-water mark starts at what it shares with its parent.
-        int64_t before = statusKb("VmRSS:");
-        auto level = newLevel();
-        LoadOutcome outcome;
-        if (throughJob) {
-            LoadJob job;
-            job.level = level.get();
-            job.openPath = path.c_str();
-            job.run();
-            if (job.done.load() != 1 || level->loadInProgress.load() != 0) _exit(OtherRefusal);
-            outcome = job.outcome;
-        } else {
-            outcome = runFormatCheck(*level, ByteString(path.c_str()));
-        }
-        int64_t grown = (statusKb("VmHWM:") - before) * 1024;
-        if (outcome.message == kOutOfMemory) _exit(OutOfMemory);
-        if (grown > peak) {
-            std::fprintf(stderr, "resident memory grew by %lld bytes, more than %lld\n", (long long)grown,
-                         (long long)peak);
-            _exit(OverPeak);
-        }
-        _exit(outcome.loaded ? Loaded : outcome.message == kLevelTooBig ? TooBig : OtherRefusal);
+        setenv("VX_LOAD_CHILD", (path + "|" + std::to_string(headroom) + "|" + std::to_string(peak) + "|" +
+                                 (throughJob ? "1" : "0")).c_str(), 1);
+        int quiet = open("/dev/null", O_WRONLY); // the child's test banner; its stderr stays
+        if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
+        execl("/proc/self/exe", "unit_tests", "--gtest_also_run_disabled_tests",
+              "--gtest_filter=MemoryBound.DISABLED_ChildLoad", static_cast<char *>(nullptr));
+        _exit(127);
     }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
@@ -119,6 +135,22 @@ TEST_P(MemoryBound, LoadStaysWithinTheFilesBound) {
 
 INSTANTIATE_TEST_SUITE_P(Hostile, MemoryBound, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<MemoryCase> &info) { return std::string(info.param.name); });
+
+// Not a test of its own: the body of loadInChild's child, which names it.
+TEST(MemoryBound, DISABLED_ChildLoad) {
+    const char *spec = std::getenv("VX_LOAD_CHILD");
+    if (!spec) GTEST_SKIP() << "run by loadInChild only";
+    std::string fields[4];
+    std::string rest = spec;
+    for (int i = 0; i < 3; ++i) { // the path is the first field and may hold anything but the last three
+        size_t bar = rest.rfind('|');
+        fields[3 - i] = rest.substr(bar + 1);
+        rest.resize(bar);
+    }
+    fields[0] = rest;
+    std::fflush(nullptr);
+    _exit(childLoad(fields[0], std::stoll(fields[1]), std::stoll(fields[2]), fields[3] == "1"));
+}
 
 TEST(MemoryBound, RunningOutOfMemoryRefusesTheLevel) {
 #ifdef VX_NO_ADDRESS_LIMIT
