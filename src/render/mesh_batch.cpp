@@ -36,7 +36,12 @@ void endMeshBatch() {
     g_active = false;
 }
 
-bool meshBatchActive() { return g_active; }
+bool meshBatchTakes(const DynArray<uint8_t> &records) {
+    // 16 triangles: measured on the large level, a box of 12 gains a fifth in the heaviest views
+    // and 24 already loses as much in the lighter ones.
+    constexpr int32_t kMostRecords = 48;
+    return g_active && records.count() / kRecordSize16 <= kMostRecords;
+}
 
 void appendToMeshBatch(const DynArray<uint8_t> &records) {
     const int32_t n = records.count() / kRecordSize16;

@@ -21,7 +21,10 @@ extern bool meshBatchingEnabled;
 void beginMeshBatch();
 // Draws what is pending and ends the batch.
 void endMeshBatch();
-bool meshBatchActive();
+// True when a batch is on and `records` (30-byte mesh records) are few enough to be worth
+// moving on the CPU. Past a few dozen corners a draw of its own costs less than the copy; such a
+// mesh is drawn at once, opaque as it is, and the depth test keeps the picture whatever the order.
+bool meshBatchTakes(const DynArray<uint8_t> &records);
 // Appends 30-byte mesh records, moved by the current modelview matrix.
 void appendToMeshBatch(const DynArray<uint8_t> &records);
 // Draws what is pending with the current render state's textures and depth test, backs culled

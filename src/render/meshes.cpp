@@ -125,7 +125,7 @@ void drawMesh(Level &level, int32_t meshIndex, Vec4 colour, int32_t lightingWord
     Mesh &mesh = level.meshes[meshIndex];
     if (mesh.vertices.count() == 5) return; // such meshes are never drawn
     if (mesh.opaqueBufferName != 0) {
-        if (meshBatchActive()) {
+        if (meshBatchTakes(mesh.opaqueBatch.bytes)) {
             appendToMeshBatch(mesh.opaqueBatch.bytes);
         } else {
             setRenderState(RS_CULL_BACK | RS_CUTOUT);

@@ -23,6 +23,21 @@ int differingPixels(const Frame &a, const Frame &b) {
     return n;
 }
 
+// A box with a smaller one inside it: looks like the box, but has too many corners to be moved
+// on the CPU, so it is drawn on its own among the streamed meshes.
+levelgen::Mesh boxInBox(int half, uint16_t texture) {
+    levelgen::Mesh outer = levelgen::boxMesh({-half, -half, -half}, {half, half, half}, texture);
+    const levelgen::Mesh inner = levelgen::boxMesh({-half / 2, -half / 2, -half / 2}, {half / 2, half / 2, half / 2}, texture);
+    const uint16_t base = uint16_t(outer.vertices.size());
+    outer.vertices.insert(outer.vertices.end(), inner.vertices.begin(), inner.vertices.end());
+    outer.lights.insert(outer.lights.end(), inner.lights.begin(), inner.lights.end());
+    for (levelgen::Face f : inner.texturedRects) {
+        for (uint16_t &v : f.v) v = uint16_t(v + base);
+        outer.texturedRects.push_back(f);
+    }
+    return outer;
+}
+
 struct Pair {
     Frame separate, streamed;
 };
@@ -63,19 +78,20 @@ TEST(MeshBatch, ALargeLevelLooksTheSame) {
 
 TEST(MeshBatch, KeepsTheOrderAndTheLightOfEachItem) {
     // Ahead of the camera, in the order they are drawn: a small red cube off to the left, lit
-    // dimly; a far red cube and a nearer glowing green one half over it on the screen, both lit
-    // fully. The green adds to the red only if the far red is drawn before it, and the small
-    // cube is dim only in its own light.
+    // dimly; a red cube too big for the stream off to the right, lit fully and drawn on its own;
+    // a far red cube and a nearer glowing green one half over it on the screen, both lit fully.
+    // The green adds to the red only if the far red is drawn before it, and the small cube is
+    // dim only in its own light.
     levelgen::LevelDesc d;
     d.pages = {flatPage(255, 0, 0), flatPage(0, 255, 0)};
     d.textureRects = {inner(0), inner(1, 2)};
     d.rooms.resize(1);
     d.meshes = {levelgen::boxMesh({-800, -800, -800}, {800, 800, 800}, 0),
                 levelgen::boxMesh({-300, -300, -300}, {300, 300, 300}, 1),
-                levelgen::boxMesh({-400, -400, -400}, {400, 400, 400}, 0)};
+                levelgen::boxMesh({-400, -400, -400}, {400, 400, 400}, 0), boxInBox(400, 0)};
     levelgen::Movable character;
     d.movables = {character};
-    for (uint16_t m = 0; m < 3; ++m) {
+    for (uint16_t m = 0; m < 4; ++m) {
         levelgen::Movable cube;
         cube.objectId = 100u + m;
         cube.meshCount = 1;
@@ -85,27 +101,30 @@ TEST(MeshBatch, KeepsTheOrderAndTheLightOfEachItem) {
     }
     levelgen::Item standIn; // item 0 would otherwise be drawn as the character, always
     standIn.z = 4000;       // behind the camera
-    levelgen::Item dim, far, near;
+    levelgen::Item dim, big, far, near;
     dim.typeId = 102, dim.x = 1800, dim.z = -4000, dim.intensity1 = 6000;
+    big.typeId = 103, big.x = -2000, big.z = -4000, big.intensity1 = 0;
     far.typeId = 100, far.x = 300, far.z = -4000, far.intensity1 = 0;
     near.typeId = 101, near.x = -300, near.z = -2500, near.intensity1 = 0;
-    d.items = {standIn, dim, far, near};
+    d.items = {standIn, dim, big, far, near};
     LevelPtr level = loadLevel(d, levelgen::Format::TR4);
     const View ahead{0, 0, 0, 0, 0};
     drawFrame(*level, ahead); // builds
     const Pair p = drawBothWays(*level, ahead);
-    // All three are there, and where they overlap the green has been added to the red.
-    int dimRed = 0, red = 0, green = 0, both = 0;
+    // All are there, and where they overlap the green has been added to the red.
+    int dimRed = 0, red = 0, bigRed = 0, green = 0, both = 0;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const Rgb c = p.separate.at(x, y);
             dimRed += c.r > 20 && c.r < 100 && c.g < 20 ? 1 : 0;
-            red += c.r >= 100 && c.g < 20 ? 1 : 0;
+            red += c.r >= 100 && c.g < 20 && x < 80 ? 1 : 0;
+            bigRed += c.r >= 100 && c.g < 20 && x >= 80 ? 1 : 0;
             green += c.g > 20 && c.r < 20 ? 1 : 0;
             both += c.r > 20 && c.g > 20 ? 1 : 0;
         }
     EXPECT_GT(dimRed, 50);
     EXPECT_GT(red, 100);
+    EXPECT_GT(bigRed, 50);
     EXPECT_GT(green, 50);
     EXPECT_GT(both, 50);
     EXPECT_LE(differingPixels(p.separate, p.streamed), 16); // an edge pixel or two at most
