@@ -23,7 +23,7 @@ Rect g_rect; // as drawn in the last frame
 // What the panel showed in the last frame; a change asks for the next frames to be drawn.
 struct Look {
     bool visible = false, follow = false;
-    int position = 0, maximum = 0, listed = 0, selected = -1;
+    int animation = 0, last = 0, listed = 0, selected = -1;
     float scrollX = 0, scrollY = 0;
     bool operator==(const Look &) const = default;
 };
@@ -36,7 +36,7 @@ bool g_ssaoPanelSeen = false;
 
 void takeMaximum(InspectorPanel &panel, Level &level) {
     LevelReadGuard tables(level);
-    if (tables) panel.scrollMaximum = level.animations.count() - 1;
+    if (tables) panel.lastAnimation = level.animations.count() - 1;
 }
 
 void buildWindow(InspectorPanel &panel, const Level *level) {
@@ -57,11 +57,11 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
         ImGui::SetCursorPos(ImVec2(8, 8));
         ImGui::SetNextItemWidth(185);
         // A slider over an empty table still needs a range to draw.
-        const int maximum = std::max(0, panel.scrollMaximum);
-        if (ImGui::SliderInt("##animation", &panel.scrollPosition, 0, maximum, "%d",
+        const int maximum = std::max(0, panel.lastAnimation);
+        if (ImGui::SliderInt("##animation", &panel.shownAnimation, 0, maximum, "%d",
                              ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput))
             panel.followCharacter = false; // the user picks from now on
-        if (level && panel.scrollPosition != panel.listedPosition) listInspectedAnimation(*level);
+        if (level && panel.shownAnimation != panel.listedAnimation) listInspectedAnimation(*level);
 
         // The caption's row keeps to the panel's light background: black text, light controls.
         ImGui::PushStyleColor(ImGuiCol_Text, black);
@@ -132,13 +132,13 @@ void toggleInspectorPanel(Level &level) {
     if (!panel.visible) return;
     takeMaximum(panel, level);
     panel.followCharacter = true;
-    panel.listedPosition = INT_MIN; // a list from an earlier level is not shown again
+    panel.listedAnimation = INT_MIN; // a list from an earlier level is not shown again
 }
 
 void listInspectedAnimation(const Level &level) {
     InspectorPanel &panel = gInspectorPanel;
-    fillAnimationInspector(level, panel.scrollPosition, panel.list);
-    panel.listedPosition = panel.scrollPosition;
+    fillAnimationInspector(level, panel.shownAnimation, panel.list);
+    panel.listedAnimation = panel.shownAnimation;
     panel.selectedLine = -1;
     g_scrollToTop = true;
 }
@@ -165,14 +165,14 @@ bool buildInspectorPanel(MainWindow &mainWindow) {
         if (tables && panel.followCharacter) {
             const int32_t character = findItemIndex(level, 0);
             if (character >= 0 && level.items[character].currentAnimation >= 0)
-                panel.scrollPosition = level.items[character].currentAnimation;
+                panel.shownAnimation = level.items[character].currentAnimation;
         }
         buildWindow(panel, tables ? &level : nullptr);
     }
     Look look;
     look.visible = panel.visible, look.follow = panel.followCharacter;
-    look.position = panel.scrollPosition, look.maximum = panel.scrollMaximum;
-    look.listed = panel.listedPosition, look.selected = panel.selectedLine;
+    look.animation = panel.shownAnimation, look.last = panel.lastAnimation;
+    look.listed = panel.listedAnimation, look.selected = panel.selectedLine;
     look.scrollX = g_scrollX, look.scrollY = g_scrollY;
     const bool changed = !(look == g_lastLook);
     g_lastLook = look;

@@ -12,10 +12,10 @@ struct MainWindow;
 
 struct InspectorPanel {
     bool visible = false;         // hidden (and so out of reach) until the key opens it
-    int scrollPosition = 0;   // the animation listed
-    int scrollMaximum = 0;    // animations - 1, from a double click on the view or the key
+    int shownAnimation = 0;       // the slider's animation
+    int lastAnimation = 0;        // the slider's end: animations - 1, taken on a double click or the key
     bool followCharacter = true;  // the character's animation, until the user moves the slider
-    int listedPosition = INT_MIN; // the position the list was built for (INT_MIN: build it again)
+    int listedAnimation = INT_MIN; // the animation the list was built for (INT_MIN: build it again)
     int selectedLine = -1;        // the line clicked in the list
     AnimationInspectorList list;  // the caption and the lines
 };

@@ -138,10 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Hostile, MemoryBound, ::testing::ValuesIn(kCases),
 
 // Not a test of its own: the body of loadInChild's child, which names it.
 TEST(MemoryBound, DISABLED_ChildLoad) {
-    const char *spec = std::getenv("VX_LOAD_CHILD");
-    if (!spec) GTEST_SKIP() << "run by loadInChild only";
+    const char *request = std::getenv("VX_LOAD_CHILD");
+    if (!request) GTEST_SKIP() << "run by loadInChild only";
     std::string fields[4];
-    std::string rest = spec;
+    std::string rest = request;
     for (int i = 0; i < 3; ++i) { // the path is the first field and may hold anything but the last three
         size_t bar = rest.rfind('|');
         fields[3 - i] = rest.substr(bar + 1);
