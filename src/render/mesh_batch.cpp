@@ -12,15 +12,15 @@
 bool meshBatchingEnabled = true;
 
 namespace {
-bool g_active = false;
-std::vector<uint8_t> g_records;
-Vec4 g_light;
-bool g_lightKnown = false;
-
 struct FloatRecord {
     float colour[4], u, v, position[3];
 };
 static_assert(sizeof(FloatRecord) == kRecordSizeF, "the stream uses the float record layout");
+
+bool g_active = false;
+std::vector<FloatRecord> g_records;
+Vec4 g_light;
+bool g_lightKnown = false;
 } // namespace
 
 void beginMeshBatch() {
@@ -49,9 +49,9 @@ void appendToMeshBatch(const DynArray<uint8_t> &records) {
     float m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     const size_t start = g_records.size();
-    g_records.resize(start + static_cast<size_t>(n) * sizeof(FloatRecord));
+    g_records.resize(start + static_cast<size_t>(n));
     const uint8_t *in = records.data();
-    auto *out = reinterpret_cast<FloatRecord *>(g_records.data() + start);
+    FloatRecord *out = g_records.data() + start;
     for (int32_t i = 0; i < n; ++i, in += kRecordSize16, ++out) {
         std::memcpy(out, in, 24); // colour and texture coordinates
         int16_t p[3];
@@ -68,11 +68,11 @@ void flushMeshBatch() {
     glGetFloatv(GL_MODELVIEW_MATRIX, saved);
     glLoadIdentity();
     setRenderState(RS_CULL_BACK | RS_CUTOUT);
-    const auto *base = reinterpret_cast<const FloatRecord *>(g_records.data());
+    const FloatRecord *base = g_records.data();
     glColorPointer(4, GL_FLOAT, kRecordSizeF, base->colour);
     glTexCoordPointer(2, GL_FLOAT, kRecordSizeF, &base->u);
     glVertexPointer(3, GL_FLOAT, kRecordSizeF, base->position);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g_records.size() / kRecordSizeF));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g_records.size()));
     glLoadMatrixf(saved);
     g_records.clear();
 }

@@ -10,7 +10,6 @@
 #include "level/level.h"
 #include "sim/animation.h"
 
-
 namespace {
 // Operand words after an opcode, as the inspector reads them.
 int inspectorOperands(int16_t op) {

@@ -85,8 +85,10 @@ int childLoad(const std::string &path, int64_t headroom, int64_t peak, bool thro
 int loadInChild(const std::string &path, int64_t headroom, int64_t peak, bool throughJob = false) {
     pid_t pid = fork();
     if (pid == 0) {
-        setenv("VX_LOAD_CHILD", (path + "|" + std::to_string(headroom) + "|" + std::to_string(peak) + "|" +
-                                 (throughJob ? "1" : "0")).c_str(), 1);
+        setenv("VX_LOAD_CHILD", path.c_str(), 1);
+        setenv("VX_LOAD_CHILD_HEADROOM", std::to_string(headroom).c_str(), 1);
+        setenv("VX_LOAD_CHILD_PEAK", std::to_string(peak).c_str(), 1);
+        setenv("VX_LOAD_CHILD_JOB", throughJob ? "1" : "0", 1);
         int quiet = open("/dev/null", O_WRONLY); // the child's test banner; its stderr stays
         if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
         execl("/proc/self/exe", "unit_tests", "--gtest_also_run_disabled_tests",
@@ -138,18 +140,13 @@ INSTANTIATE_TEST_SUITE_P(Hostile, MemoryBound, ::testing::ValuesIn(kCases),
 
 // Not a test of its own: the body of loadInChild's child, which names it.
 TEST(MemoryBound, DISABLED_ChildLoad) {
-    const char *request = std::getenv("VX_LOAD_CHILD");
-    if (!request) GTEST_SKIP() << "run by loadInChild only";
-    std::string fields[4];
-    std::string rest = request;
-    for (int i = 0; i < 3; ++i) { // the path is the first field and may hold anything but the last three
-        size_t bar = rest.rfind('|');
-        fields[3 - i] = rest.substr(bar + 1);
-        rest.resize(bar);
-    }
-    fields[0] = rest;
+    const char *path = std::getenv("VX_LOAD_CHILD");
+    if (!path) GTEST_SKIP() << "run by loadInChild only";
+    const char *headroom = std::getenv("VX_LOAD_CHILD_HEADROOM"), *peak = std::getenv("VX_LOAD_CHILD_PEAK"),
+               *job = std::getenv("VX_LOAD_CHILD_JOB");
+    if (!headroom || !peak || !job) _exit(OtherRefusal);
     std::fflush(nullptr);
-    _exit(childLoad(fields[0], std::stoll(fields[1]), std::stoll(fields[2]), fields[3] == "1"));
+    _exit(childLoad(path, std::atoll(headroom), std::atoll(peak), std::strcmp(job, "1") == 0));
 }
 
 TEST(MemoryBound, RunningOutOfMemoryRefusesTheLevel) {
