@@ -16,6 +16,7 @@
 #include "render/mesh_batch.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
+#include "render/occlusion_culling.h"
 #include "render/view_culling.h"
 
 #include <sys/resource.h>
@@ -213,12 +214,15 @@ int main(int argc, char **argv) {
 
     // Eight fixed views, drawn with the frustum culling against the floor of drawing every
     // buffer of the level from the same view (the draws RenderLevel makes without culling).
-    // "one by one": culled, but every item mesh drawn on its own rather than in the stream; its
-    // ratio to the floor is culling's share of the gain alone.
-    std::printf("\n%-34s %6s %9s %9s %9s %9s %7s\n", "view (640x480, culling on)", "rooms", "fps", "1 by 1 fps",
-                "floor fps", "cpu ms", "ratio");
-    double sumFps = 0, sumFloorFps = 0, sumSeconds = 0, sumFloorSeconds = 0, sumSingleFps = 0;
+    // "hidden": rooms whose statics and items the walls hid; "no hiding": culled, but with all of
+    // those drawn. "1 by 1": culled, but every item mesh drawn on its own rather than in the
+    // stream. VX_BENCH_VIEW=N measures view N alone.
+    std::printf("\n%-34s %6s %6s %9s %9s %9s %9s %9s %7s\n", "view (640x480, culling on)", "rooms", "hidden", "fps",
+                "no hiding", "1 by 1 fps", "floor fps", "cpu ms", "ratio");
+    double sumFps = 0, sumUnhiddenFps = 0, sumFloorFps = 0, sumSeconds = 0, sumFloorSeconds = 0, sumSingleFps = 0;
+    const char *only = std::getenv("VX_BENCH_VIEW");
     for (const LargeLevelView &v : kLargeLevelViews) {
+        if (only && std::atoi(only) != &v - kLargeLevelViews) continue;
         camera.position = camera.targetPosition = make(v.x, v.y, v.z);
         camera.yaw = camera.targetYaw = v.yaw;
         camera.pitch = camera.targetPitch = v.pitch;
@@ -231,9 +235,13 @@ int main(int argc, char **argv) {
         viewCullingEnabled = true;
         drawLevelFrame(*engine, *level);
         const int32_t shown = roomsInViewCount(*level);
-        Cost culled, single, floor;
+        const int32_t hidden = hiddenRoomContentsCount();
+        Cost culled, unhidden, single, floor;
         for (int round = 0; round < kRounds; ++round) {
             measure(*engine, culled, [&] { drawLevelFrame(*engine, *level); });
+            occlusionCullingEnabled = false;
+            measure(*engine, unhidden, [&] { drawLevelFrame(*engine, *level); });
+            occlusionCullingEnabled = true;
             meshBatchingEnabled = false;
             measure(*engine, single, [&] { drawLevelFrame(*engine, *level); });
             meshBatchingEnabled = true;
@@ -241,14 +249,18 @@ int main(int argc, char **argv) {
         }
         sumFps += 1 / culled.wall;
         sumSingleFps += 1 / single.wall;
+        sumUnhiddenFps += 1 / unhidden.wall;
         sumSeconds += culled.wall, sumFloorSeconds += floor.wall;
         sumFloorFps += 1 / floor.wall;
-        std::printf("%-34s %6d %9.1f %9.1f %9.1f %9.2f %7.2f\n", v.name, shown, 1 / culled.wall, 1 / single.wall,
+        std::printf("%-34s %6d %6d %9.1f %9.1f %9.1f %9.1f %9.2f %7.2f\n", v.name, shown, hidden, 1 / culled.wall,
+                    1 / unhidden.wall, 1 / single.wall,
                     1 / floor.wall, 1000 * culled.cpu, floor.wall / culled.wall);
     }
     const double n = sizeof kLargeLevelViews / sizeof kLargeLevelViews[0];
     std::printf("mean over the views: %.1f fps culled, %.1f fps draw-everything floor: %.2f x (goal 2 x)\n",
                 sumFps / n, sumFloorFps / n, sumFps / sumFloorFps);
+    std::printf("without hiding what the walls hide: %.1f fps, %.2f x the floor\n", sumUnhiddenFps / n,
+                sumUnhiddenFps / sumFloorFps);
     std::printf("culling alone (items one by one): %.1f fps, %.2f x the floor\n", sumSingleFps / n,
                 sumSingleFps / sumFloorFps);
     // The mean of the rates leans on the light views; one frame of each view leans on the heavy.

@@ -25,6 +25,7 @@
 #include "platform/vk_codes.h"
 #include "render/atlas.h"
 #include "render/debug_overlay.h"
+#include "render/occlusion_culling.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
 
@@ -490,6 +491,7 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     resetLevel(gLevel);
     deleteLevelTextures(gLevel);
     releaseBloomChain(*bloom);
+    releaseOcclusionQueries();
     destroyShaderProgram(ambientOcclusionShader);
     for (RenderTarget *&t : targets) {
         destroyRenderTarget(t);

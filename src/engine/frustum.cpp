@@ -1,6 +1,7 @@
 // View-frustum planes and the box test.
 #include "engine/frustum.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -45,4 +46,22 @@ bool boxOutsideFrustum(const Frustum &frustum, Vec4 min, Vec4 max) {
         if (p.x * x + p.y * y + p.z * z + p.w < -kTolerance) return true;
     }
     return false;
+}
+
+Vec4 eyeFromModelView(const float m[16]) {
+    // The inverse of the 3 x 3 part by cofactors, applied to minus the translation.
+    const float a = m[0], b = m[4], c = m[8], d = m[1], e = m[5], f = m[9], g = m[2], h = m[6], i = m[10];
+    const float A = e * i - f * h, B = f * g - d * i, C = d * h - e * g;
+    const float det = a * A + b * B + c * C;
+    const float tx = -m[12], ty = -m[13], tz = -m[14];
+    return make((A * tx + (c * h - b * i) * ty + (b * f - c * e) * tz) / det,
+                (B * tx + (a * i - c * g) * ty + (c * d - a * f) * tz) / det,
+                (C * tx + (b * g - a * h) * ty + (a * e - b * d) * tz) / det);
+}
+
+float distanceToBox(Vec4 p, Vec4 min, Vec4 max) {
+    const float dx = std::max({min.x - p.x, 0.0f, p.x - max.x});
+    const float dy = std::max({min.y - p.y, 0.0f, p.y - max.y});
+    const float dz = std::max({min.z - p.z, 0.0f, p.z - max.z});
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
 }

@@ -19,3 +19,8 @@ void multiplyMatrices(const float a[16], const float b[16], float out[16]);
 // rounding never drops a box that touches the view). A box that straddles a plane, or holds
 // the eye, is not outside.
 bool boxOutsideFrustum(const Frustum &frustum, Vec4 min, Vec4 max);
+
+// Where the eye is in the space a model-view matrix (column-major) takes to eye space.
+Vec4 eyeFromModelView(const float modelView[16]);
+// How far a point lies from a box (0 inside it).
+float distanceToBox(Vec4 p, Vec4 min, Vec4 max);

@@ -23,5 +23,7 @@ constexpr int kGlEntryPointCount = 129;
 bool fetchGlEntryPoints();
 // Entry points found by the last fetch (129 on success).
 int fetchedGlEntryPointCount();
+// An entry point outside the table, for a feature that does without it: null when missing.
+void *optionalGlEntryPoint(const char *name);
 // Name of entry point `index` in fetch order.
 const char *glEntryPointName(int index);

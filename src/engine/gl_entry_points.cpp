@@ -36,6 +36,8 @@ bool fetchGlEntryPoints() {
     return true;
 }
 
+void *optionalGlEntryPoint(const char *name) { return glEntryPoint(name); }
+
 int fetchedGlEntryPointCount() { return g_fetched; }
 
 const char *glEntryPointName(int index) {

@@ -8,6 +8,7 @@
 #include "level/level.h"
 #include "render/batch_records.h"
 #include "render/mesh_batch.h"
+#include "render/occlusion_culling.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
 #include "render/room_geometry.h"
@@ -249,10 +250,12 @@ void drawStatics(Level &level, const DynArray<RoomStatic> &statics, uint32_t mas
 } // namespace
 
 void drawRoomStatics(Level &level, int32_t roomIndex, uint32_t mask) {
+    if (roomContentsHidden(roomIndex)) return;
     if (roomDrawn(level, roomIndex, true)) drawStatics(level, level.rooms[roomIndex].statics, mask, true);
 }
 
 void drawRoomStaticsTRC(Level &level, int32_t roomIndex, uint32_t mask) {
+    if (roomContentsHidden(roomIndex)) return;
     if (level.roomsTRC.inRange(roomIndex)) drawStatics(level, level.roomsTRC[roomIndex].statics, mask, false);
 }
 
@@ -324,7 +327,7 @@ void drawItems(Level &level, uint32_t mask) {
     for (int32_t i = 0; i < level.items.count(); ++i) {
         const Item &item = level.items[i];
         if (item.movableIndex == -1 || item.movableIndex == 0) continue;
-        if (itemInView(level, item) &&
+        if (!roomContentsHidden(item.room) && itemInView(level, item) &&
             itemReachInView(item, movableReach(level, item.movableIndex, item.currentAnimation, item.currentFrame))) {
             glPushMatrix();
             placeItem(item);

@@ -12,6 +12,7 @@
 #include "render/edit_drawing.h"
 #include "render/mesh_batch.h"
 #include "render/meshes.h"
+#include "render/occlusion_culling.h"
 #include "render/render_buffers.h"
 #include "render/room_geometry.h"
 #include "render/sprites.h"
@@ -148,12 +149,13 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
         VX_PROFILE_SCOPE("Render_Sectors"); // 7
         setClientArrays(7);
         setObjectLight(kNeutralLight);
-        for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
-            if (roomTRCInView(level, i)) drawRoomTRC(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
-        for (int32_t i = 0; i < level.rooms.count(); ++i)
-            if (roomInView(level, i)) drawRoom(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
+        for (int32_t i : roomsTRCToDraw(level))
+            drawRoomTRC(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
+        for (int32_t i : roomsToDraw(level))
+            drawRoom(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
     }
     setClientArrays(7); // 8
+    testRoomContents(level); // against the depth the rooms left
     {
         VX_PROFILE_SCOPE("Render_StaticMeshes");
         if (drawSwitch4) {

@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 bool viewCullingEnabled = true;
 
 namespace {
 Frustum g_frustum;
+Vec4 g_eye;
 bool g_active = false;
 uint32_t g_warmSerial = UINT32_MAX; // the load whose batches a full frame has built
 
@@ -31,7 +34,54 @@ void beginViewCulling(Level &level) {
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
     multiplyMatrices(projection, modelView, clip);
     g_frustum = frustumFromClipMatrix(clip);
+    g_eye = eyeFromModelView(modelView);
 }
+
+namespace {
+// The rooms `inView` passes, nearest first while culling (a room whose box is not known yet
+// counts as nearest), in table order otherwise.
+template <typename InView, typename Box>
+const std::vector<int32_t> &orderRooms(int32_t count, InView inView, Box box, std::vector<int32_t> &order) {
+    static std::vector<std::pair<float, int32_t>> keyed;
+    order.clear();
+    keyed.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        if (!inView(i)) continue;
+        Vec4 min, max;
+        keyed.emplace_back(g_active && box(i, min, max) ? distanceToBox(g_eye, min, max) : 0.0f, i);
+    }
+    if (g_active)
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &k : keyed) order.push_back(k.second);
+    return order;
+}
+} // namespace
+
+const std::vector<int32_t> &roomsToDraw(const Level &level) {
+    static std::vector<int32_t> order;
+    return orderRooms(
+        level.rooms.count(), [&](int32_t i) { return roomInView(level, i); },
+        [&](int32_t i, Vec4 &min, Vec4 &max) {
+            const Room &r = level.rooms[i];
+            min = r.boundsMin, max = r.boundsMax;
+            return r.geometry.vertices.count() > 0 && roomBoxKnown(min, max);
+        },
+        order);
+}
+
+const std::vector<int32_t> &roomsTRCToDraw(const Level &level) {
+    static std::vector<int32_t> order;
+    return orderRooms(
+        level.roomsTRC.count(), [&](int32_t i) { return roomTRCInView(level, i); },
+        [&](int32_t i, Vec4 &min, Vec4 &max) {
+            const RoomTRC &r = level.roomsTRC[i];
+            min = r.boundsMin, max = r.boundsMax;
+            return roomBoxKnown(min, max);
+        },
+        order);
+}
+
+bool viewCullingActive() { return g_active; }
 
 bool roomInView(const Level &level, int32_t room) {
     if (!level.rooms.inRange(room)) return true;
@@ -48,17 +98,25 @@ bool roomTRCInView(const Level &level, int32_t room) {
     return !outside(r.boundsMin, r.boundsMax);
 }
 
-bool staticInView(const Level &level, const RoomStatic &placed) {
-    if (!g_active || placed.meshIndex > static_cast<uint32_t>(INT32_MAX)) return true;
+bool staticBox(const Level &level, const RoomStatic &placed, Vec4 &min, Vec4 &max) {
+    if (placed.meshIndex > static_cast<uint32_t>(INT32_MAX)) return false;
     const int32_t index = static_cast<int32_t>(placed.meshIndex);
-    if (!level.meshes.inRange(index)) return true;
+    if (!level.meshes.inRange(index)) return false;
     const Mesh &mesh = level.meshes[index];
-    if (mesh.opaqueBufferName == 0 || !roomBoxKnown(mesh.boundsMin, mesh.boundsMax)) return true;
+    if (mesh.opaqueBufferName == 0 || !roomBoxKnown(mesh.boundsMin, mesh.boundsMax)) return false;
     // Any turn about the vertical axis stays within the circle through the furthest corner.
     const float reach = std::hypot(std::max(std::fabs(mesh.boundsMin.x), std::fabs(mesh.boundsMax.x)),
                                    std::max(std::fabs(mesh.boundsMin.z), std::fabs(mesh.boundsMax.z)));
     const float x = static_cast<float>(placed.x), y = static_cast<float>(placed.y), z = static_cast<float>(placed.z);
-    return !outside(make(x - reach, y + mesh.boundsMin.y, z - reach), make(x + reach, y + mesh.boundsMax.y, z + reach));
+    min = make(x - reach, y + mesh.boundsMin.y, z - reach);
+    max = make(x + reach, y + mesh.boundsMax.y, z + reach);
+    return true;
+}
+
+bool staticInView(const Level &level, const RoomStatic &placed) {
+    Vec4 min, max;
+    if (!g_active || !staticBox(level, placed, min, max)) return true;
+    return !outside(min, max);
 }
 
 bool itemInView(const Level &level, const Item &item) {

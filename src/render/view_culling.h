@@ -8,6 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "base/vec4.h"
 
 struct Level;
 struct RoomStatic;
@@ -23,6 +26,8 @@ void beginViewCulling(Level &level);
 bool roomInView(const Level &level, int32_t room);    // rooms (generations 1 to 4)
 bool roomTRCInView(const Level &level, int32_t room); // the fifth generation's rooms
 bool staticInView(const Level &level, const RoomStatic &placed);
+// The box a placed static can fill, whatever its turn; false while its mesh's extent is unknown.
+bool staticBox(const Level &level, const RoomStatic &placed, Vec4 &min, Vec4 &max);
 bool itemInView(const Level &level, const Item &item);
 // The item's own test: everything it draws lies within `reach` of its position (negative: not
 // known, so it is drawn).
@@ -30,6 +35,15 @@ bool itemReachInView(const Item &item, float reach);
 // A room's sprites stand on its vertices but reach past its bounds: the room's box with the
 // items' margin.
 bool roomSpritesInView(const Level &level, int32_t room);
+
+// True while this frame culls (view culling is on and the frame after a load has built everything).
+bool viewCullingActive();
+
+// The rooms in view, nearest first (by the distance from the eye to their boxes) while
+// culling, all of them in table order otherwise. Near rooms drawn first let the depth test
+// turn away most of what lies behind them before it is shaded. Valid until the next call.
+const std::vector<int32_t> &roomsToDraw(const Level &level);    // generations 1 to 4
+const std::vector<int32_t> &roomsTRCToDraw(const Level &level); // the fifth
 
 // Rooms of either kind that were in view in the last frame that culled (all when none did).
 int32_t roomsInViewCount(const Level &level);

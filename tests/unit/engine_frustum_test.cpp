@@ -52,3 +52,27 @@ TEST(Frustum, MatrixProductIsColumnMajor) {
     EXPECT_FLOAT_EQ(out[2], 5);
     EXPECT_FLOAT_EQ(out[3], 1);
 }
+
+TEST(Frustum, EyeOfAModelViewAndDistanceToABox) {
+    // A camera at (100, -200, 300), turned 90 degrees about y, then the level's y flipped by a
+    // half turn about z, the way the camera builds its matrix: the inverse must find the eye.
+    const float c = 0, s = 1; // cos and sin of 90 degrees
+    // R = Rz(180) * Ry(90); model-view = R * T(-eye).
+    const float r[9] = {-c, 0, -s, 0, -1, 0, -s, 0, c}; // row-major
+    const float eye[3] = {100, -200, 300};
+    float m[16] = {};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) m[col * 4 + row] = r[row * 3 + col];
+        m[12 + row] = -(r[row * 3] * eye[0] + r[row * 3 + 1] * eye[1] + r[row * 3 + 2] * eye[2]);
+    }
+    m[15] = 1;
+    const Vec4 found = eyeFromModelView(m);
+    EXPECT_NEAR(found.x, 100, 1e-3);
+    EXPECT_NEAR(found.y, -200, 1e-3);
+    EXPECT_NEAR(found.z, 300, 1e-3);
+
+    const Vec4 lo = make(0, 0, 0), hi = make(10, 10, 10);
+    EXPECT_FLOAT_EQ(distanceToBox(make(5, 5, 5), lo, hi), 0);   // inside
+    EXPECT_FLOAT_EQ(distanceToBox(make(13, 5, 5), lo, hi), 3);  // beside a face
+    EXPECT_FLOAT_EQ(distanceToBox(make(-3, -4, 5), lo, hi), 5); // beside an edge
+}

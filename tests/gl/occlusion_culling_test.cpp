@@ -1,0 +1,153 @@
+// Statics and items hidden behind the rooms' walls are skipped, and the picture is exactly the
+// one drawing them gives: from many places inside a level of rooms with doors, from outside,
+// and through the clear texels of a cut-out wall.
+#include "levelgen/builder.h"
+#include "render_fixture.h"
+
+#include "render/occlusion_culling.h"
+#include "render/view_culling.h"
+
+#include <gtest/gtest.h>
+
+using namespace rendertest;
+
+namespace {
+// Tests even a handful of things (the viewer waits for many).
+struct TestEverything {
+    int32_t was = occlusionWorthFrom;
+    TestEverything() { occlusionWorthFrom = 0; }
+    ~TestEverything() {
+        occlusionWorthFrom = was;
+        occlusionCullingEnabled = true;
+    }
+};
+
+struct Compared {
+    Frame all, hiding;
+    int32_t hidden = 0;
+};
+
+Compared drawBothWays(Level &level, const View &v) {
+    Compared c;
+    occlusionCullingEnabled = false;
+    c.all = drawFrame(level, v);
+    occlusionCullingEnabled = true;
+    c.hiding = drawFrame(level, v);
+    c.hidden = hiddenRoomContentsCount();
+    return c;
+}
+
+// One red cube item of the given size at (x, y, z) in room 0, behind a wall of `page` at
+// z = -1000 that fills the view of a camera at the origin looking along -z.
+levelgen::LevelDesc wallAndCube(const levelgen::Page &page, int x, int y, int z, int half) {
+    levelgen::LevelDesc d;
+    d.pages = {page, flatPage(255, 0, 0)};
+    d.textureRects = {inner(0), inner(1)};
+    d.rooms.resize(1);
+    addWall(d.rooms[0], 0, 0, -1000, 3000, 0);
+    d.meshes = {levelgen::boxMesh({-half, -half, -half}, {half, half, half}, 1)};
+    levelgen::Keyframe k;
+    k.rotations = {{0, 0, 0}};
+    levelgen::Animation a;
+    a.keyframes = {k};
+    d.animations = {a};
+    levelgen::Movable character;
+    character.objectId = 0;
+    levelgen::Movable cube;
+    cube.objectId = 100;
+    cube.meshCount = 1;
+    cube.animation = 0;
+    d.movables = {character, cube};
+    levelgen::Item standIn; // item 0 would otherwise be drawn as the character, always
+    standIn.z = 2000;       // behind the camera
+    levelgen::Item item;
+    item.typeId = 100;
+    item.x = x, item.y = y, item.z = z;
+    item.intensity1 = 0;
+    d.items = {standIn, item};
+    return d;
+}
+
+int redPixels(const Frame &f) {
+    int n = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Rgb p = f.at(x, y);
+            n += p.r > 128 && p.g < 64 && p.b < 64 ? 1 : 0;
+        }
+    return n;
+}
+} // namespace
+
+TEST(OcclusionCulling, PicturesEqualWithAndWithoutHiding) {
+    TestEverything all;
+    // 64 rooms in an 8 x 8 grid with doors, 800 items; every third texture additive and the
+    // items' light in four steps, so that what is drawn over what shows.
+    levelgen::LevelDesc desc = levelgen::largeLevel(8, 64, 60, 800);
+    for (auto &animation : desc.animations) animation.keyframes.resize(1);
+    for (size_t t = 0; t < desc.textureRects.size(); t += 3) desc.textureRects[t].attribute = 2;
+    for (size_t i = 1; i < desc.items.size(); ++i) desc.items[i].intensity1 = int16_t(i % 4 * 2000);
+    LevelPtr level = loadLevel(desc, levelgen::Format::TR4);
+    std::vector<View> views = {
+        {3 * 1024, -1024, 3 * 1024, 225, -10},     // from the first room along the diagonal
+        {30 * 1024, -1024, 30 * 1024, 45, -10},    // from the last room back
+        {17 * 1024, -1024, 17 * 1024, 90, 0},      // in the middle
+        {17 * 1024, -1024, 17 * 1024, 0, 90},      // straight up
+        {-12000, -6000, -12000, 225, -15},         // outside, looking at the level
+        {-8000, -40000, -8000, 225, -60},          // high above, looking down
+        {1024 + 100, -300, 1024 + 100, 135, 20},   // into a corner of the first room
+        {5 * 1024 + 512, -1024, 3 * 1024, 270, 0}, // in a doorway
+    };
+    // And from a point in a room picked at random, turned every way.
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    for (int i = 0; i < 24; ++i) {
+        const int room = next(64);
+        views.push_back({float((room % 8) * 4096 + 1024 + next(3072)), float(-200 - next(1600)),
+                         float((room / 8) * 4096 + 1024 + next(3072)), float(next(360)), float(next(120) - 60)});
+    }
+    viewCullingEnabled = true;
+    drawFrame(*level, views[0]); // the first frame after a load builds every batch
+    int viewsThatHid = 0;
+    for (const View &v : views) {
+        const Compared c = drawBothWays(*level, v);
+        if (c.hidden > 0) ++viewsThatHid;
+        EXPECT_TRUE(c.all.pixels == c.hiding.pixels)
+            << "view at " << v.x << " " << v.y << " " << v.z << " yaw " << v.yaw << " pitch " << v.pitch << ": "
+            << c.hidden << " rooms' contents hidden";
+    }
+    EXPECT_GE(viewsThatHid, int(views.size()) / 2); // the test is no use if nothing was hidden
+}
+
+TEST(OcclusionCulling, AnItemBehindAWallIsSkippedUnlessItShowsThroughIt) {
+    TestEverything all;
+    const View ahead{0, 0, 0, 0, 0};
+    struct Case {
+        const char *what;
+        bool clearHalf; // the wall's left half is clear texels
+        int x, z;       // the cube's place
+        bool hidden, shows;
+    } cases[] = {
+        {"behind a solid wall", false, 0, -3000, true, false},
+        {"behind a wall with a clear half", true, 0, -3000, false, true},
+        {"in front of the wall", false, 0, -600, false, true},
+        // Within the box's margin of the wall: drawn, and the depth test decides.
+        {"touching the back of the wall", false, 0, -1000 - 100, false, false},
+    };
+    for (const Case &c : cases) {
+        levelgen::Page page = flatPage(0, 0, 255);
+        if (c.clearHalf)
+            for (size_t i = 0; i < page.rgba.size(); i += 4)
+                if ((i / 4) % 256 < 128) page.rgba[i + 3] = 0;
+        LevelPtr level = loadLevel(wallAndCube(page, c.x, 0, c.z, 100), levelgen::Format::TR4);
+        viewCullingEnabled = true;
+        drawFrame(*level, ahead); // builds
+        const Compared both = drawBothWays(*level, ahead);
+        EXPECT_EQ(both.hidden, c.hidden ? 1 : 0) << c.what;
+        EXPECT_TRUE(both.all.pixels == both.hiding.pixels) << c.what;
+        if (c.shows) EXPECT_GT(redPixels(both.hiding), 0) << c.what;
+    }
+}
