@@ -1,8 +1,8 @@
-// Occlusion queries of the rooms' contents against the depth the rooms left.
+// Occlusion queries of rooms and of their contents against the depth drawn before them.
 #include "render/occlusion_culling.h"
 
-#include "engine/gl.h"
 #include "engine/frustum.h"
+#include "engine/gl.h"
 #include "engine/render_state.h"
 #include "level/level.h"
 #include "render/meshes.h"
@@ -13,6 +13,7 @@
 
 bool occlusionCullingEnabled = true;
 int32_t occlusionWorthFrom = 256;
+size_t occludingRooms = 8;
 
 namespace {
 struct QueryEntries {
@@ -29,6 +30,13 @@ QueryEntries g_gl;
 std::vector<GLuint> g_queries;   // the pool, grown to the most rooms tested at once
 std::vector<uint8_t> g_hidden;   // per room of the table in use, this frame
 int32_t g_hiddenCount = 0;
+// Per room: frames to go before contents seen in view are tested again. Not testing only ever
+// means drawing, so a room seen lately is drawn without the cost of its box for a few frames;
+// a hidden room is tested every frame, as it must be to stay hidden. The rests differ by room,
+// so the rooms of one view do not all come up for a test in the same frame.
+std::vector<uint8_t> g_rest, g_roomRest; // of contents, of rooms
+uint32_t g_restSerial = 0;
+constexpr uint8_t kRestFrames = 4;
 
 // The contents of one room: the union of the boxes of what would be drawn.
 struct Contents {
@@ -144,64 +152,166 @@ int32_t gatherContents(const Level &level, std::vector<Contents> &rooms) {
     }
     return things;
 }
-} // namespace
 
-void testRoomContents(const Level &level) {
-    g_hidden.clear();
-    g_hiddenCount = 0;
-    if (!occlusionCullingEnabled || !viewCullingActive()) return;
-    // Statics are drawn by both room tables, items by the one in use: with both filled, a
-    // room number would not say which.
-    if (level.rooms.count() > 0 && level.roomsTRC.count() > 0) return;
-    const int32_t count = level.rooms.count() > 0 ? level.rooms.count() : level.roomsTRC.count();
-    if (count == 0 || !fetchEntries()) return;
+// What one frame's tests share: the rooms' contents, the camera, and the answers so far.
+struct FrameTests {
+    bool on = false;
+    int32_t count = 0; // rooms of the table in use
+    std::vector<Contents> contents;
+    float clip[16] = {};
+    Vec4 eye;
+    std::vector<uint8_t> roomHidden; // the room and all it holds
+    int32_t hiddenRooms = 0;
+};
+FrameTests g_frame;
 
-    std::vector<Contents> rooms(static_cast<size_t>(count));
-    if (gatherContents(level, rooms) < occlusionWorthFrom) return;
+uint8_t &restOf(std::vector<uint8_t> &rests, int32_t room) { return rests[static_cast<size_t>(room)]; }
 
-    float projection[16], modelView[16], clip[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    multiplyMatrices(projection, modelView, clip);
-    const Vec4 eye = eyeFromModelView(modelView);
-
-    std::vector<int32_t> tested;
-    std::vector<std::pair<Vec4, Vec4>> boxes;
-    for (int32_t r = 0; r < count; ++r) {
-        Contents &c = rooms[static_cast<size_t>(r)];
-        if (!c.any || c.untestable) continue;
-        if (!padForQuery(clip, c.min, c.max)) continue;
-        tested.push_back(r);
-        boxes.emplace_back(c.min, c.max);
-    }
-    if (tested.empty()) return;
-    if (g_queries.size() < tested.size()) {
+// Draws each box as a query against the depth drawn so far and reads the answers: true for a
+// box no pixel of which passed. Nothing is written: the boxes only count the pixels where they
+// would pass the test the rooms and their contents are drawn with (less, on), untextured and
+// with no alpha test to drop a pixel.
+std::vector<uint8_t> boxesHidden(const std::vector<std::pair<Vec4, Vec4>> &boxes) {
+    if (g_queries.size() < boxes.size()) {
         const size_t had = g_queries.size();
-        g_queries.resize(tested.size());
-        g_gl.gen(static_cast<GLsizei>(tested.size() - had), g_queries.data() + had);
+        g_queries.resize(boxes.size());
+        g_gl.gen(static_cast<GLsizei>(boxes.size() - had), g_queries.data() + had);
     }
-
-    // Nothing is written: the boxes only count the pixels where they would pass the test the
-    // contents are drawn with (less, on), untextured and with no alpha test to drop a pixel.
     setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
     GLboolean colourMask[4], depthMask;
     glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
-    for (size_t k = 0; k < tested.size(); ++k) {
+    for (size_t k = 0; k < boxes.size(); ++k) {
         g_gl.begin(GL_SAMPLES_PASSED_ARB, g_queries[k]);
-        drawFacingSides(boxes[k].first, boxes[k].second, eye);
+        drawFacingSides(boxes[k].first, boxes[k].second, g_frame.eye);
         g_gl.end(GL_SAMPLES_PASSED_ARB);
     }
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     glDepthMask(depthMask);
-
-    g_hidden.assign(static_cast<size_t>(count), 0);
-    for (size_t k = 0; k < tested.size(); ++k) {
+    std::vector<uint8_t> hidden(boxes.size(), 0);
+    for (size_t k = 0; k < boxes.size(); ++k) {
         GLuint passed = 1;
         g_gl.result(g_queries[k], GL_QUERY_RESULT_ARB, &passed);
-        if (passed == 0) g_hidden[static_cast<size_t>(tested[k])] = 1, ++g_hiddenCount;
+        hidden[k] = passed == 0 ? 1 : 0;
+    }
+    return hidden;
+}
+
+// The box of room r's own geometry, if it is known (its batch is built).
+bool roomBox(const Level &level, int32_t r, Vec4 &min, Vec4 &max) {
+    if (level.rooms.count() > 0) {
+        const Room &room = level.rooms[r];
+        min = room.boundsMin, max = room.boundsMax;
+        if (room.geometry.bufferName == 0 || room.geometry.vertices.count() == 0) return false;
+    } else {
+        const RoomTRC &room = level.roomsTRC[r];
+        min = room.boundsMin, max = room.boundsMax;
+        if (room.bufferName == 0) return false;
+    }
+    return min.x <= max.x && min.y <= max.y && min.z <= max.z;
+}
+
+// A room seen is given a rest before it is tested again.
+void rest(std::vector<uint8_t> &rests, int32_t room) {
+    restOf(rests, room) = static_cast<uint8_t>(kRestFrames + room % kRestFrames);
+}
+} // namespace
+
+void beginOcclusionTests(const Level &level) {
+    FrameTests &f = g_frame;
+    f.on = false;
+    f.hiddenRooms = 0;
+    f.roomHidden.clear();
+    g_hidden.clear();
+    g_hiddenCount = 0;
+    if (!occlusionCullingEnabled || !viewCullingActive()) return;
+    // Statics are drawn by both room tables, items by the one in use: with both filled, a
+    // room number would not say which.
+    if (level.rooms.count() > 0 && level.roomsTRC.count() > 0) return;
+    f.count = level.rooms.count() > 0 ? level.rooms.count() : level.roomsTRC.count();
+    if (f.count == 0 || !fetchEntries()) return;
+    f.contents.assign(static_cast<size_t>(f.count), Contents{});
+    if (gatherContents(level, f.contents) < occlusionWorthFrom) return;
+
+    float projection[16], modelView[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    multiplyMatrices(projection, modelView, f.clip);
+    f.eye = eyeFromModelView(modelView);
+    if (g_rest.size() != static_cast<size_t>(f.count) || g_restSerial != level.loadSerial) {
+        g_rest.assign(static_cast<size_t>(f.count), 0), g_roomRest.assign(static_cast<size_t>(f.count), 0);
+        g_restSerial = level.loadSerial;
+    }
+    f.roomHidden.assign(static_cast<size_t>(f.count), 0);
+    f.on = true;
+}
+
+size_t occludingRoomCount(size_t roomsInView) { return std::min(roomsInView, occludingRooms); }
+
+void testRooms(const Level &level, const std::vector<int32_t> &order, size_t from) {
+    FrameTests &f = g_frame;
+    if (!f.on) return;
+    std::vector<int32_t> tested;
+    std::vector<std::pair<Vec4, Vec4>> boxes;
+    for (size_t k = from; k < order.size(); ++k) {
+        const int32_t r = order[k];
+        if (r < 0 || r >= f.count) continue;
+        const Contents &c = f.contents[static_cast<size_t>(r)];
+        if (c.untestable) continue;
+        if (restOf(g_roomRest, r) > 0) {
+            --restOf(g_roomRest, r);
+            continue;
+        }
+        Vec4 min, max;
+        if (!roomBox(level, r, min, max)) continue;
+        Contents all = c; // what the room holds may reach past its walls
+        all.add(min, max);
+        if (!padForQuery(f.clip, all.min, all.max)) continue;
+        tested.push_back(r);
+        boxes.emplace_back(all.min, all.max);
+    }
+    if (tested.empty()) return;
+    const std::vector<uint8_t> hidden = boxesHidden(boxes);
+    for (size_t k = 0; k < tested.size(); ++k) {
+        if (hidden[k]) f.roomHidden[static_cast<size_t>(tested[k])] = 1, ++f.hiddenRooms;
+        else rest(g_roomRest, tested[k]);
+    }
+}
+
+bool roomHidden(int32_t room) {
+    const FrameTests &f = g_frame;
+    return room >= 0 && static_cast<size_t>(room) < f.roomHidden.size() && f.roomHidden[static_cast<size_t>(room)];
+}
+
+void testRoomContents(const Level &) {
+    FrameTests &f = g_frame;
+    if (!f.on) return;
+    g_hidden.assign(static_cast<size_t>(f.count), 0);
+    std::vector<int32_t> tested;
+    std::vector<std::pair<Vec4, Vec4>> boxes;
+    for (int32_t r = 0; r < f.count; ++r) {
+        Contents &c = f.contents[static_cast<size_t>(r)];
+        if (!c.any || c.untestable) continue;
+        if (f.roomHidden[static_cast<size_t>(r)]) { // hidden with its room
+            g_hidden[static_cast<size_t>(r)] = 1, ++g_hiddenCount;
+            continue;
+        }
+        if (restOf(g_rest, r) > 0) {
+            --restOf(g_rest, r);
+            continue;
+        }
+        Vec4 min = c.min, max = c.max;
+        if (!padForQuery(f.clip, min, max)) continue;
+        tested.push_back(r);
+        boxes.emplace_back(min, max);
+    }
+    if (tested.empty()) return;
+    const std::vector<uint8_t> hidden = boxesHidden(boxes);
+    for (size_t k = 0; k < tested.size(); ++k) {
+        if (hidden[k]) g_hidden[static_cast<size_t>(tested[k])] = 1, ++g_hiddenCount;
+        else rest(g_rest, tested[k]);
     }
 }
 
@@ -209,11 +319,15 @@ bool roomContentsHidden(int32_t room) {
     return room >= 0 && static_cast<size_t>(room) < g_hidden.size() && g_hidden[static_cast<size_t>(room)] != 0;
 }
 
+int32_t hiddenRoomCount() { return g_frame.hiddenRooms; }
 int32_t hiddenRoomContentsCount() { return g_hiddenCount; }
 
 void releaseOcclusionQueries() {
     if (!g_queries.empty() && g_gl.remove) g_gl.remove(static_cast<GLsizei>(g_queries.size()), g_queries.data());
     g_queries.clear();
+    g_rest.clear();
+    g_roomRest.clear();
     g_hidden.clear();
     g_hiddenCount = 0;
+    g_frame = FrameTests{};
 }

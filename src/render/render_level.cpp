@@ -149,10 +149,20 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
         VX_PROFILE_SCOPE("Render_Sectors"); // 7
         setClientArrays(7);
         setObjectLight(kNeutralLight);
-        for (int32_t i : roomsTRCToDraw(level))
-            drawRoomTRC(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
-        for (int32_t i : roomsToDraw(level))
-            drawRoom(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
+        beginOcclusionTests(level);
+        // The nearest rooms first; the others only if they show past those.
+        const uint32_t mask = B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT;
+        const bool fifth = level.roomsTRC.count() > 0;
+        const std::vector<int32_t> &order = fifth ? roomsTRCToDraw(level) : roomsToDraw(level);
+        const size_t near = occludingRoomCount(order.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (k == near) testRooms(level, order, near);
+            if (roomHidden(order[k])) continue;
+            if (fifth) drawRoomTRC(level, order[k], mask);
+            else drawRoom(level, order[k], mask);
+        }
+        if (fifth)
+            for (int32_t i : roomsToDraw(level)) drawRoom(level, i, mask);
     }
     setClientArrays(7); // 8
     testRoomContents(level); // against the depth the rooms left
@@ -180,9 +190,9 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
         setObjectLight(kNeutralLight);
         if (level.showAlphaFaces)
             for (int32_t i = 0; i < level.rooms.count(); ++i)
-                if (roomInView(level, i)) drawRoomAlphaFaces(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
+                if (roomInView(level, i) && !roomHidden(i)) drawRoomAlphaFaces(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
         for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
-            if (roomTRCInView(level, i)) drawRoomAlphaFacesTRC(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
+            if (roomTRCInView(level, i) && !roomHidden(i)) drawRoomAlphaFacesTRC(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
     }
     setClientArrays(0); // 12
     setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_DEPTH_LESS | RS_ADDITIVE);

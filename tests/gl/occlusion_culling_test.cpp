@@ -15,25 +15,33 @@ namespace {
 // Tests even a handful of things (the viewer waits for many).
 struct TestEverything {
     int32_t was = occlusionWorthFrom;
-    TestEverything() { occlusionWorthFrom = 0; }
+    size_t wasOccluding = occludingRooms;
+    TestEverything() {
+        occlusionWorthFrom = 0;
+        releaseOcclusionQueries();
+    }
     ~TestEverything() {
         occlusionWorthFrom = was;
+        occludingRooms = wasOccluding;
         occlusionCullingEnabled = true;
     }
 };
 
 struct Compared {
     Frame all, hiding;
-    int32_t hidden = 0;
+    int32_t hidden = 0, hiddenRooms = 0;
 };
 
-Compared drawBothWays(Level &level, const View &v) {
+// `fresh`: every room is tested, none drawn untested for having been seen in the last frames.
+Compared drawBothWays(Level &level, const View &v, bool fresh = true) {
+    if (fresh) releaseOcclusionQueries();
     Compared c;
     occlusionCullingEnabled = false;
     c.all = drawFrame(level, v);
     occlusionCullingEnabled = true;
     c.hiding = drawFrame(level, v);
     c.hidden = hiddenRoomContentsCount();
+    c.hiddenRooms = hiddenRoomCount();
     return c;
 }
 
@@ -111,15 +119,18 @@ TEST(OcclusionCulling, PicturesEqualWithAndWithoutHiding) {
     }
     viewCullingEnabled = true;
     drawFrame(*level, views[0]); // the first frame after a load builds every batch
-    int viewsThatHid = 0;
+    int viewsThatHid = 0, viewsThatHidRooms = 0;
     for (const View &v : views) {
         const Compared c = drawBothWays(*level, v);
         if (c.hidden > 0) ++viewsThatHid;
+        if (c.hiddenRooms > 0) ++viewsThatHidRooms;
         EXPECT_TRUE(c.all.pixels == c.hiding.pixels)
             << "view at " << v.x << " " << v.y << " " << v.z << " yaw " << v.yaw << " pitch " << v.pitch << ": "
-            << c.hidden << " rooms' contents hidden";
+            << c.hiddenRooms << " rooms and " << c.hidden << " rooms' contents hidden";
     }
-    EXPECT_GE(viewsThatHid, int(views.size()) / 2); // the test is no use if nothing was hidden
+    // The test is no use if nothing was hidden.
+    EXPECT_GE(viewsThatHid, int(views.size()) / 2);
+    EXPECT_GE(viewsThatHidRooms, int(views.size()) / 4);
 }
 
 TEST(OcclusionCulling, AnItemBehindAWallIsSkippedUnlessItShowsThroughIt) {
@@ -143,11 +154,65 @@ TEST(OcclusionCulling, AnItemBehindAWallIsSkippedUnlessItShowsThroughIt) {
             for (size_t i = 0; i < page.rgba.size(); i += 4)
                 if ((i / 4) % 256 < 128) page.rgba[i + 3] = 0;
         LevelPtr level = loadLevel(wallAndCube(page, c.x, 0, c.z, 100), levelgen::Format::TR4);
+        releaseOcclusionQueries(); // each case from a fresh start: none seen lately
         viewCullingEnabled = true;
         drawFrame(*level, ahead); // builds
         const Compared both = drawBothWays(*level, ahead);
         EXPECT_EQ(both.hidden, c.hidden ? 1 : 0) << c.what;
         EXPECT_TRUE(both.all.pixels == both.hiding.pixels) << c.what;
-        if (c.shows) EXPECT_GT(redPixels(both.hiding), 0) << c.what;
+        if (c.shows) {
+            EXPECT_GT(redPixels(both.hiding), 0) << c.what;
+        }
+    }
+}
+
+TEST(OcclusionCulling, ContentsSeenLatelyAreTestedAgainWithinAFewFrames) {
+    TestEverything all;
+    LevelPtr level = loadLevel(wallAndCube(flatPage(0, 0, 255), 0, 0, -3000, 100), levelgen::Format::TR4);
+    viewCullingEnabled = true;
+    const View behindTheWall{0, 0, -5000, 180, 0}, ahead{0, 0, 0, 0, 0};
+    drawFrame(*level, ahead); // builds
+    // Seen from behind the wall (which faces the other way): in view, so not tested for a while.
+    EXPECT_GT(redPixels(drawFrame(*level, behindTheWall)), 0);
+    int firstHidden = -1;
+    for (int frame = 0; frame < 12; ++frame) {
+        const Compared c = drawBothWays(*level, ahead, false);
+        EXPECT_TRUE(c.all.pixels == c.hiding.pixels) << "frame " << frame;
+        if (c.hidden == 1 && firstHidden < 0) firstHidden = frame;
+        if (firstHidden >= 0) {
+            EXPECT_EQ(c.hidden, 1) << "frame " << frame << ": hidden rooms stay tested";
+        }
+    }
+    EXPECT_GE(firstHidden, 0);
+    EXPECT_LE(firstHidden, 8);
+}
+
+TEST(OcclusionCulling, ARoomIsTestedWithWhatItHoldsOutsideItsWalls) {
+    // Room 1 lies far behind room 0's wall, but one of its items stands in front of the wall:
+    // the room must not be skipped with the item in it. Behind the wall, both are.
+    TestEverything all;
+    occludingRooms = 1; // room 0 is drawn first, room 1 tested against it
+    const View ahead{0, 0, 0, 0, 0};
+    struct Case {
+        const char *what;
+        int itemZ;
+        bool roomHidden;
+    } cases[] = {
+        {"item in front of the wall", -600, false},
+        {"item behind the wall", -3000, true},
+    };
+    for (const Case &c : cases) {
+        levelgen::LevelDesc d = wallAndCube(flatPage(0, 0, 255), 0, 0, c.itemZ, 100);
+        d.rooms.resize(2);
+        addWall(d.rooms[1], 0, 0, -5000, 400, 0);
+        d.items[1].room = 1;
+        LevelPtr level = loadLevel(d, levelgen::Format::TR4);
+        releaseOcclusionQueries();
+        viewCullingEnabled = true;
+        drawFrame(*level, ahead); // builds
+        const Compared both = drawBothWays(*level, ahead);
+        EXPECT_EQ(both.hiddenRooms, c.roomHidden ? 1 : 0) << c.what;
+        EXPECT_TRUE(both.all.pixels == both.hiding.pixels) << c.what;
+        EXPECT_EQ(redPixels(both.hiding) > 0, !c.roomHidden) << c.what;
     }
 }
