@@ -1,5 +1,5 @@
-// The animation inspector panel (a Dear ImGui window over the view): the slider, its
-// caption, the list of the animation, following the character, copying the list.
+// The animation inspector window over the view: slider, caption, the animation's lines, the
+// follow switch and the copy button.
 #include "app/inspector_panel.h"
 
 #include "app/main_window.h"
@@ -30,15 +30,6 @@ struct Look {
 Look g_lastLook;
 float g_scrollX = 0, g_scrollY = 0;
 bool g_scrollToTop = false;
-// The double click on the view is the one thing that shows or hides the SSAO panel; it also
-// takes the slider's maximum, so a flip of that panel means a double click happened.
-bool g_ssaoPanelSeen = false;
-
-void takeMaximum(InspectorPanel &panel, Level &level) {
-    LevelReadGuard tables(level);
-    if (tables) panel.lastAnimation = level.animations.count() - 1;
-}
-
 void buildWindow(InspectorPanel &panel, const Level *level) {
     const ImVec4 lightGrey(0xF0 / 255.0f, 0xF0 / 255.0f, 0xF0 / 255.0f, 1);
     const ImVec4 nearBlack(0x36 / 255.0f, 0x36 / 255.0f, 0x36 / 255.0f, 1);
@@ -126,11 +117,16 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
 }
 } // namespace
 
+void readInspectorRange(Level &level) {
+    LevelReadGuard tables(level);
+    if (tables) gInspectorPanel.lastAnimation = level.animations.count() - 1;
+}
+
 void toggleInspectorPanel(Level &level) {
     InspectorPanel &panel = gInspectorPanel;
     panel.visible = !panel.visible;
     if (!panel.visible) return;
-    takeMaximum(panel, level);
+    readInspectorRange(level);
     panel.followCharacter = true;
     panel.listedAnimation = INT_MIN; // a list from an earlier level is not shown again
 }
@@ -155,10 +151,6 @@ bool buildInspectorPanel(MainWindow &mainWindow) {
     g_rect.shown = false;
     if (!mainWindow.level) return false;
     Level &level = *mainWindow.level;
-    if (mainWindow.ssaoPanelVisible != g_ssaoPanelSeen) {
-        g_ssaoPanelSeen = mainWindow.ssaoPanelVisible;
-        takeMaximum(panel, level);
-    }
     if (panel.visible) {
         // While a load owns the tables the list stays as it is.
         LevelReadGuard tables(level);

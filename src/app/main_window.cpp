@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/file_browser.h"
 #include "app/input.h"
+#include "app/inspector_panel.h"
 #include "app/main_loop.h"
 #include "app/panels.h"
 #include "app/title_bar.h"
@@ -71,7 +72,10 @@ void onWindowResize(MainWindow &mainWindow) {
 
 void onWindowClose(MainWindow &mainWindow) { mainWindow.frameLoopRunning = 0; }
 
-void onViewDoubleClick(MainWindow &mainWindow) { mainWindow.ssaoPanelVisible = !mainWindow.ssaoPanelVisible; }
+void onViewDoubleClick(MainWindow &mainWindow) {
+    mainWindow.ssaoPanelVisible = !mainWindow.ssaoPanelVisible;
+    if (mainWindow.level) readInspectorRange(*mainWindow.level);
+}
 
 void toggleFullScreen(MainWindow &mainWindow) {
     int width = 0, height = 0;

@@ -28,8 +28,6 @@ struct QueryEntries {
 QueryEntries g_gl;
 
 std::vector<GLuint> g_queries;   // the pool, grown to the most rooms tested at once
-std::vector<uint8_t> g_hidden;   // per room of the table in use, this frame
-int32_t g_hiddenCount = 0;
 // Per room: frames to go before contents seen in view are tested again. Not testing only ever
 // means drawing, so a room seen lately is drawn without the cost of its box for a few frames;
 // a hidden room is tested every frame, as it must be to stay hidden. The rests differ by room,
@@ -160,18 +158,28 @@ struct FrameTests {
     std::vector<Contents> contents;
     float clip[16] = {};
     Vec4 eye;
-    std::vector<uint8_t> roomHidden; // the room and all it holds
-    int32_t hiddenRooms = 0;
+    // Per room of the table in use: the room and all it holds, or only what it holds.
+    std::vector<uint8_t> roomHidden, contentsHidden;
+    int32_t hiddenRooms = 0, hiddenContents = 0;
 };
 FrameTests g_frame;
 
-uint8_t &restOf(std::vector<uint8_t> &rests, int32_t room) { return rests[static_cast<size_t>(room)]; }
+// True while a room seen lately is still resting (one frame of its rest is used up).
+bool resting(std::vector<uint8_t> &rests, int32_t room) {
+    uint8_t &left = rests[static_cast<size_t>(room)];
+    if (left == 0) return false;
+    --left;
+    return true;
+}
 
-// Draws each box as a query against the depth drawn so far and reads the answers: true for a
-// box no pixel of which passed. Nothing is written: the boxes only count the pixels where they
-// would pass the test the rooms and their contents are drawn with (less, on), untextured and
-// with no alpha test to drop a pixel.
-std::vector<uint8_t> boxesHidden(const std::vector<std::pair<Vec4, Vec4>> &boxes) {
+// Draws the box of each room in `tested` as a query against the depth drawn so far. A room no
+// pixel of whose box passed is flagged in `hidden` and counted; a room seen is given a rest.
+// Nothing is written: the boxes only count the pixels where they would pass the test the rooms
+// and their contents are drawn with (less, on), untextured and with no alpha test to drop a
+// pixel.
+void testBoxes(const std::vector<int32_t> &tested, const std::vector<std::pair<Vec4, Vec4>> &boxes,
+               std::vector<uint8_t> &hidden, int32_t &hiddenCount, std::vector<uint8_t> &rests) {
+    if (tested.empty()) return;
     if (g_queries.size() < boxes.size()) {
         const size_t had = g_queries.size();
         g_queries.resize(boxes.size());
@@ -190,42 +198,22 @@ std::vector<uint8_t> boxesHidden(const std::vector<std::pair<Vec4, Vec4>> &boxes
     }
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     glDepthMask(depthMask);
-    std::vector<uint8_t> hidden(boxes.size(), 0);
     for (size_t k = 0; k < boxes.size(); ++k) {
         GLuint passed = 1;
         g_gl.result(g_queries[k], GL_QUERY_RESULT_ARB, &passed);
-        hidden[k] = passed == 0 ? 1 : 0;
+        const size_t r = static_cast<size_t>(tested[k]);
+        if (passed == 0) hidden[r] = 1, ++hiddenCount;
+        else rests[r] = static_cast<uint8_t>(kRestFrames + r % kRestFrames);
     }
-    return hidden;
-}
-
-// The box of room r's own geometry, if it is known (its batch is built).
-bool roomBox(const Level &level, int32_t r, Vec4 &min, Vec4 &max) {
-    if (level.rooms.count() > 0) {
-        const Room &room = level.rooms[r];
-        min = room.boundsMin, max = room.boundsMax;
-        if (room.geometry.bufferName == 0 || room.geometry.vertices.count() == 0) return false;
-    } else {
-        const RoomTRC &room = level.roomsTRC[r];
-        min = room.boundsMin, max = room.boundsMax;
-        if (room.bufferName == 0) return false;
-    }
-    return min.x <= max.x && min.y <= max.y && min.z <= max.z;
-}
-
-// A room seen is given a rest before it is tested again.
-void rest(std::vector<uint8_t> &rests, int32_t room) {
-    restOf(rests, room) = static_cast<uint8_t>(kRestFrames + room % kRestFrames);
 }
 } // namespace
 
 void beginOcclusionTests(const Level &level) {
     FrameTests &f = g_frame;
     f.on = false;
-    f.hiddenRooms = 0;
+    f.hiddenRooms = f.hiddenContents = 0;
     f.roomHidden.clear();
-    g_hidden.clear();
-    g_hiddenCount = 0;
+    f.contentsHidden.clear();
     if (!occlusionCullingEnabled || !viewCullingActive()) return;
     // Statics are drawn by both room tables, items by the one in use: with both filled, a
     // room number would not say which.
@@ -245,6 +233,7 @@ void beginOcclusionTests(const Level &level) {
         g_restSerial = level.loadSerial;
     }
     f.roomHidden.assign(static_cast<size_t>(f.count), 0);
+    f.contentsHidden.assign(static_cast<size_t>(f.count), 0);
     f.on = true;
 }
 
@@ -260,74 +249,54 @@ void testRooms(const Level &level, const std::vector<int32_t> &order, size_t fro
         if (r < 0 || r >= f.count) continue;
         const Contents &c = f.contents[static_cast<size_t>(r)];
         if (c.untestable) continue;
-        if (restOf(g_roomRest, r) > 0) {
-            --restOf(g_roomRest, r);
-            continue;
-        }
+        if (resting(g_roomRest, r)) continue;
         Vec4 min, max;
-        if (!roomBox(level, r, min, max)) continue;
+        if (!builtRoomBox(level, level.rooms.count() == 0, r, min, max)) continue;
         Contents all = c; // what the room holds may reach past its walls
         all.add(min, max);
         if (!padForQuery(f.clip, all.min, all.max)) continue;
         tested.push_back(r);
         boxes.emplace_back(all.min, all.max);
     }
-    if (tested.empty()) return;
-    const std::vector<uint8_t> hidden = boxesHidden(boxes);
-    for (size_t k = 0; k < tested.size(); ++k) {
-        if (hidden[k]) f.roomHidden[static_cast<size_t>(tested[k])] = 1, ++f.hiddenRooms;
-        else rest(g_roomRest, tested[k]);
-    }
+    testBoxes(tested, boxes, f.roomHidden, f.hiddenRooms, g_roomRest);
 }
 
-bool roomHidden(int32_t room) {
-    const FrameTests &f = g_frame;
-    return room >= 0 && static_cast<size_t>(room) < f.roomHidden.size() && f.roomHidden[static_cast<size_t>(room)];
-}
-
-void testRoomContents(const Level &) {
+void testRoomContents() {
     FrameTests &f = g_frame;
     if (!f.on) return;
-    g_hidden.assign(static_cast<size_t>(f.count), 0);
     std::vector<int32_t> tested;
     std::vector<std::pair<Vec4, Vec4>> boxes;
     for (int32_t r = 0; r < f.count; ++r) {
-        Contents &c = f.contents[static_cast<size_t>(r)];
+        const Contents &c = f.contents[static_cast<size_t>(r)];
         if (!c.any || c.untestable) continue;
         if (f.roomHidden[static_cast<size_t>(r)]) { // hidden with its room
-            g_hidden[static_cast<size_t>(r)] = 1, ++g_hiddenCount;
+            f.contentsHidden[static_cast<size_t>(r)] = 1, ++f.hiddenContents;
             continue;
         }
-        if (restOf(g_rest, r) > 0) {
-            --restOf(g_rest, r);
-            continue;
-        }
+        if (resting(g_rest, r)) continue;
         Vec4 min = c.min, max = c.max;
         if (!padForQuery(f.clip, min, max)) continue;
         tested.push_back(r);
         boxes.emplace_back(min, max);
     }
-    if (tested.empty()) return;
-    const std::vector<uint8_t> hidden = boxesHidden(boxes);
-    for (size_t k = 0; k < tested.size(); ++k) {
-        if (hidden[k]) g_hidden[static_cast<size_t>(tested[k])] = 1, ++g_hiddenCount;
-        else rest(g_rest, tested[k]);
-    }
+    testBoxes(tested, boxes, f.contentsHidden, f.hiddenContents, g_rest);
 }
 
-bool roomContentsHidden(int32_t room) {
-    return room >= 0 && static_cast<size_t>(room) < g_hidden.size() && g_hidden[static_cast<size_t>(room)] != 0;
+namespace {
+bool flagged(const std::vector<uint8_t> &flags, int32_t room) {
+    return room >= 0 && static_cast<size_t>(room) < flags.size() && flags[static_cast<size_t>(room)] != 0;
 }
+} // namespace
 
+bool roomHidden(int32_t room) { return flagged(g_frame.roomHidden, room); }
+bool roomContentsHidden(int32_t room) { return flagged(g_frame.contentsHidden, room); }
 int32_t hiddenRoomCount() { return g_frame.hiddenRooms; }
-int32_t hiddenRoomContentsCount() { return g_hiddenCount; }
+int32_t hiddenRoomContentsCount() { return g_frame.hiddenContents; }
 
 void releaseOcclusionQueries() {
     if (!g_queries.empty() && g_gl.remove) g_gl.remove(static_cast<GLsizei>(g_queries.size()), g_queries.data());
     g_queries.clear();
     g_rest.clear();
     g_roomRest.clear();
-    g_hidden.clear();
-    g_hiddenCount = 0;
     g_frame = FrameTests{};
 }

@@ -36,7 +36,7 @@ void testRooms(const Level &level, const std::vector<int32_t> &order, size_t fro
 bool roomHidden(int32_t room);
 // Tests the statics and items of the rooms that are not hidden against the depth all the rooms
 // left.
-void testRoomContents(const Level &level);
+void testRoomContents();
 // True when the statics and items of `room` are hidden in this frame.
 bool roomContentsHidden(int32_t room);
 // Rooms hidden, and rooms whose contents were hidden (with the room or on their own), in the

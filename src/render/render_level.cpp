@@ -153,7 +153,7 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
         // The nearest rooms first; the others only if they show past those.
         const uint32_t mask = B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT;
         const bool fifth = level.roomsTRC.count() > 0;
-        const std::vector<int32_t> &order = fifth ? roomsTRCToDraw(level) : roomsToDraw(level);
+        const std::vector<int32_t> &order = roomsToDraw(level, fifth);
         const size_t near = occludingRoomCount(order.size());
         for (size_t k = 0; k < order.size(); ++k) {
             if (k == near) testRooms(level, order, near);
@@ -162,10 +162,10 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
             else drawRoom(level, order[k], mask);
         }
         if (fifth)
-            for (int32_t i : roomsToDraw(level)) drawRoom(level, i, mask);
+            for (int32_t i : roomsToDraw(level, false)) drawRoom(level, i, mask);
     }
     setClientArrays(7); // 8
-    testRoomContents(level); // against the depth the rooms left
+    testRoomContents(); // against the depth the rooms left
     {
         VX_PROFILE_SCOPE("Render_StaticMeshes");
         if (drawSwitch4) {

@@ -37,48 +37,36 @@ void beginViewCulling(Level &level) {
     g_eye = eyeFromModelView(modelView);
 }
 
-namespace {
-// The rooms `inView` passes, nearest first while culling (a room whose box is not known yet
-// counts as nearest), in table order otherwise.
-template <typename InView, typename Box>
-const std::vector<int32_t> &orderRooms(int32_t count, InView inView, Box box, std::vector<int32_t> &order) {
+bool builtRoomBox(const Level &level, bool fifth, int32_t room, Vec4 &min, Vec4 &max) {
+    if (fifth) {
+        if (!level.roomsTRC.inRange(room)) return false;
+        const RoomTRC &r = level.roomsTRC[room];
+        min = r.boundsMin, max = r.boundsMax;
+        return r.bufferName != 0 && roomBoxKnown(min, max);
+    }
+    if (!level.rooms.inRange(room)) return false;
+    const Room &r = level.rooms[room];
+    min = r.boundsMin, max = r.boundsMax;
+    return r.geometry.bufferName != 0 && r.geometry.vertices.count() > 0 && roomBoxKnown(min, max);
+}
+
+const std::vector<int32_t> &roomsToDraw(const Level &level, bool fifth) {
+    static std::vector<int32_t> orders[2];
     static std::vector<std::pair<float, int32_t>> keyed;
+    std::vector<int32_t> &order = orders[fifth ? 1 : 0];
     order.clear();
     keyed.clear();
+    const int32_t count = fifth ? level.roomsTRC.count() : level.rooms.count();
     for (int32_t i = 0; i < count; ++i) {
-        if (!inView(i)) continue;
+        if (!(fifth ? roomTRCInView(level, i) : roomInView(level, i))) continue;
+        // A room whose box is not known yet counts as nearest.
         Vec4 min, max;
-        keyed.emplace_back(g_active && box(i, min, max) ? distanceToBox(g_eye, min, max) : 0.0f, i);
+        keyed.emplace_back(g_active && builtRoomBox(level, fifth, i, min, max) ? distanceToBox(g_eye, min, max) : 0.0f, i);
     }
     if (g_active)
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &k : keyed) order.push_back(k.second);
     return order;
-}
-} // namespace
-
-const std::vector<int32_t> &roomsToDraw(const Level &level) {
-    static std::vector<int32_t> order;
-    return orderRooms(
-        level.rooms.count(), [&](int32_t i) { return roomInView(level, i); },
-        [&](int32_t i, Vec4 &min, Vec4 &max) {
-            const Room &r = level.rooms[i];
-            min = r.boundsMin, max = r.boundsMax;
-            return r.geometry.vertices.count() > 0 && roomBoxKnown(min, max);
-        },
-        order);
-}
-
-const std::vector<int32_t> &roomsTRCToDraw(const Level &level) {
-    static std::vector<int32_t> order;
-    return orderRooms(
-        level.roomsTRC.count(), [&](int32_t i) { return roomTRCInView(level, i); },
-        [&](int32_t i, Vec4 &min, Vec4 &max) {
-            const RoomTRC &r = level.roomsTRC[i];
-            min = r.boundsMin, max = r.boundsMax;
-            return roomBoxKnown(min, max);
-        },
-        order);
 }
 
 bool viewCullingActive() { return g_active; }

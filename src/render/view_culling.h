@@ -39,11 +39,13 @@ bool roomSpritesInView(const Level &level, int32_t room);
 // True while this frame culls (view culling is on and the frame after a load has built everything).
 bool viewCullingActive();
 
-// The rooms in view, nearest first (by the distance from the eye to their boxes) while
-// culling, all of them in table order otherwise. Near rooms drawn first let the depth test
-// turn away most of what lies behind them before it is shaded. Valid until the next call.
-const std::vector<int32_t> &roomsToDraw(const Level &level);    // generations 1 to 4
-const std::vector<int32_t> &roomsTRCToDraw(const Level &level); // the fifth
+// The rooms in view (`fifth`: of the fifth generation's table), nearest first by the distance
+// from the eye to their boxes while culling, all of them in table order otherwise. Near rooms
+// drawn first let the depth test turn away most of what lies behind them before it is shaded.
+// Valid until the next call for the same table.
+const std::vector<int32_t> &roomsToDraw(const Level &level, bool fifth);
+// The box of a room whose batch is built; false while it is not (or the room does not exist).
+bool builtRoomBox(const Level &level, bool fifth, int32_t room, Vec4 &min, Vec4 &max);
 
 // Rooms of either kind that were in view in the last frame that culled (all when none did).
 int32_t roomsInViewCount(const Level &level);

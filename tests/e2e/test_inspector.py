@@ -1,7 +1,7 @@
-"""The animation read-out and the animation inspector in the real window: left Ctrl + T shows the
-character's animation state over the view while it walks (and all of it inside the view), I opens
-the inspector with the list of the character's animation, the list follows the character until
-the user moves the slider, and Copy puts the list on the clipboard (read back with xclip)."""
+"""Animation state in the real window. Left Ctrl + T writes what the walking character plays over
+the view, all of it inside the view. I opens the inspector on the character's current animation;
+its lines follow the character until the slider is moved, and Copy hands them to the clipboard
+(read back with xclip)."""
 import os
 import subprocess
 import sys
@@ -14,7 +14,7 @@ import vxe2e  # noqa: E402
 
 BAR = 25  # title bar rows above the 3D view
 VIEW_W, VIEW_H = 1280, 720
-PANEL = (16, 40, 201, 593)  # the inspector: left, top, width, height in the window
+PANEL = (16, 40, 201, 593)  # where the inspector stands: left, top, width, height
 
 
 def yellow(p):  # the state text, colour (0.7, 0.7, 0)

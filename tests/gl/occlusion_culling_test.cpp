@@ -54,25 +54,7 @@ levelgen::LevelDesc wallAndCube(const levelgen::Page &page, int x, int y, int z,
     d.rooms.resize(1);
     addWall(d.rooms[0], 0, 0, -1000, 3000, 0);
     d.meshes = {levelgen::boxMesh({-half, -half, -half}, {half, half, half}, 1)};
-    levelgen::Keyframe k;
-    k.rotations = {{0, 0, 0}};
-    levelgen::Animation a;
-    a.keyframes = {k};
-    d.animations = {a};
-    levelgen::Movable character;
-    character.objectId = 0;
-    levelgen::Movable cube;
-    cube.objectId = 100;
-    cube.meshCount = 1;
-    cube.animation = 0;
-    d.movables = {character, cube};
-    levelgen::Item standIn; // item 0 would otherwise be drawn as the character, always
-    standIn.z = 2000;       // behind the camera
-    levelgen::Item item;
-    item.typeId = 100;
-    item.x = x, item.y = y, item.z = z;
-    item.intensity1 = 0;
-    d.items = {standIn, item};
+    addOneItem(d, 1, x, y, z);
     return d;
 }
 

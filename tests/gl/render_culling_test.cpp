@@ -77,25 +77,7 @@ TEST(ViewCulling, AnItemWhoseLimbReachesIntoViewIsDrawn) {
     d.meshes = {levelgen::boxMesh({-60, -60, -60}, {60, 60, 60}, 0),
                 levelgen::boxMesh({-60, -60, -60}, {60, 60, 60}, 0)};
     d.meshTrees = {0, 1500, 0, 0};
-    levelgen::Keyframe k;
-    k.rotations = {{0, 0, 0}, {0, 0, 0}};
-    levelgen::Animation a;
-    a.keyframes = {k};
-    d.animations = {a};
-    levelgen::Movable character;
-    character.objectId = 0;
-    levelgen::Movable m;
-    m.objectId = 100;
-    m.meshCount = 2;
-    m.animation = 0;
-    d.movables = {character, m};
-    levelgen::Item standIn; // item 0 would otherwise be drawn as the character, always
-    standIn.z = 2000; // behind the camera
-    levelgen::Item item;
-    item.typeId = 100;
-    item.x = -2800, item.z = -2000; // the view spans x -2000 to 2000 at this depth
-    item.intensity1 = 0;
-    d.items = {standIn, item};
+    addOneItem(d, 2, -2800, 0, -2000); // the view spans x -2000 to 2000 at this depth
     LevelPtr level = loadLevel(d, levelgen::Format::TR4);
     const View ahead{0, 0, 0, 0, 0};
     viewCullingEnabled = false;

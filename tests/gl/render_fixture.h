@@ -199,4 +199,29 @@ inline size_t addWall(levelgen::Room &room, int cx, int cy, int z, int half, uin
     return room.rectangles.size() - 1;
 }
 
+// One unlit item, type 100, at (x, y, z) in room 0: a movable of the level's first `meshCount`
+// meshes (along the level's mesh tree) held in one pose with every turn 0. Item 0 is a stand-in
+// behind a camera at the origin, since item 0 is always drawn as the character.
+inline void addOneItem(levelgen::LevelDesc &d, int meshCount, int x, int y, int z) {
+    levelgen::Keyframe k;
+    k.rotations.assign(size_t(meshCount), {0, 0, 0});
+    levelgen::Animation a;
+    a.keyframes = {k};
+    d.animations = {a};
+    levelgen::Movable character;
+    character.objectId = 0;
+    levelgen::Movable m;
+    m.objectId = 100;
+    m.meshCount = uint16_t(meshCount);
+    m.animation = 0;
+    d.movables = {character, m};
+    levelgen::Item standIn;
+    standIn.z = 2000;
+    levelgen::Item item;
+    item.typeId = 100;
+    item.x = x, item.y = y, item.z = z;
+    item.intensity1 = 0;
+    d.items = {standIn, item};
+}
+
 } // namespace rendertest
