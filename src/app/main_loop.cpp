@@ -286,8 +286,8 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
 
         Vec4 position = camera.position, forward = cameraForward(camera), up = cameraUp(camera),
              side = cameraSide(camera);
-        RenderLevel(gLevel, engine, position, forward, up, side, shell.drawSwitch3, shell.drawSwitch4, // 7
-                    shell.textureUnitEnables[0].load());
+        const bool levelDrawn = RenderLevel(gLevel, engine, position, forward, up, side, shell.drawSwitch3, // 7
+                                            shell.drawSwitch4, shell.textureUnitEnables[0].load());
 
         setTextureUnits(engine, true, false, false, false); // 8
         setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
@@ -331,9 +331,16 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
             VX_PROFILE_SCOPE("FinalBlit"); // 18
             bindWindowTarget(engine);
             clearEngine(engine, 0, 0, 0, 0, 1.0f);
-            bindColourTexture(*targets[pingPong]);
-            glColor4f(1, 1, 1, 1);
-            drawQuad(-shell.letterbox, shell.letterbox);
+            // A target that holds only its clear adds nothing to the cleared window. Without a
+            // level (the first frames above all) the copy is left out, and with it the
+            // driver's first draw, which is slow to set up.
+            const bool targetEmpty = !levelDrawn && gLoadingScreen.commands.empty() && pingPong == 0 &&
+                                     !shell.ssaoEnabled && !shell.bloomEnabled;
+            if (!targetEmpty) {
+                bindColourTexture(*targets[pingPong]);
+                glColor4f(1, 1, 1, 1);
+                drawQuad(-shell.letterbox, shell.letterbox);
+            }
         }
 
         glPopMatrix(); // 19

@@ -236,11 +236,20 @@ void drawTitleBar(MainWindow &mainWindow) {
     glPushMatrix();
     glLoadIdentity();
 
+    // The grey is a clear of the bar's rows: the same pixels as an opaque rectangle, with one
+    // kind of draw fewer for the driver to set up. In a frame the redraw gate skips, the
+    // scissor test is already on with an empty box, and the clear stays inside it.
+    const bool skippedFrame = glIsEnabled(GL_SCISSOR_TEST);
+    if (!skippedFrame) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, height - h, width, h);
+    }
+    glClearColor(kTitleBarGrey, kTitleBarGrey, kTitleBarGrey, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!skippedFrame) glDisable(GL_SCISSOR_TEST);
+
     setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND);
     ext::glActiveTextureARB(GL_TEXTURE0_ARB);
-    glDisable(GL_TEXTURE_2D);
-    glColor4f(kTitleBarGrey, kTitleBarGrey, kTitleBarGrey, 1);
-    glRecti(0, 0, width, h);
     glEnable(GL_TEXTURE_2D);
 
     auto drawLabel = [](const TitleLabel &label, int x, int y) {

@@ -115,7 +115,7 @@ void drawWireBox(Vec4 min, Vec4 max) {
     glEnd();
 }
 
-void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t drawSwitch3,
+bool RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t drawSwitch3,
                  uint8_t drawSwitch4, uint8_t textureUnit0) {
     VX_PROFILE_SCOPE("RenderLevel"); // 1
     level.edit.dragDoneThisFrame = 0;
@@ -126,7 +126,7 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
         // The tables are being emptied or refilled by a load: the buffers made for them are
         // never drawn again.
         releaseLevelBuffers();
-        return;
+        return false;
     }
 
     setupSceneLighting(); // 4
@@ -233,4 +233,5 @@ void RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
     const int32_t character = itemIndexByType(level, 0); // 19
     drawCharacterAnimationReadout(level, character);
     advanceItemAnimation(level, character);
+    return true;
 } // 20: the guard lets go

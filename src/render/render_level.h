@@ -11,8 +11,9 @@ struct Camera;
 
 // One frame of the level: sky, rooms, statics, items, sprites, blended faces, the animated
 // texture step, room boxes, the edit-mode drawing and the character update, in that order.
-// The four camera vectors go only to the particle section, which draws nothing.
-void RenderLevel(Level &level, Engine &engine, Vec4 position, Vec4 forward, Vec4 up, Vec4 side,
+// The four camera vectors go only to the particle section, which draws nothing. False when
+// there was no level to draw (none loaded, or a load holds the tables): the target is untouched.
+bool RenderLevel(Level &level, Engine &engine, Vec4 position, Vec4 forward, Vec4 up, Vec4 side,
                  uint8_t drawSwitch3, uint8_t drawSwitch4, uint8_t textureUnit0);
 
 // Projection and view for the sky: the camera's field of view at aspect 1, turned with the
