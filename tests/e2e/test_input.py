@@ -52,13 +52,16 @@ class InputTest(unittest.TestCase):
         return count, (sum_x / count if count else 0.0)
 
     def settled(self, app):
-        """Waits until two screenshots in a row show the same lit area (the easing has ended)."""
-        last = None
+        """Waits until three screenshots in a row show the same lit area (the easing has ended:
+        the tail of an easing can change the area by less than the tolerance between two shots
+        on a busy machine)."""
+        last, still = None, 0
         deadline = time.time() + 20
         while time.time() < deadline:
             time.sleep(0.6)
             now = self.lit(vxe2e.screenshot())
-            if last and abs(now[0] - last[0]) <= last[0] * 0.002:
+            still = still + 1 if last and abs(now[0] - last[0]) <= last[0] * 0.002 else 0
+            if still == 2:
                 return now
             last = now
         return last
