@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/file_browser.h"
 #include "app/text_fit.h"
+#include "app/title_bar.h"
 #include "io/files.h"
 #include "level/load_driver.h"
 #include "app/frame_timing.h"
@@ -15,6 +16,7 @@
 #include "app/redraw.h"
 #include "app/snapshot.h"
 #include "engine/font.h"
+#include "engine/font_files.h"
 #include "engine/gl.h"
 #include "engine/post_process.h"
 #include "engine/render_state.h"
@@ -489,6 +491,13 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
         if (!postProcessingReady) {
             setUpBloomChain(*bloom);
             compileAmbientOcclusionShader(ambientOcclusionShader);
+            // The font files named from an earlier run's answers are checked now; text drawn
+            // with one that changed is made again (the title bar's change redraws the window).
+            if (checkRememberedFontFiles()) {
+                refreshFonts(engine);
+                reopenTitleBarFont();
+                releaseTitleBar(mainWindow);
+            }
             postProcessingReady = true;
         }
     }

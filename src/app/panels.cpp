@@ -8,6 +8,7 @@
 #include "app/panel_drawing.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
+#include "io/user_files.h"
 #include "platform/platform.h"
 
 #include <backends/imgui_impl_opengl2.h>
@@ -16,7 +17,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 SsaoPanel gSsaoPanel;
 
@@ -44,22 +44,12 @@ struct PanelLook {
 PanelLook g_lastLook;
 long long g_builtFrames = 0, g_changedAtFrame = -1000;
 
-void makeDirectory(const std::string &path) { mkdir(path.c_str(), 0755); }
-
 // $XDG_CONFIG_HOME/vantolex/imgui.ini, else ~/.config/vantolex/imgui.ini; none without either.
+// The panels write it themselves, into folders that must be there.
 std::string iniPath() {
-    const char *config = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config && *config == '/') {
-        base = config;
-    } else {
-        const char *home = std::getenv("HOME");
-        if (!home || !*home) return "";
-        base = std::string(home) + "/.config";
-        makeDirectory(base);
-    }
-    makeDirectory(base + "/vantolex");
-    return base + "/vantolex/imgui.ini";
+    std::string path = userFilePath(UserFolder::Config, "imgui.ini");
+    if (!path.empty()) makeFoldersFor(path);
+    return path;
 }
 
 bool isPointerEvent(const PlatformEvent &e) {

@@ -1,13 +1,11 @@
 // Recent levels: parsing, ordering and the atomic save.
 #include "app/recent_files.h"
 
-#include <sys/stat.h>
+#include "io/user_files.h"
+
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -48,43 +46,16 @@ void addRecentFile(std::vector<std::string> &paths, const std::string &path) {
     if (static_cast<int>(paths.size()) > kRecentFilesMax) paths.resize(kRecentFilesMax);
 }
 
-std::string recentFilesPath() {
-    const char *config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config == '/') return std::string(config) + "/vantolex/recent";
-    const char *home = std::getenv("HOME");
-    if (!home || *home != '/') return "";
-    return std::string(home) + "/.config/vantolex/recent";
-}
+std::string recentFilesPath() { return userFilePath(UserFolder::Config, "recent"); }
 
 std::vector<std::string> loadRecentFiles(const std::string &file) {
-    if (file.empty()) return {};
-    struct stat info;
-    // Never a FIFO or a device; a list is small, so a huge file is not one of ours.
-    if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > (1 << 20)) return {};
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseRecentFiles(text.str());
+    // A list is small, so a huge file is not one of ours.
+    std::string text;
+    return readSmallFile(file, text, 1 << 20) ? parseRecentFiles(text) : std::vector<std::string>{};
 }
 
 bool saveRecentFiles(const std::string &file, const std::vector<std::string> &paths) {
-    if (file.empty()) return false;
-    // Make the folders on the way ($XDG_CONFIG_HOME/vantolex or ~/.config/vantolex).
-    for (size_t at = file.find('/', 1); at != std::string::npos; at = file.find('/', at + 1))
-        mkdir(file.substr(0, at).c_str(), 0755);
-    const std::string temporary = file + ".tmp" + std::to_string(static_cast<long>(getpid()));
-    std::FILE *f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
-    const std::string text = formatRecentFiles(paths);
-    bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    written = (std::fflush(f) == 0) && written;
-    written = (fsync(fileno(f)) == 0) && written;
-    written = (std::fclose(f) == 0) && written;
-    if (!written || std::rename(temporary.c_str(), file.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return replaceFile(file, formatRecentFiles(paths));
 }
 
 std::string absoluteLevelPath(const std::string &path) {

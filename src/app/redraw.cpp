@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/panels.h"
 #include "app/snapshot.h"
+#include "app/title_bar.h"
 #include "engine/gl.h"
 #include "level/level_guard.h"
 #include "app/shell_settings.h"
@@ -90,6 +91,7 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     s.clear();
     s.add(engine.camera);
     s.add(engine.width), s.add(engine.height), s.add(mainWindow.titleBarVisible);
+    s.add(mainWindow.titleBar && mainWindow.titleBar->ready); // labels made again: a font changed
 
     s.add(shell.helpFade), s.add(shell.helpFadeTarget);
     for (const auto &unit : shell.textureUnitEnables)

@@ -1,13 +1,14 @@
 // Title-bar captions through fontconfig and FreeType.
 #include "app/title_bar.h"
 
+#include "engine/font_files.h"
 #include "engine/gl.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,34 +16,15 @@ namespace {
 constexpr int kFontPixels = 16; // the title bar's font height (-16)
 constexpr uint8_t kSilver = 0xC0;
 
-std::string fontFile() {
-    // "MS Sans Serif" is rarely installed here; fontconfig hands back the nearest sans face.
-    std::string path;
-    if (!FcInit()) return path;
-    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>("MS Sans Serif"));
-    if (!pattern) return path;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    if (match) {
-        FcChar8 *file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            path = reinterpret_cast<const char *>(file);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return path;
-}
-
 struct Rasteriser {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     bool ok = false;
     Rasteriser() {
         if (FT_Init_FreeType(&library)) return;
-        std::string file = fontFile();
-        if (file.empty() || FT_New_Face(library, file.c_str(), 0, &face)) return;
+        // "MS Sans Serif" is rarely installed here; fontconfig hands back the nearest sans face.
+        const FontFile file = fontFileFor("MS Sans Serif", FaceStyle::Any);
+        if (file.path.empty() || FT_New_Face(library, file.path.c_str(), file.index, &face)) return;
         FT_Set_Pixel_Sizes(face, 0, kFontPixels);
         ok = true;
     }
@@ -50,6 +32,8 @@ struct Rasteriser {
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
     }
+    Rasteriser(const Rasteriser &) = delete;
+    Rasteriser &operator=(const Rasteriser &) = delete;
     int ascender() const { return ok ? static_cast<int>(face->size->metrics.ascender >> 6) : 0; }
     int lineHeight() const { return ok ? static_cast<int>(face->size->metrics.height >> 6) : kFontPixels; }
 
@@ -104,17 +88,27 @@ TitleLabel makeLabel(Rasteriser &r, const char *text) {
     glBindTexture(GL_TEXTURE_2D, 0);
     return label;
 }
+
+// The face both labels and the measure use, opened once per run (and again when the font file
+// that stands for it changes).
+std::unique_ptr<Rasteriser> g_rasteriser;
+
+Rasteriser &rasteriser() {
+    if (!g_rasteriser) g_rasteriser = std::make_unique<Rasteriser>();
+    return *g_rasteriser;
+}
 } // namespace
 
+void reopenTitleBarFont() { g_rasteriser.reset(); }
+
 void measureCaption(const char *text, int &width, int &height) {
-    static Rasteriser shared; // fonts are opened once per run
-    shared.render(text, width, height);
+    rasteriser().render(text, width, height);
     if (width == 0) width = 8 * static_cast<int>(std::char_traits<char>::length(text));
 }
 
 void buildTitleBar(TitleBar &bar) {
     if (bar.ready) return;
-    Rasteriser r;
+    Rasteriser &r = rasteriser();
     bar.title = makeLabel(r, bar.caption.c_str());
     bar.close = makeLabel(r, "X");
     if (bar.close.width == 0) bar.close.width = 8, bar.close.height = kFontPixels;

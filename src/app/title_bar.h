@@ -22,5 +22,7 @@ void buildTitleBar(TitleBar &bar);
 // Measures a caption without GL (the close label's position needs its width).
 void measureCaption(const char *text, int &width, int &height);
 void releaseTitleBarTextures(TitleBar &bar);
+// Opens the labels' face again at the next use (the font file that stands for it changed).
+void reopenTitleBarFont();
 // Names the open level in the caption; the label is drawn again at the next frame.
 void setTitleBarLevel(TitleBar &bar, const std::string &levelName);

@@ -4,10 +4,10 @@
 
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/font_files.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -21,41 +21,6 @@ const char *const kGlyphSet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi jklmnopqrstuvwxyz .0123456789=-+/\\:()[]{}_";
 
 namespace {
-
-struct FaceMatch {
-    std::string file;
-    int index = 0;
-    std::string name; // "Family Style"
-};
-
-FaceMatch matchFace(const char *face) {
-    FaceMatch m;
-    if (!FcInit()) return m;
-    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(face ? face : ""));
-    if (!pattern) return m;
-    // Normal weight, upright: the atlas never uses a bold or italic face.
-    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    if (match) {
-        FcChar8 *file = nullptr, *family = nullptr, *style = nullptr;
-        int index = 0;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-            m.file = reinterpret_cast<const char *>(file);
-            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) m.index = index;
-            if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family)
-                m.name = reinterpret_cast<const char *>(family);
-            if (FcPatternGetString(match, FC_STYLE, 0, &style) == FcResultMatch && style)
-                m.name += std::string(m.name.empty() ? "" : " ") + reinterpret_cast<const char *>(style);
-        }
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return m;
-}
 
 int pixelsOf(FT_Pos v) { return static_cast<int>((v + 32) >> 6); } // 26.6 fixed point, rounded
 
@@ -121,24 +86,20 @@ void bindAtlas(const FontAtlas &f) {
 
 } // namespace
 
-std::string fontFaceFor(const char *face) { return matchFace(face).name; }
-
-std::string defaultFontFace() { return fontFaceFor("Verdana"); }
-
-void renderGlyphs(GlyphBitmap &out, const char *face, int points, const char *glyphSet) {
+namespace {
+void rasteriseGlyphs(GlyphBitmap &out, const FontFile &file, int points, const char *glyphSet) {
     out.coverage.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
     for (GlyphRect &g : out.glyphs)
         g = GlyphRect{};
     out.lineHeight = 0;
     out.rendered = false;
-    FaceMatch m = matchFace(face);
-    out.face = m.name;
-    if (m.file.empty() || !glyphSet) return;
+    out.face = file.name;
+    if (file.path.empty() || !glyphSet) return;
 
     FT_Library library = nullptr;
     FT_Face ft = nullptr;
     if (FT_Init_FreeType(&library)) return;
-    if (FT_New_Face(library, m.file.c_str(), m.index, &ft) == 0) {
+    if (FT_New_Face(library, file.path.c_str(), file.index, &ft) == 0) {
         // A size in points on a 96 dots-per-inch screen: 24 points are 32 pixels.
         int pixels = std::max(1, (points * 96 + 36) / 72);
         FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(pixels));
@@ -166,21 +127,12 @@ void renderGlyphs(GlyphBitmap &out, const char *face, int points, const char *gl
     FT_Done_FreeType(library);
 }
 
-int32_t createFont(Engine &engine, const char *face, int32_t size) {
-    engine.fonts.emplace_back();
-    FontAtlas &font = engine.fonts.back();
-    glEnable(GL_TEXTURE_2D);
-    glGenTextures(1, &font.texture);
-    if (font.texture < sizeof engine.ownTextures) engine.ownTextures[font.texture] = 1;
-
-    GlyphBitmap bitmap;
-    renderGlyphs(bitmap, face, size, kGlyphSet);
+// White glyphs on black with alpha = coverage, into the atlas's texture. Rows go bottom-up,
+// GL's texture origin, which is why v is measured from the bottom.
+void uploadAtlas(FontAtlas &font, const GlyphBitmap &bitmap) {
     std::copy(std::begin(bitmap.glyphs), std::end(bitmap.glyphs), std::begin(font.glyphs));
     font.lineHeight = bitmap.lineHeight;
     font.face = bitmap.face;
-
-    // White glyphs on black with alpha = coverage. Rows go bottom-up, GL's texture origin, which
-    // is why v is measured from the bottom.
     std::vector<uint8_t> rgba(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4);
     for (int y = 0; y < kAtlasSize; ++y) {
         const uint8_t *src = &bitmap.coverage[static_cast<size_t>(kAtlasSize - 1 - y) * kAtlasSize];
@@ -197,7 +149,38 @@ int32_t createFont(Engine &engine, const char *face, int32_t size) {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  rgba.data());
+}
+} // namespace
+
+std::string fontFaceFor(const char *face) { return askFontconfig(face, FaceStyle::Regular).name; }
+
+std::string defaultFontFace() { return fontFaceFor("Verdana"); }
+
+void renderGlyphs(GlyphBitmap &out, const char *face, int points, const char *glyphSet) {
+    rasteriseGlyphs(out, askFontconfig(face, FaceStyle::Regular), points, glyphSet);
+}
+
+int32_t createFont(Engine &engine, const char *face, int32_t size) {
+    engine.fonts.emplace_back();
+    FontAtlas &font = engine.fonts.back();
+    glEnable(GL_TEXTURE_2D);
+    glGenTextures(1, &font.texture);
+    if (font.texture < sizeof engine.ownTextures) engine.ownTextures[font.texture] = 1;
+
+    font.asked = face ? face : "";
+    font.points = size;
+    GlyphBitmap bitmap;
+    rasteriseGlyphs(bitmap, fontFileFor(face, FaceStyle::Regular), size, kGlyphSet);
+    uploadAtlas(font, bitmap);
     return static_cast<int32_t>(engine.fonts.size()) - 1;
+}
+
+void refreshFonts(Engine &engine) {
+    for (FontAtlas &font : engine.fonts) {
+        GlyphBitmap bitmap;
+        rasteriseGlyphs(bitmap, fontFileFor(font.asked.c_str(), FaceStyle::Regular), font.points, kGlyphSet);
+        uploadAtlas(font, bitmap);
+    }
 }
 
 void pushTextSpace() {

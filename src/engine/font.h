@@ -21,6 +21,8 @@ struct FontAtlas {
     uint32_t texture = 0; // GL name, marked as the engine's own
     float lineHeight = 0; // pixels of one atlas row
     std::string face;     // the face fontconfig actually gave (empty: no font file found)
+    std::string asked;    // the face and size it was made for
+    int points = 0;
 };
 
 constexpr int kAtlasSize = 512;
@@ -48,6 +50,9 @@ void renderGlyphs(GlyphBitmap &out, const char *face, int points, const char *gl
 // Appends a font atlas made from the face at `size` points and returns its index. The atlas
 // texture is marked as the engine's own, so the texture viewer shows it.
 int32_t createFont(Engine &engine, const char *face, int32_t size);
+// Rasterises every atlas again from the file that now stands for its face (after the font
+// files remembered from an earlier run turned out to have changed).
+void refreshFonts(Engine &engine);
 // Flat text in the space x 0..1 left to right, y 0..1 top to bottom of the viewport; a line feed
 // returns to `x` one line lower. Returns the x after the last character.
 float drawText(Engine &engine, int32_t font, const char *text, float x, float y, float size);

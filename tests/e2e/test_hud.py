@@ -147,10 +147,11 @@ class HudTest(unittest.TestCase):
         self.assertLess(abs(cy - ey), 24, "emblem centre y")
 
         # Turning: the spiral's arms lie elsewhere in some later frame. A still emblem gives the
-        # same samples in every frame; how far it turns depends on how long the load lasts (2.5
-        # degrees a frame), and a quick load shows only a small turn.
+        # same samples in every frame. How far it turns depends on how long the load lasts (2.5
+        # degrees a frame): a quick load is over in three or four recorded frames, four frames
+        # of the program apart, and the samples of two of them may differ by only a tenth.
         moved = max(len(a ^ b) / max(len(a), len(b)) for a in shown for b in shown)
-        self.assertGreater(moved, 0.15, "the spiral turns")
+        self.assertGreater(moved, 0.05, "the spiral turns")
 
         # Gone once the level is in.
         left = final.count(x0, y0, x1, y1, emblem_colour)
