@@ -84,9 +84,7 @@ void bindAtlas(const FontAtlas &f) {
     glBindTexture(GL_TEXTURE_2D, f.texture);
 }
 
-} // namespace
-
-namespace {
+// renderGlyphs from a face file already chosen.
 void rasteriseGlyphs(GlyphBitmap &out, const FontFile &file, int points, const char *glyphSet) {
     out.coverage.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
     for (GlyphRect &g : out.glyphs)
