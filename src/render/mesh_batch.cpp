@@ -17,6 +17,13 @@ struct FloatRecord {
 };
 static_assert(sizeof(FloatRecord) == kRecordSizeF, "the stream uses the float record layout");
 
+// The most corners one draw of the stream holds. The software driver's work for a draw whose
+// triangles it must clip grows faster than the draw (it walks all of the draw's corners at each
+// step of its own), so a long stream is drawn in pieces: measured on the large level, pieces
+// of 128 to 1024 corners draw the heavy views half as fast again as one draw per batch, and
+// 2048 loses most of that.
+constexpr size_t kLongestDraw = 512;
+
 bool g_active = false;
 std::vector<FloatRecord> g_records;
 Vec4 g_light;
@@ -46,6 +53,7 @@ bool meshBatchTakes(const DynArray<uint8_t> &records) {
 void appendToMeshBatch(const DynArray<uint8_t> &records) {
     const int32_t n = records.count() / kRecordSize16;
     if (n <= 0) return;
+    if (g_records.size() + static_cast<size_t>(n) > kLongestDraw) flushMeshBatch();
     float m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     const size_t start = g_records.size();
