@@ -1,5 +1,5 @@
-// The animation inspector window over the view: slider, caption, the animation's lines, the
-// follow switch and the copy button.
+// The animation browser window: its ImGui layout, the tracking of the character and the copy to
+// the clipboard.
 #include "app/inspector_panel.h"
 
 #include "app/main_window.h"
@@ -18,9 +18,10 @@ struct Rect {
     int left = 0, top = 0, width = 0, height = 0;
     bool shown = false;
 };
-Rect g_rect; // as drawn in the last frame
+Rect g_rect; // where the window was drawn last
 
-// What the panel showed in the last frame; a change asks for the next frames to be drawn.
+// Everything on screen that the window depends on; comparing it frame to frame tells the redraw
+// gate whether to draw.
 struct Look {
     bool visible = false, follow = false;
     int animation = 0, last = 0, listed = 0, selected = -1;
@@ -38,23 +39,23 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
     ImGui::SetNextWindowPos(ImVec2(kInspectorLeft, kInspectorTop), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(kInspectorWidth, kInspectorHeight), ImGuiCond_Always);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, lightGrey);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 5); // softly rounded corners
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 5);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 1.5f)); // 16-pixel slider and buttons
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 1.5f)); // keeps the controls compact
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings;
     if (ImGui::Begin("Animation Inspector", nullptr, flags)) {
         ImGui::SetCursorPos(ImVec2(8, 8));
         ImGui::SetNextItemWidth(185);
-        // A slider over an empty table still needs a range to draw.
+        // ImGui needs max >= min, also for a level without animations.
         const int maximum = std::max(0, panel.lastAnimation);
         if (ImGui::SliderInt("##animation", &panel.shownAnimation, 0, maximum, "%d",
                              ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput))
-            panel.followCharacter = false; // the user picks from now on
+            panel.followCharacter = false; // a manual choice wins over tracking
         if (level && panel.shownAnimation != panel.listedAnimation) listInspectedAnimation(*level);
 
-        // The caption's row keeps to the panel's light background: black text, light controls.
+        // Dark text and pale controls on the window's pale background.
         ImGui::PushStyleColor(ImGuiCol_Text, black);
         ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(1, 1, 1, 1));
         ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0.9f, 0.95f, 1, 1));
@@ -67,7 +68,7 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
         ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
         ImGui::SetCursorPos(ImVec2(8, 32));
         ImGui::TextUnformatted(panel.list.caption.c_str());
-        // Copy at the right end of the caption's row, the follow switch before it.
+        // Right-aligned on the heading's row: the tracking checkbox, then Copy.
         const float copyWidth = ImGui::CalcTextSize("Copy").x + 8;
         const float followWidth = 16 + 4 + ImGui::CalcTextSize("Follow").x;
         ImGui::SetCursorPos(ImVec2(8 + 185 - copyWidth - 6 - followWidth, 30));
@@ -83,7 +84,7 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
         ImGui::SetCursorPos(ImVec2(8, 48));
         ImGui::PushStyleColor(ImGuiCol_ChildBg, nearBlack);
         ImGui::PushStyleColor(ImGuiCol_Text, listText);
-        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0)); // 13-pixel items
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0)); // rows packed tight
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 0));
         if (ImGui::BeginChild("##lines", ImVec2(185, 537), false, ImGuiWindowFlags_HorizontalScrollbar)) {
             if (g_scrollToTop) {
@@ -128,7 +129,7 @@ void toggleInspectorPanel(Level &level) {
     if (!panel.visible) return;
     readInspectorRange(level);
     panel.followCharacter = true;
-    panel.listedAnimation = INT_MIN; // a list from an earlier level is not shown again
+    panel.listedAnimation = INT_MIN; // rebuild: the text may belong to another level
 }
 
 void listInspectedAnimation(const Level &level) {
@@ -152,7 +153,7 @@ bool buildInspectorPanel(MainWindow &mainWindow) {
     if (!mainWindow.level) return false;
     Level &level = *mainWindow.level;
     if (panel.visible) {
-        // While a load owns the tables the list stays as it is.
+        // During a load the tables are not ours to read; the text on show is kept.
         LevelReadGuard tables(level);
         if (tables && panel.followCharacter) {
             const int32_t character = findItemIndex(level, 0);

@@ -1,5 +1,5 @@
-// The animation inspector: pick any of the level's animations with a slider and read what it
-// holds, a line for each piece.
+// A small ImGui window for browsing the level's animation table: a slider chooses the entry, and
+// a scrolling list shows its fields, its transitions and its command words as text.
 #pragma once
 
 #include "sim/animation_readout.h"
@@ -11,29 +11,30 @@ struct Level;
 struct MainWindow;
 
 struct InspectorPanel {
-    bool visible = false;         // hidden (and so out of reach) until the key opens it
-    int shownAnimation = 0;       // the slider's animation
-    int lastAnimation = 0;        // the slider's top: the level's last animation, read again when asked
-    bool followCharacter = true;  // the character's animation, until the user moves the slider
-    int listedAnimation = INT_MIN; // the animation the list was built for (INT_MIN: build it again)
-    int selectedLine = -1;        // the line clicked in the list
-    AnimationInspectorList list;  // the caption and the lines
+    bool visible = false;         // off until I is pressed; while off it takes no input
+    int shownAnimation = 0;       // the entry the slider points at
+    int lastAnimation = 0;        // the slider's upper end (see readInspectorRange)
+    bool followCharacter = true;  // track what the character plays; dragging the slider stops it
+    int listedAnimation = INT_MIN; // entry the text was made from; INT_MIN forces a rebuild
+    int selectedLine = -1;        // highlighted row, -1 for none
+    AnimationInspectorList list;  // heading and rows
 };
 extern InspectorPanel gInspectorPanel;
 constexpr int kInspectorLeft = 16, kInspectorTop = 40, kInspectorWidth = 201, kInspectorHeight = 593;
 
-// The slider's top is read from the level again: on a double click in the view and when the
-// panel opens (not at a load: until then the slider keeps the old level's range).
+// Sets the slider's upper end to the level's highest animation index. Called when the window
+// opens and on a double click in the view; a load alone leaves the old bound in place.
 void readInspectorRange(Level &level);
-// The key opens or closes the panel. Opening reads the slider's range again and lists the
-// animation anew, following the character.
+// I: shows or hides the window. Showing it refreshes the bound, turns tracking back on and
+// throws away text made for an earlier level.
 void toggleInspectorPanel(Level &level);
-// The slider moved: the list is built for its position. The caller holds the tables.
+// Makes the text for the entry under the slider. The caller holds the level's tables.
 void listInspectedAnimation(const Level &level);
-// The whole list as text, the caption first, one line each (for the clipboard).
+// Heading and rows joined with line feeds, as the Copy button puts them on the clipboard.
 std::string inspectorText(const InspectorPanel &panel);
 
-// The panel's frame inside the panels' frame. True when what it shows changed.
+// Adds the window to this frame's ImGui frame; true when anything it shows differs from the
+// last frame (the redraw gate's question).
 bool buildInspectorPanel(MainWindow &mainWindow);
-// The pointer is over the shown panel (client pixels).
+// Hit test in client pixels against where the window was last drawn.
 bool pointerOverInspector(int x, int y);

@@ -1,7 +1,7 @@
-"""Animation state in the real window. Left Ctrl + T writes what the walking character plays over
-the view, all of it inside the view. I opens the inspector on the character's current animation;
-its lines follow the character until the slider is moved, and Copy hands them to the clipboard
-(read back with xclip)."""
+"""The animation debugging aids, driven with real keys. Ctrl+T toggles the on-screen text about
+the character's animation (checked while the character runs, and that it stays inside the
+view). I toggles the animation browser window; it tracks the character until the slider is
+dragged, and its Copy button fills the clipboard (read back with xclip when installed)."""
 import os
 import subprocess
 import sys
@@ -14,18 +14,18 @@ import vxe2e  # noqa: E402
 
 BAR = 25  # title bar rows above the 3D view
 VIEW_W, VIEW_H = 1280, 720
-PANEL = (16, 40, 201, 593)  # where the inspector stands: left, top, width, height
+PANEL = (16, 40, 201, 593)  # browser window: left, top, width, height in client pixels
 
 
-def yellow(p):  # the state text, colour (0.7, 0.7, 0)
+def yellow(p):  # the top text lines
     return p[0] > 120 and p[1] > 120 and p[2] < 50 and abs(p[0] - p[1]) < 30
 
 
-def blue(p):  # the "Avail State" lines, colour (0.2, 0.2, 0.7)
+def blue(p):  # the rows under them
     return p[2] > 120 and p[0] < 80 and p[1] < 80
 
 
-def light_grey(p):  # the list's light grey text
+def light_grey(p):  # text in the browser's list
     return all(abs(c - 0xC0) < 40 for c in p)
 
 
@@ -73,13 +73,13 @@ class InspectorTest(unittest.TestCase):
             shot = vxe2e.screenshot(os.path.join(app.cwd, "readout.png"))
         finally:
             vxe2e.xdotool("keyup", "Up")
-        # Two lines of state text at the top, the states it may go to under them.
+        # Yellow on the first two rows of text, blue rows below.
         self.assertGreater(self.count_in_view(shot, yellow, 0, 0, 1, 0.03), 200, app.cwd)
         self.assertGreater(self.count_in_view(shot, yellow, 0, 0.03, 1, 0.055), 100, app.cwd)
         self.assertGreater(self.count_in_view(shot, blue, 0, 0.055, 0.3, 0.2), 100, app.cwd)
-        # It ends inside the view: the last fifteenth of the top rows holds none of it.
+        # Nothing runs off the right edge: the rightmost fifteenth of those rows is empty.
         self.assertEqual(self.count_in_view(shot, yellow, 14 / 15.0, 0, 1, 0.055), 0, app.cwd)
-        # Ctrl + T again takes it away.
+        # A second Ctrl+T hides it.
         app.key("ctrl+t")
         self.assertTrue(vxe2e.wait_until(
             lambda: self.count_in_view(vxe2e.screenshot(), yellow, 0, 0, 1, 0.03) == 0, timeout=10))
@@ -98,10 +98,10 @@ class InspectorTest(unittest.TestCase):
         self.assertTrue(vxe2e.wait_until(lambda: list_text(vxe2e.screenshot()) > 500, timeout=10), app.cwd)
         shot = vxe2e.screenshot(os.path.join(app.cwd, "inspector.png"))
         background = shot.pixel(wx + width - 3, wy + height // 2)
-        self.assertTrue(all(c > 220 for c in background), background)  # the panel's light background
-        self.assertEqual(shot.pixel(wx + 100, wy + 560), (0x36, 0x36, 0x36))  # the list's colour
+        self.assertTrue(all(c > 220 for c in background), background)  # pale window
+        self.assertEqual(shot.pixel(wx + 100, wy + 560), (0x36, 0x36, 0x36))  # dark list area
 
-        # Copy: the caption and the list, as text. The demo character stands in animation 0.
+        # Copy puts heading and rows on the clipboard. The demo's character idles in entry 0.
         app.click(wx + 8 + 185 - 10, wy + 38)
         text = clipboard_text()
         if text is not None:
@@ -112,13 +112,13 @@ class InspectorTest(unittest.TestCase):
             self.assertIn("State ID:1", lines, text)
 
         if text is not None:
-            # Running, the character plays another animation and the list follows it ...
+            # While running it is in another entry, and the window tracks it ...
             vxe2e.xdotool("keydown", "Up")
             try:
                 time.sleep(1.0)
                 app.click(wx + 8 + 185 - 10, wy + 38)
                 self.assertNotEqual(clipboard_text().splitlines()[0], "Animation 0")
-                # ... until the user moves the slider (to its left end).
+                # ... until a click on the slider's left end takes over.
                 app.click(wx + 10, wy + 16)
                 time.sleep(0.5)
                 app.click(wx + 8 + 185 - 10, wy + 38)
@@ -126,7 +126,7 @@ class InspectorTest(unittest.TestCase):
             finally:
                 vxe2e.xdotool("keyup", "Up")
 
-        # The key closes it again.
+        # I again hides the window.
         vxe2e.xdotool("mousemove", str(self.x + 900), str(self.y + 400))
         app.key("i")
         self.assertTrue(vxe2e.wait_until(lambda: list_text(vxe2e.screenshot()) == 0, timeout=10))

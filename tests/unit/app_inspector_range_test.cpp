@@ -1,5 +1,5 @@
-// The inspector's slider range follows the level when the user asks: a double click in the view
-// reads it again (and shows or hides the ambient-occlusion panel, as before).
+// onViewDoubleClick refreshes the browser slider's upper end from the level's animation count;
+// it still flips the SSAO sliders' window too.
 #include <gtest/gtest.h>
 
 #include "app/inspector_panel.h"
@@ -18,7 +18,7 @@ TEST(InspectorRange, ADoubleClickInTheViewReadsTheLevelsAnimations) {
     EXPECT_EQ(gInspectorPanel.lastAnimation, 6);
     EXPECT_TRUE(window.ssaoPanelVisible);
 
-    level.animations.append(Animation{}); // as after another level's load
+    level.animations.append(Animation{}); // the table grew, e.g. a different level came in
     onViewDoubleClick(window);
     EXPECT_EQ(gInspectorPanel.lastAnimation, 7);
     EXPECT_FALSE(window.ssaoPanelVisible);
