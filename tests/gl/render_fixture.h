@@ -199,12 +199,11 @@ inline size_t addWall(levelgen::Room &room, int cx, int cy, int z, int half, uin
     return room.rectangles.size() - 1;
 }
 
-// One unlit item, type 100, at (x, y, z) in room 0: a movable of the level's first `meshCount`
-// meshes (along the level's mesh tree) held in one pose with every turn 0. Item 0 is a stand-in
-// behind a camera at the origin, since item 0 is always drawn as the character.
-inline void addOneItem(levelgen::LevelDesc &d, int meshCount, int x, int y, int z) {
+// Movable 1, object 100: the level's first meshes (one per turn, along the level's mesh tree)
+// held in one pose of an animation of one keyframe. Movable 0 stands in for the character.
+inline void addOnePoseMovable(levelgen::LevelDesc &d, std::vector<levelgen::Rotation> rotations) {
     levelgen::Keyframe k;
-    k.rotations.assign(size_t(meshCount), {0, 0, 0});
+    k.rotations = std::move(rotations);
     levelgen::Animation a;
     a.keyframes = {k};
     d.animations = {a};
@@ -212,16 +211,28 @@ inline void addOneItem(levelgen::LevelDesc &d, int meshCount, int x, int y, int 
     character.objectId = 0;
     levelgen::Movable m;
     m.objectId = 100;
-    m.meshCount = uint16_t(meshCount);
+    m.meshCount = uint16_t(k.rotations.size());
     m.animation = 0;
     d.movables = {character, m};
-    levelgen::Item standIn;
-    standIn.z = 2000;
+}
+
+// An unlit item of object 100 at (x, y, z) in room 0.
+inline levelgen::Item unlitItem(int x, int y, int z) {
     levelgen::Item item;
     item.typeId = 100;
     item.x = x, item.y = y, item.z = z;
     item.intensity1 = 0;
-    d.items = {standIn, item};
+    return item;
+}
+
+// One unlit item at (x, y, z): the movable of the first `meshCount` meshes with every turn 0.
+// Item 0 is a stand-in behind a camera at the origin, since item 0 is always drawn as the
+// character.
+inline void addOneItem(levelgen::LevelDesc &d, int meshCount, int x, int y, int z) {
+    addOnePoseMovable(d, std::vector<levelgen::Rotation>(size_t(meshCount), levelgen::Rotation{0, 0, 0}));
+    levelgen::Item standIn;
+    standIn.z = 2000;
+    d.items = {standIn, unlitItem(x, y, z)};
 }
 
 } // namespace rendertest

@@ -37,23 +37,8 @@ levelgen::LevelDesc movableLevel(int meshes, std::vector<levelgen::Rotation> rot
     for (int i = 0; i < meshes; ++i)
         d.meshes.push_back(levelgen::boxMesh({-60, -60, -60}, {60, 60, 60}, 0));
     d.meshTrees = std::move(tree);
-    levelgen::Keyframe k;
-    k.rotations = std::move(rotations);
-    levelgen::Animation a;
-    a.keyframes = {k};
-    d.animations = {a};
-    levelgen::Movable character; // movable 0 stands in for the character in every generation
-    character.objectId = 0;
-    levelgen::Movable m;
-    m.objectId = 100;
-    m.meshCount = uint16_t(meshes);
-    m.animation = 0;
-    d.movables = {character, m};
-    levelgen::Item item;
-    item.typeId = 100;
-    item.z = kItemZ;
-    item.intensity1 = 0;
-    d.items = {item};
+    addOnePoseMovable(d, std::move(rotations));
+    d.items = {unlitItem(0, 0, kItemZ)};
     return d;
 }
 
