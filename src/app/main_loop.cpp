@@ -336,8 +336,8 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
             // A target that holds only its clear adds nothing to the cleared window. Without a
             // level (the first frames above all) the copy is left out, and with it the
             // driver's first draw, which is slow to set up.
-            const bool targetEmpty = !levelDrawn && gLoadingScreen.commands.empty() && pingPong == 0 &&
-                                     !shell.ssaoEnabled && !shell.bloomEnabled;
+            const bool targetEmpty =
+                !levelDrawn && gLoadingScreen.commands.empty() && !shell.ssaoEnabled && !shell.bloomEnabled;
             if (!targetEmpty) {
                 bindColourTexture(*targets[pingPong]);
                 glColor4f(1, 1, 1, 1);
@@ -491,8 +491,9 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
         if (!postProcessingReady) {
             setUpBloomChain(*bloom);
             compileAmbientOcclusionShader(ambientOcclusionShader);
-            // The font files named from an earlier run's answers are checked now; text drawn
-            // with one that changed is made again (the title bar's change redraws the window).
+            // The font files named from an earlier run's answers are checked now, and this
+            // run's answers saved; text drawn with one that changed is made again (the title
+            // bar's change redraws the window).
             if (checkRememberedFontFiles()) {
                 refreshFonts(engine);
                 reopenTitleBarFont();

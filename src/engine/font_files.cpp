@@ -26,6 +26,7 @@ struct Answer {
 struct Memory {
     std::mutex lock;
     bool read = false;
+    bool unsaved = false; // answers of this run the file does not hold yet
     std::vector<Answer> answers;
 };
 Memory g_memory;
@@ -137,7 +138,8 @@ FontFile fontFileFor(const char *face, FaceStyle style) {
         *it = fresh;
     else
         g_memory.answers.push_back(fresh);
-    if (!fresh.file.path.empty()) replaceFile(memoryPath(), formatAnswers(g_memory.answers));
+    // Saved with the check, once the first picture is up, not on the way to it.
+    if (!fresh.file.path.empty()) g_memory.unsaved = true;
     return fresh.file;
 }
 
@@ -152,12 +154,14 @@ bool checkRememberedFontFiles() {
         a.file = now;
         changed = true;
     }
-    if (changed) replaceFile(memoryPath(), formatAnswers(g_memory.answers));
+    if (changed || g_memory.unsaved) replaceFile(memoryPath(), formatAnswers(g_memory.answers));
+    g_memory.unsaved = false;
     return changed;
 }
 
 void forgetRememberedFontFiles() {
     std::lock_guard<std::mutex> hold(g_memory.lock);
     g_memory.read = false;
+    g_memory.unsaved = false;
     g_memory.answers.clear();
 }

@@ -19,10 +19,11 @@ enum class FaceStyle { Any, Regular };
 // fontconfig's answer, now.
 FontFile askFontconfig(const char *face, FaceStyle style);
 // The answer remembered from an earlier run while its file is still there; else fontconfig's,
-// which is then remembered.
+// which is remembered from the next check on.
 FontFile fontFileFor(const char *face, FaceStyle style);
-// Asks fontconfig about every face answered from memory in this run and remembers what it says
-// now. True when an answer changed: whatever was made from the old one should be made again.
+// Asks fontconfig about every face answered from memory in this run, and saves the answers of
+// this run. True when an answer changed: whatever was made from the old one should be made
+// again.
 bool checkRememberedFontFiles();
 // Drops the answers read from the file, so that the next question reads it again.
 void forgetRememberedFontFiles();

@@ -47,8 +47,8 @@ TEST_F(FontFilesTest, FirstRunAsksFontconfigAndRemembersTheAnswer) {
     const FontFile asked = askFontconfig("Verdana", FaceStyle::Regular);
     if (asked.path.empty()) GTEST_SKIP() << "fontconfig names no font here";
     EXPECT_EQ(fontFileFor("Verdana", FaceStyle::Regular), asked);
-    EXPECT_NE(memoryText().find("Verdana\tregular\t" + asked.path + "\t"), std::string::npos) << memoryText();
     EXPECT_FALSE(checkRememberedFontFiles()) << "an answer of this run needs no check";
+    EXPECT_NE(memoryText().find("Verdana\tregular\t" + asked.path + "\t"), std::string::npos) << memoryText();
 
     forgetRememberedFontFiles(); // the next run
     EXPECT_EQ(fontFileFor("Verdana", FaceStyle::Regular), asked);
