@@ -1,5 +1,4 @@
-// The animation browser window: its ImGui layout, the tracking of the character and the copy to
-// the clipboard.
+// ImGui code of the animation browser, plus its change detection for the redraw gate.
 #include "app/inspector_panel.h"
 
 #include "app/main_window.h"
@@ -20,8 +19,7 @@ struct Rect {
 };
 Rect g_rect; // where the window was drawn last
 
-// Everything on screen that the window depends on; comparing it frame to frame tells the redraw
-// gate whether to draw.
+// The state the window's pixels are made from; buildInspectorPanel compares it with the last one.
 struct Look {
     bool visible = false, follow = false;
     int animation = 0, last = 0, listed = 0, selected = -1;
@@ -52,10 +50,10 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
         const int maximum = std::max(0, panel.lastAnimation);
         if (ImGui::SliderInt("##animation", &panel.shownAnimation, 0, maximum, "%d",
                              ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput))
-            panel.followCharacter = false; // a manual choice wins over tracking
+            panel.followCharacter = false; // the user moved it: stop overwriting the value
         if (level && panel.shownAnimation != panel.listedAnimation) listInspectedAnimation(*level);
 
-        // Dark text and pale controls on the window's pale background.
+        // Colours of the controls and labels inside the window.
         ImGui::PushStyleColor(ImGuiCol_Text, black);
         ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(1, 1, 1, 1));
         ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0.9f, 0.95f, 1, 1));
@@ -68,7 +66,7 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
         ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
         ImGui::SetCursorPos(ImVec2(8, 32));
         ImGui::TextUnformatted(panel.list.caption.c_str());
-        // Right-aligned on the heading's row: the tracking checkbox, then Copy.
+        // Checkbox and Copy button share the caption's row, flush right.
         const float copyWidth = ImGui::CalcTextSize("Copy").x + 8;
         const float followWidth = 16 + 4 + ImGui::CalcTextSize("Follow").x;
         ImGui::SetCursorPos(ImVec2(8 + 185 - copyWidth - 6 - followWidth, 30));
@@ -129,7 +127,7 @@ void toggleInspectorPanel(Level &level) {
     if (!panel.visible) return;
     readInspectorRange(level);
     panel.followCharacter = true;
-    panel.listedAnimation = INT_MIN; // rebuild: the text may belong to another level
+    panel.listedAnimation = INT_MIN; // stale: may hold another level's text
 }
 
 void listInspectedAnimation(const Level &level) {
@@ -153,7 +151,7 @@ bool buildInspectorPanel(MainWindow &mainWindow) {
     if (!mainWindow.level) return false;
     Level &level = *mainWindow.level;
     if (panel.visible) {
-        // During a load the tables are not ours to read; the text on show is kept.
+        // No guard (a load owns the tables): build the window with the list it already has.
         LevelReadGuard tables(level);
         if (tables && panel.followCharacter) {
             const int32_t character = findItemIndex(level, 0);

@@ -1,5 +1,5 @@
-// A small ImGui window for browsing the level's animation table: a slider chooses the entry, and
-// a scrolling list shows its fields, its transitions and its command words as text.
+// The animation browser: an ImGui window whose slider picks an index into level.animations and
+// whose list shows the text fillAnimationInspector makes for that index.
 #pragma once
 
 #include "sim/animation_readout.h"
@@ -11,30 +11,30 @@ struct Level;
 struct MainWindow;
 
 struct InspectorPanel {
-    bool visible = false;         // off until I is pressed; while off it takes no input
-    int shownAnimation = 0;       // the entry the slider points at
-    int lastAnimation = 0;        // the slider's upper end (see readInspectorRange)
-    bool followCharacter = true;  // track what the character plays; dragging the slider stops it
-    int listedAnimation = INT_MIN; // entry the text was made from; INT_MIN forces a rebuild
+    bool visible = false;         // toggled by the I key; hidden windows are not built
+    int shownAnimation = 0;       // slider value
+    int lastAnimation = 0;        // slider maximum, cached by readInspectorRange
+    bool followCharacter = true;  // copy the character's currentAnimation into the slider each frame
+    int listedAnimation = INT_MIN; // index `list` was made for; INT_MIN means stale
     int selectedLine = -1;        // highlighted row, -1 for none
-    AnimationInspectorList list;  // heading and rows
+    AnimationInspectorList list;
 };
 extern InspectorPanel gInspectorPanel;
 constexpr int kInspectorLeft = 16, kInspectorTop = 40, kInspectorWidth = 201, kInspectorHeight = 593;
 
-// Sets the slider's upper end to the level's highest animation index. Called when the window
-// opens and on a double click in the view; a load alone leaves the old bound in place.
+// lastAnimation = animations.count() - 1, read under the tables guard. The only callers are
+// toggleInspectorPanel and onViewDoubleClick; loading does not touch the cached maximum.
 void readInspectorRange(Level &level);
-// I: shows or hides the window. Showing it refreshes the bound, turns tracking back on and
-// throws away text made for an earlier level.
+// Flips `visible`. On showing: re-reads the maximum, re-enables followCharacter and marks the
+// list stale, since it may have been made from another level.
 void toggleInspectorPanel(Level &level);
-// Makes the text for the entry under the slider. The caller holds the level's tables.
+// Rebuilds `list` for shownAnimation. The caller holds the level's tables.
 void listInspectedAnimation(const Level &level);
-// Heading and rows joined with line feeds, as the Copy button puts them on the clipboard.
+// The clipboard form of `list`: caption, then each line, each ending in '\n'.
 std::string inspectorText(const InspectorPanel &panel);
 
-// Adds the window to this frame's ImGui frame; true when anything it shows differs from the
-// last frame (the redraw gate's question).
+// Submits the window to the current ImGui frame. Returns true when its state differs from the
+// previous call's, so the redraw gate knows a frame is needed.
 bool buildInspectorPanel(MainWindow &mainWindow);
-// Hit test in client pixels against where the window was last drawn.
+// Client-pixel hit test against the rectangle of the last build.
 bool pointerOverInspector(int x, int y);

@@ -1,7 +1,6 @@
-"""The animation debugging aids, driven with real keys. Ctrl+T toggles the on-screen text about
-the character's animation (checked while the character runs, and that it stays inside the
-view). I toggles the animation browser window; it tracks the character until the slider is
-dragged, and its Copy button fills the clipboard (read back with xclip when installed)."""
+"""Animation debugging aids through real key presses: the Ctrl+T text over the view (checked
+while running, and for staying inside the view), and the browser window behind I (following the
+character, the slider taking over after a click, Copy read back with xclip when installed)."""
 import os
 import subprocess
 import sys

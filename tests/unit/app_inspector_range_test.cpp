@@ -1,5 +1,4 @@
-// onViewDoubleClick refreshes the browser slider's upper end from the level's animation count;
-// it still flips the SSAO sliders' window too.
+// onViewDoubleClick recomputes gInspectorPanel.lastAnimation besides toggling ssaoPanelVisible.
 #include <gtest/gtest.h>
 
 #include "app/inspector_panel.h"
@@ -18,7 +17,7 @@ TEST(InspectorRange, ADoubleClickInTheViewReadsTheLevelsAnimations) {
     EXPECT_EQ(gInspectorPanel.lastAnimation, 6);
     EXPECT_TRUE(window.ssaoPanelVisible);
 
-    level.animations.append(Animation{}); // the table grew, e.g. a different level came in
+    level.animations.append(Animation{}); // a longer table: the cached maximum must follow
     onViewDoubleClick(window);
     EXPECT_EQ(gInspectorPanel.lastAnimation, 7);
     EXPECT_FALSE(window.ssaoPanelVisible);
