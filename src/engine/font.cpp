@@ -148,6 +148,13 @@ void uploadAtlas(FontAtlas &font, const GlyphBitmap &bitmap) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  rgba.data());
 }
+
+// The atlas's glyphs from the file that stands for its face now.
+void fillAtlas(FontAtlas &font) {
+    GlyphBitmap bitmap;
+    rasteriseGlyphs(bitmap, fontFileFor(font.asked.c_str(), FaceStyle::Regular), font.points, kGlyphSet);
+    uploadAtlas(font, bitmap);
+}
 } // namespace
 
 std::string fontFaceFor(const char *face) { return askFontconfig(face, FaceStyle::Regular).name; }
@@ -167,18 +174,13 @@ int32_t createFont(Engine &engine, const char *face, int32_t size) {
 
     font.asked = face ? face : "";
     font.points = size;
-    GlyphBitmap bitmap;
-    rasteriseGlyphs(bitmap, fontFileFor(face, FaceStyle::Regular), size, kGlyphSet);
-    uploadAtlas(font, bitmap);
+    fillAtlas(font);
     return static_cast<int32_t>(engine.fonts.size()) - 1;
 }
 
 void refreshFonts(Engine &engine) {
-    for (FontAtlas &font : engine.fonts) {
-        GlyphBitmap bitmap;
-        rasteriseGlyphs(bitmap, fontFileFor(font.asked.c_str(), FaceStyle::Regular), font.points, kGlyphSet);
-        uploadAtlas(font, bitmap);
-    }
+    for (FontAtlas &font : engine.fonts)
+        fillAtlas(font);
 }
 
 void pushTextSpace() {

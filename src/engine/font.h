@@ -21,8 +21,8 @@ struct FontAtlas {
     uint32_t texture = 0; // GL name, marked as the engine's own
     float lineHeight = 0; // pixels of one atlas row
     std::string face;     // the face fontconfig actually gave (empty: no font file found)
-    std::string asked;    // the face and size it was made for
-    int points = 0;
+    std::string asked;    // the face name it was made for
+    int points = 0;       // and its size
 };
 
 constexpr int kAtlasSize = 512;
