@@ -3,9 +3,7 @@
 // pixel read-back.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -44,40 +42,8 @@ inline std::ostream &operator<<(std::ostream &os, Rgb c) {
 }
 
 // One window and engine for the whole test program: creating GL contexts is slow.
-inline Engine *&sharedEngineSlot() {
-    static Engine *engine = nullptr;
-    return engine;
-}
-
-// Marks every library now loaded as never to be unloaded. Closing the display unloads the GL
-// driver; the leak checker would then no longer see the driver's globals and would report
-// what they still point at.
-inline int keepLoaded(dl_phdr_info *info, size_t, void *) {
-    if (info->dlpi_name && info->dlpi_name[0])
-        dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
-}
-
-// Closes the shared window after the last test. The driver's worker threads end with its
-// display, so they are gone before the leak checker stops every thread at exit.
-struct SharedEngineTeardown : ::testing::Environment {
-    void TearDown() override {
-        Engine *engine = sharedEngineSlot();
-        if (!engine || !engine->contextAlive) return;
-        PlatformWindow *window = engine->window;
-        shutDownEngine(*engine);
-        destroyPlatformWindow(window);
-        dl_iterate_phdr(keepLoaded, nullptr);
-        platformQuit();
-    }
-};
-inline const bool sharedEngineTeardownAdded =
-    (::testing::AddGlobalTestEnvironment(new SharedEngineTeardown), true);
-
 inline Engine &sharedEngine() {
-    Engine *&slot = sharedEngineSlot();
-    if (slot) return *slot;
-    slot = [] {
+    static Engine *engine = [] {
         std::string error;
         if (!platformInit(error)) {
             std::fprintf(stderr, "no display: %s\n", error.c_str());
@@ -92,7 +58,7 @@ inline Engine &sharedEngine() {
         }
         return e;
     }();
-    return *slot;
+    return *engine;
 }
 
 inline std::string tempPath(const std::string &name) {
