@@ -1,4 +1,4 @@
-// ImGui code of the animation browser, plus its change detection for the redraw gate.
+// The animation browser window and the state comparison that tells the redraw gate it changed.
 #include "app/inspector_panel.h"
 
 #include "app/main_window.h"
@@ -17,9 +17,9 @@ struct Rect {
     int left = 0, top = 0, width = 0, height = 0;
     bool shown = false;
 };
-Rect g_rect; // where the window was drawn last
+Rect g_rect; // last built window rectangle
 
-// The state the window's pixels are made from; buildInspectorPanel compares it with the last one.
+// Everything the window's pixels depend on.
 struct Look {
     bool visible = false, follow = false;
     int animation = 0, last = 0, listed = 0, selected = -1;
@@ -46,14 +46,14 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
     if (ImGui::Begin("Animation Inspector", nullptr, flags)) {
         ImGui::SetCursorPos(ImVec2(8, 8));
         ImGui::SetNextItemWidth(185);
-        // ImGui needs max >= min, also for a level without animations.
+        // SliderInt needs max >= min, even with an empty table.
         const int maximum = std::max(0, panel.lastAnimation);
         if (ImGui::SliderInt("##animation", &panel.shownAnimation, 0, maximum, "%d",
                              ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput))
-            panel.followCharacter = false; // the user moved it: stop overwriting the value
+            panel.followCharacter = false; // a manual pick stops the tracking
         if (level && panel.shownAnimation != panel.listedAnimation) listInspectedAnimation(*level);
 
-        // Colours of the controls and labels inside the window.
+        // Dark text and light controls on the pale background.
         ImGui::PushStyleColor(ImGuiCol_Text, black);
         ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(1, 1, 1, 1));
         ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0.9f, 0.95f, 1, 1));
@@ -127,7 +127,7 @@ void toggleInspectorPanel(Level &level) {
     if (!panel.visible) return;
     readInspectorRange(level);
     panel.followCharacter = true;
-    panel.listedAnimation = INT_MIN; // stale: may hold another level's text
+    panel.listedAnimation = INT_MIN; // the text may be from another level
 }
 
 void listInspectedAnimation(const Level &level) {
@@ -151,7 +151,7 @@ bool buildInspectorPanel(MainWindow &mainWindow) {
     if (!mainWindow.level) return false;
     Level &level = *mainWindow.level;
     if (panel.visible) {
-        // No guard (a load owns the tables): build the window with the list it already has.
+        // Without the guard (a load holds the tables) the window keeps its current text.
         LevelReadGuard tables(level);
         if (tables && panel.followCharacter) {
             const int32_t character = findItemIndex(level, 0);

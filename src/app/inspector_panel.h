@@ -1,5 +1,5 @@
-// The animation browser: an ImGui window whose slider picks an index into level.animations and
-// whose list shows the text fillAnimationInspector makes for that index.
+// Animation browser window (ImGui): a slider over the level's animation indices and the lines
+// fillAnimationInspector produces for the chosen index.
 #pragma once
 
 #include "sim/animation_readout.h"
@@ -11,30 +11,27 @@ struct Level;
 struct MainWindow;
 
 struct InspectorPanel {
-    bool visible = false;         // toggled by the I key; hidden windows are not built
-    int shownAnimation = 0;       // slider value
-    int lastAnimation = 0;        // slider maximum, cached by readInspectorRange
-    bool followCharacter = true;  // copy the character's currentAnimation into the slider each frame
-    int listedAnimation = INT_MIN; // index `list` was made for; INT_MIN means stale
-    int selectedLine = -1;        // highlighted row, -1 for none
+    bool visible = false;
+    int shownAnimation = 0;        // slider value
+    int lastAnimation = 0;         // slider upper bound
+    bool followCharacter = true;   // slider tracks the character's currentAnimation
+    int listedAnimation = INT_MIN; // index `list` holds; INT_MIN forces a rebuild
+    int selectedLine = -1;         // highlighted row, -1 for none
     AnimationInspectorList list;
 };
 extern InspectorPanel gInspectorPanel;
 constexpr int kInspectorLeft = 16, kInspectorTop = 40, kInspectorWidth = 201, kInspectorHeight = 593;
 
-// lastAnimation = animations.count() - 1, read under the tables guard. The only callers are
-// toggleInspectorPanel and onViewDoubleClick; loading does not touch the cached maximum.
+// Sets lastAnimation from the size of the animation table.
 void readInspectorRange(Level &level);
-// Flips `visible`. On showing: re-reads the maximum, re-enables followCharacter and marks the
-// list stale, since it may have been made from another level.
+// Shows or hides the window; showing refreshes the bound, turns following on and forces a rebuild.
 void toggleInspectorPanel(Level &level);
-// Rebuilds `list` for shownAnimation. The caller holds the level's tables.
+// Rebuilds `list` for shownAnimation; the caller holds the tables.
 void listInspectedAnimation(const Level &level);
-// The clipboard form of `list`: caption, then each line, each ending in '\n'.
+// Caption and lines joined with '\n', for the clipboard.
 std::string inspectorText(const InspectorPanel &panel);
 
-// Submits the window to the current ImGui frame. Returns true when its state differs from the
-// previous call's, so the redraw gate knows a frame is needed.
+// Builds the window into the current ImGui frame; true when its state changed since the last call.
 bool buildInspectorPanel(MainWindow &mainWindow);
-// Client-pixel hit test against the rectangle of the last build.
+// Whether client pixel (x, y) lies on the window as last built.
 bool pointerOverInspector(int x, int y);

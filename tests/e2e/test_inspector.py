@@ -1,6 +1,5 @@
-"""Animation debugging aids through real key presses: the Ctrl+T text over the view (checked
-while running, and for staying inside the view), and the browser window behind I (following the
-character, the slider taking over after a click, Copy read back with xclip when installed)."""
+"""Ctrl+T text and the I window, driven with xdotool and checked on screenshots and, where xclip
+is installed, on the clipboard."""
 import os
 import subprocess
 import sys
@@ -13,7 +12,7 @@ import vxe2e  # noqa: E402
 
 BAR = 25  # title bar rows above the 3D view
 VIEW_W, VIEW_H = 1280, 720
-PANEL = (16, 40, 201, 593)  # browser window: left, top, width, height in client pixels
+PANEL = (16, 40, 201, 593)  # kInspectorLeft, kInspectorTop, kInspectorWidth, kInspectorHeight
 
 
 def yellow(p):  # the top text lines
@@ -60,7 +59,7 @@ class InspectorTest(unittest.TestCase):
         return shot.count(self.x + int(x0 * VIEW_W), self.y + BAR + int(y0 * VIEW_H),
                           self.x + int(x1 * VIEW_W), self.y + BAR + int(y1 * VIEW_H), predicate)
 
-    def test_read_out_over_the_view_while_walking(self):
+    def test_ctrl_t_text_while_running(self):
         app = self.start("demo.tr4")
         time.sleep(2)  # the level is in and the character stands
         before = vxe2e.screenshot()
@@ -83,7 +82,7 @@ class InspectorTest(unittest.TestCase):
         self.assertTrue(vxe2e.wait_until(
             lambda: self.count_in_view(vxe2e.screenshot(), yellow, 0, 0, 1, 0.03) == 0, timeout=10))
 
-    def test_inspector_opens_with_its_key_and_lists_the_characters_animation(self):
+    def test_i_window_tracks_the_character_and_copies(self):
         app = self.start("demo.tr4")
         time.sleep(2)
         left, top, width, height = PANEL

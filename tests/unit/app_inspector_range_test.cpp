@@ -1,11 +1,10 @@
-// onViewDoubleClick recomputes gInspectorPanel.lastAnimation besides toggling ssaoPanelVisible.
 #include <gtest/gtest.h>
 
 #include "app/inspector_panel.h"
 #include "app/main_window.h"
 #include "level/level.h"
 
-TEST(InspectorRange, ADoubleClickInTheViewReadsTheLevelsAnimations) {
+TEST(InspectorRange, OnViewDoubleClickSetsTheSliderBound) {
     Level level;
     for (int i = 0; i < 7; ++i) level.animations.append(Animation{});
     level.levelReady = 1;
@@ -17,7 +16,7 @@ TEST(InspectorRange, ADoubleClickInTheViewReadsTheLevelsAnimations) {
     EXPECT_EQ(gInspectorPanel.lastAnimation, 6);
     EXPECT_TRUE(window.ssaoPanelVisible);
 
-    level.animations.append(Animation{}); // a longer table: the cached maximum must follow
+    level.animations.append(Animation{}); // one more entry moves the bound up
     onViewDoubleClick(window);
     EXPECT_EQ(gInspectorPanel.lastAnimation, 7);
     EXPECT_FALSE(window.ssaoPanelVisible);
