@@ -37,7 +37,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -L 'gl|e2e|thread'
 	@cmake -S . -B build-asan -DVX_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build build-asan -j$(JOBS) --target unit_tests gl_tests dynamic_tls_probe
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -L unit
+	cd build-asan && ctest --output-on-failure -j$(JOBS) -L unit
 	cd build-asan && ctest --output-on-failure -L asan_gl
 	@cmake -S . -B build-tsan -DVX_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build build-tsan -j$(JOBS) --target thread_tests vantolex levelgen gl_tests
