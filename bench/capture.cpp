@@ -2,8 +2,8 @@
 // hand-off to the worker), the worker's encode time per frame for each codec, and the frame
 // rate of a frame loop that draws a level with and without a recording running. Without a
 // display it re-runs itself under xvfb-run.
-#include "bench_support.h"
 #include "capture/capture.h"
+#include "bench_support.h"
 #include "capture/video_writer.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
@@ -31,7 +31,9 @@ namespace {
 using bench::Clock;
 constexpr int kWidth = 1280, kHeight = 720;
 
-double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 void drawFrame(Engine &engine, Level &level) {
     setViewport(engine, kWidth, kHeight);
@@ -67,7 +69,8 @@ int main(int argc, char **argv) {
         bench::rerunUnderXvfb(argv, "bench_capture", "1920x1200x24");
         return 1;
     }
-    const std::string folder = std::filesystem::temp_directory_path() / ("vx-bench-capture-" + std::to_string(getpid()));
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("vx-bench-capture-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     captureSettings.folder = folder;
 
@@ -99,7 +102,8 @@ int main(int argc, char **argv) {
         }
         const int n = 60;
         auto start = Clock::now();
-        for (int i = 0; i < n; ++i) writeVideoFrame(writer, frame.data(), error);
+        for (int i = 0; i < n; ++i)
+            writeVideoFrame(writer, frame.data(), error);
         closeVideoWriter(writer, error);
         std::printf("  %-5s %.2f ms\n", videoCodecName(codec), ms(start, Clock::now()) / n);
     }
@@ -119,14 +123,16 @@ int main(int argc, char **argv) {
         swapEngine(*engine);
     }
     toggleVideoCapture(*engine, 60);
-    std::printf("main thread per captured frame (read-back + hand-off): best %.2f ms, mean %.2f ms; goal <= 2\n", best,
-                sum / n);
+    std::printf(
+        "main thread per captured frame (read-back + hand-off): best %.2f ms, mean %.2f ms; goal <= 2\n",
+        best, sum / n);
 
     const double plain = loopRate(*engine, *level, 120);
     toggleVideoCapture(*engine, 60);
     const double recording = loopRate(*engine, *level, 120);
     toggleVideoCapture(*engine, 60);
-    std::printf("frame loop: %.1f frames/s without recording, %.1f with a 60 fps MJPEG recording\n", plain, recording);
+    std::printf("frame loop: %.1f frames/s without recording, %.1f with a 60 fps MJPEG recording\n", plain,
+                recording);
 
     std::filesystem::remove_all(folder);
     shutDownEngine(*engine);

@@ -2,12 +2,12 @@
 // on its Items tab (the Dear ImGui frame and its drawing), and of filtering every item row for
 // one keystroke of a search. Goals: 2 ms a frame, 1 ms a filter. Without a display it re-runs
 // itself under xvfb-run.
-#include "bench_support.h"
 #include "app/explorer_rows.h"
 #include "app/explorer_table.h"
 #include "app/level_explorer.h"
 #include "app/main_window.h"
 #include "app/panel_drawing.h"
+#include "bench_support.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "level/level.h"
@@ -74,8 +74,7 @@ int main(int, char **argv) {
     ImGui_ImplOpenGL2_Init();
     createPanelFontTexture();
     registerLevelExplorerSettings();
-    const char settings[] =
-        "[LevelExplorer][State]\nOpen=1\nTab=1\n\n";
+    const char settings[] = "[LevelExplorer][State]\nOpen=1\nTab=1\n\n";
     ImGui::LoadIniSettingsFromMemory(settings, sizeof settings - 1);
     MainWindow mainWindow;
     mainWindow.engine = engine.get();

@@ -86,7 +86,7 @@ int peakOnly(const char *path) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) return peakOnly(argv[2]);
@@ -94,40 +94,44 @@ int main(int argc, char **argv) {
     if (argc <= 1) {
         auto t0 = Clock::now();
         levelgen::writeLevelFile(path, levelgen::largeLevel(64, 150, 400, 2000), levelgen::Format::TR4);
-        std::printf("wrote %s in %.2f s\n", path.c_str(), std::chrono::duration<double>(Clock::now() - t0).count());
+        std::printf("wrote %s in %.2f s\n", path.c_str(),
+                    std::chrono::duration<double>(Clock::now() - t0).count());
     }
     std::vector<uint8_t> file = readAll(path);
     std::vector<Chunk> list = chunks(file);
     uint64_t uncompressed = 0;
-    for (const Chunk &c : list) uncompressed += c.size;
+    for (const Chunk &c : list)
+        uncompressed += c.size;
 
     const int runs = 7;
     double bestLoad = 1e9, bestInflate = 1e9, sumLoad = 0, sumInflate = 0;
     auto level = std::make_unique<Level>();
-    loadSeconds(*level, path);  // warm the page cache
+    loadSeconds(*level, path); // warm the page cache
     for (int i = 0; i < runs; ++i) {
         double l = loadSeconds(*level, path), z = inflateSeconds(file, list);
         bestLoad = std::min(bestLoad, l), bestInflate = std::min(bestInflate, z);
         sumLoad += l, sumInflate += z;
     }
     std::printf("file %.1f MiB, chunks %.1f MiB uncompressed (A %.1f, B %.1f, C %.1f, D %.1f)\n",
-                file.size() / 1048576.0, uncompressed / 1048576.0, list[0].size / 1048576.0, list[1].size / 1048576.0,
-                list[2].size / 1048576.0, list[3].size / 1048576.0);
+                file.size() / 1048576.0, uncompressed / 1048576.0, list[0].size / 1048576.0,
+                list[1].size / 1048576.0, list[2].size / 1048576.0, list[3].size / 1048576.0);
     std::printf("rooms %d, meshes %d, items %d, pages %d\n", level->rooms.count(), level->meshes.count(),
                 level->items.count(), level->texturePageCount);
     std::printf("load    best %.1f ms, mean %.1f ms\n", bestLoad * 1e3, sumLoad / runs * 1e3);
     std::printf("inflate best %.1f ms, mean %.1f ms (zlib alone, the same four chunks)\n", bestInflate * 1e3,
                 sumInflate / runs * 1e3);
-    std::printf("ratio   %.2f (best), %.2f (mean); goal <= 0.8\n", bestLoad / bestInflate, sumLoad / sumInflate);
+    std::printf("ratio   %.2f (best), %.2f (mean); goal <= 0.8\n", bestLoad / bestInflate,
+                sumLoad / sumInflate);
 
     std::string command = std::string("'") + argv[0] + "' --peak '" + path + "'";
     FILE *child = popen(command.c_str(), "r");
     long before = 0, peak = 0;
     if (child && std::fscanf(child, "%ld %ld", &before, &peak) == 2) {
         double used = (peak - before) / 1024.0;
-        std::printf("peak    %.1f MiB resident during the load (%.1f MiB before it), %.2f x the uncompressed chunks; "
-                    "goal <= 3\n",
-                    used, before / 1024.0, used * 1048576.0 / (double)uncompressed);
+        std::printf(
+            "peak    %.1f MiB resident during the load (%.1f MiB before it), %.2f x the uncompressed chunks; "
+            "goal <= 3\n",
+            used, before / 1024.0, used * 1048576.0 / (double)uncompressed);
     }
     if (child) pclose(child);
     return 0;

@@ -35,7 +35,8 @@ Run runChild(const std::vector<std::string> &args) {
     pid_t pid = fork();
     if (pid == 0) {
         std::vector<char *> argv;
-        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
         if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(127);
         execv(argv[0], argv.data());
@@ -62,7 +63,7 @@ std::string besideMe(const char *name) {
 
 struct Case {
     const char *name;
-    bool hostile;  // false: the tiny level, what the program takes for any level
+    bool hostile; // false: the tiny level, what the program takes for any level
     Hostile kind;
     uint32_t scale;
 };
@@ -70,11 +71,11 @@ struct Case {
 // The sizes at which these files were found to take 0.4 to 4 GB.
 const Case kCases[] = {
     {"tiny level", false, Hostile::ZeroPages, 0},
-    {"zero-page bomb", true, Hostile::ZeroPages, 8000},        // 2 MB, 2 GB of zeros in chunk A
-    {"empty chunk B", true, Hostile::EmptyChunkB, 32767},      // 4 KB claiming 32767 pages
-    {"empty rooms", true, Hostile::EmptyRooms, 65534},         // 2.9 MB
-    {"mesh pointers", true, Hostile::MeshPointers, 5000000},   // 20 MB
-    {"small trc rooms", true, Hostile::SmallTrcRooms, 76000},  // 21.6 MB
+    {"zero-page bomb", true, Hostile::ZeroPages, 8000},       // 2 MB, 2 GB of zeros in chunk A
+    {"empty chunk B", true, Hostile::EmptyChunkB, 32767},     // 4 KB claiming 32767 pages
+    {"empty rooms", true, Hostile::EmptyRooms, 65534},        // 2.9 MB
+    {"mesh pointers", true, Hostile::MeshPointers, 5000000},  // 20 MB
+    {"small trc rooms", true, Hostile::SmallTrcRooms, 76000}, // 21.6 MB
 };
 
 } // namespace
@@ -90,12 +91,13 @@ int main(int argc, char **argv) {
     if (!dir) return 2;
     bool snapshots = std::getenv("DISPLAY") != nullptr;
 
-    std::printf("%-16s %-6s %10s %10s %10s %8s  %s\n", "file", "mode", "size KB", "bound KB", "peak KB", "seconds",
-                "result");
+    std::printf("%-16s %-6s %10s %10s %10s %8s  %s\n", "file", "mode", "size KB", "bound KB", "peak KB",
+                "seconds", "result");
     int status = 0;
     for (const Case &c : kCases) {
-        std::vector<uint8_t> bytes = c.hostile ? levelgen::writeHostile(c.kind, c.scale)
-                                               : levelgen::writeLevel(levelgen::tinyLevel(), levelgen::Format::TR4);
+        std::vector<uint8_t> bytes = c.hostile
+                                         ? levelgen::writeHostile(c.kind, c.scale)
+                                         : levelgen::writeLevel(levelgen::tinyLevel(), levelgen::Format::TR4);
         std::string path = std::string(dir) + "/" + (c.hostile ? levelgen::hostileName(c.kind) : "tiny") +
                            (c.hostile ? levelgen::extensionFor(levelgen::hostileFormat(c.kind)) : ".tr4");
         if (!levelgen::writeFile(path, bytes)) return 2;

@@ -7,10 +7,10 @@
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
+#include "large_level_views.h"
 #include "level/level.h"
 #include "level/load_driver.h"
 #include "levelgen/levelgen.h"
-#include "large_level_views.h"
 #include "platform/platform.h"
 #include "render/atlas.h"
 #include "render/debug_overlay.h"
@@ -33,7 +33,6 @@ using bench::cpuSeconds;
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kFrames = 30;
 constexpr int kRounds = 5;
-
 
 // One frame as the main loop draws it, without the post-processing: the level, then the overlay.
 void drawFrame(Engine &engine, Level &level) {
@@ -138,8 +137,8 @@ int main(int argc, char **argv) {
     std::printf("level: %d rooms, %d movables, %d mesh links, %d items; %d cards in edit mode\n",
                 level->rooms.count(), level->movables.count(), level->meshLinks.count(), level->items.count(),
                 cards);
-    std::printf("640x480, best of %d rounds of %d frames; ms a frame (cpu ms)\n%-34s %16s %16s %8s\n", kRounds,
-                kFrames, "view", "lists hidden", "lists and banner", "adds");
+    std::printf("640x480, best of %d rounds of %d frames; ms a frame (cpu ms)\n%-34s %16s %16s %8s\n",
+                kRounds, kFrames, "view", "lists hidden", "lists and banner", "adds");
 
     // The overlay costs about the same in every view; what it adds to the frame depends on the view.
     double hiddenSeconds = 0, shownSeconds = 0;
@@ -155,8 +154,9 @@ int main(int argc, char **argv) {
             measure(*engine, shown, [&] { drawFrame(*engine, *level); });
         }
         hiddenSeconds += hidden.wall, shownSeconds += shown.wall;
-        std::printf("%-34s %7.2f (%6.2f) %7.2f (%6.2f) %7.1f%%\n", v.name, 1000 * hidden.wall, 1000 * hidden.cpu,
-                    1000 * shown.wall, 1000 * shown.cpu, 100 * (shown.wall / hidden.wall - 1));
+        std::printf("%-34s %7.2f (%6.2f) %7.2f (%6.2f) %7.1f%%\n", v.name, 1000 * hidden.wall,
+                    1000 * hidden.cpu, 1000 * shown.wall, 1000 * shown.cpu,
+                    100 * (shown.wall / hidden.wall - 1));
     }
     std::printf("over the views (one frame of each): the overlay adds %.1f %% (goal at most 30 %%)\n",
                 100 * (shownSeconds / hiddenSeconds - 1));

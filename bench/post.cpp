@@ -7,10 +7,10 @@
 #include "engine/gl.h"
 #include "engine/post_process.h"
 #include "engine/render_state.h"
+#include "large_level_views.h"
 #include "level/level.h"
 #include "level/load_driver.h"
 #include "levelgen/levelgen.h"
-#include "large_level_views.h"
 #include "platform/platform.h"
 #include "render/atlas.h"
 #include "render/render_buffers.h"
@@ -33,8 +33,6 @@ using bench::seconds;
 // The frames are rendered at 640 x 480 and shown 1:1; the passes alone are timed into targets.
 constexpr int kWindowWidth = 640, kWindowHeight = 480;
 constexpr int kRounds = 5;
-
-
 
 // Seconds per call by the wall clock and by the CPU time of the process (steadier on a busy
 // machine; with llvmpipe's threads it may exceed the wall time); the best of the rounds.

@@ -4,19 +4,19 @@
 // re-runs itself under xvfb-run.
 #include "bench_support.h"
 #include "engine/camera.h"
-#include "large_level_views.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
+#include "large_level_views.h"
 #include "level/level.h"
 #include "level/load_driver.h"
 #include "levelgen/levelgen.h"
 #include "platform/platform.h"
 #include "render/atlas.h"
 #include "render/mesh_batch.h"
+#include "render/occlusion_culling.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
-#include "render/occlusion_culling.h"
 #include "render/view_culling.h"
 
 #include <sys/resource.h>
@@ -37,7 +37,6 @@ using bench::seconds;
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kFrames = 30;
 constexpr int kRounds = 5;
-
 
 void beginFrame(Engine &engine) {
     setViewport(engine, kWidth, kHeight);
@@ -84,7 +83,6 @@ void drawFloorFrame(Engine &engine, const Level &level, const std::vector<Buffer
     setClientArrays(0);
     glDisable(GL_LIGHTING);
 }
-
 
 // Seconds per frame, by the wall clock and by the CPU time of the process (steadier on a busy
 // machine); the best of the rounds given.
@@ -217,9 +215,10 @@ int main(int argc, char **argv) {
     // "hidden": rooms whose statics and items the walls hid; "no hiding": culled, but with all of
     // those drawn. "1 by 1": culled, but every item mesh drawn on its own rather than in the
     // stream. VX_BENCH_VIEW=N measures view N alone.
-    std::printf("\n%-34s %6s %6s %9s %9s %9s %9s %9s %7s\n", "view (640x480, culling on)", "rooms", "hidden", "fps",
-                "no hiding", "1 by 1 fps", "floor fps", "cpu ms", "ratio");
-    double sumFps = 0, sumUnhiddenFps = 0, sumFloorFps = 0, sumSeconds = 0, sumFloorSeconds = 0, sumSingleFps = 0;
+    std::printf("\n%-34s %6s %6s %9s %9s %9s %9s %9s %7s\n", "view (640x480, culling on)", "rooms", "hidden",
+                "fps", "no hiding", "1 by 1 fps", "floor fps", "cpu ms", "ratio");
+    double sumFps = 0, sumUnhiddenFps = 0, sumFloorFps = 0, sumSeconds = 0, sumFloorSeconds = 0,
+           sumSingleFps = 0;
     const char *only = std::getenv("VX_BENCH_VIEW");
     for (const LargeLevelView &v : kLargeLevelViews) {
         if (only && std::atoi(only) != &v - kLargeLevelViews) continue;
@@ -252,9 +251,9 @@ int main(int argc, char **argv) {
         sumUnhiddenFps += 1 / unhidden.wall;
         sumSeconds += culled.wall, sumFloorSeconds += floor.wall;
         sumFloorFps += 1 / floor.wall;
-        std::printf("%-34s %6d %6d %9.1f %9.1f %9.1f %9.1f %9.2f %7.2f\n", v.name, shown, hidden, 1 / culled.wall,
-                    1 / unhidden.wall, 1 / single.wall,
-                    1 / floor.wall, 1000 * culled.cpu, floor.wall / culled.wall);
+        std::printf("%-34s %6d %6d %9.1f %9.1f %9.1f %9.1f %9.2f %7.2f\n", v.name, shown, hidden,
+                    1 / culled.wall, 1 / unhidden.wall, 1 / single.wall, 1 / floor.wall, 1000 * culled.cpu,
+                    floor.wall / culled.wall);
     }
     const double n = sizeof kLargeLevelViews / sizeof kLargeLevelViews[0];
     std::printf("mean over the views: %.1f fps culled, %.1f fps draw-everything floor: %.2f x (goal 2 x)\n",

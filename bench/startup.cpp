@@ -2,10 +2,10 @@
 // frame, and the CPU share of an idle window held at the 60 fps cap. The parent starts itself
 // as a child (so the time includes exec, dynamic linking and static initialisation) and reads
 // the child's figures from a pipe. Without a display it re-runs itself under xvfb-run.
-#include "bench_support.h"
-#include "app/main_window.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "app/main_window.h"
+#include "bench_support.h"
 #include "engine/gl.h"
 #include "platform/platform.h"
 
@@ -38,7 +38,6 @@ Clock::time_point g_childStart, g_afterInit, g_afterForm;
 double g_idleCpuStart = 0;
 long long g_idlePresentedStart = 0;
 Clock::time_point g_idleWallStart, g_firstFrame;
-
 
 void afterFrame(MainWindow &mainWindow) {
     if (framesEnded == 1) {
@@ -115,7 +114,7 @@ struct Run {
     double firstFrameMs = -1;
     double sdlInitMs = 0, windowMs = 0, firstTickMs = 0; // phases seen by the child
     double idleCpu = -1, idleWall = -1;
-    long long idleDrawn = 0; // frames of the idle stretch that were drawn and swapped
+    long long idleDrawn = 0;  // frames of the idle stretch that were drawn and swapped
     long long idleFrames = 0; // frames the idle stretch ran at all
 };
 
@@ -141,7 +140,8 @@ Run runOnce(const char *self, bool bare = false) {
         } else if (line[0] == 'P') {
             std::sscanf(line + 1, "%lf %lf %lf", &run.sdlInitMs, &run.windowMs, &run.firstTickMs);
         } else if (line[0] == 'I') {
-            std::sscanf(line + 1, "%lf %lf %lld %lld", &run.idleCpu, &run.idleWall, &run.idleDrawn, &run.idleFrames);
+            std::sscanf(line + 1, "%lf %lf %lld %lld", &run.idleCpu, &run.idleWall, &run.idleDrawn,
+                        &run.idleFrames);
         }
     }
     if (in) std::fclose(in);
@@ -197,11 +197,13 @@ int main(int argc, char **argv) {
     std::sort(cpuShare.begin(), cpuShare.end());
     std::printf("startup: median time to first swapped frame %.1f ms (min %.1f, max %.1f)\n",
                 firstFrame[runs / 2], firstFrame.front(), firstFrame.back());
-    std::printf("bare SDL window with a GL context, cleared and swapped: median %.1f ms (min %.1f, max %.1f); "
-                "the viewer takes %.1f ms more\n",
-                bare[runs / 2], bare.front(), bare.back(), firstFrame[runs / 2] - bare[runs / 2]);
+    std::printf(
+        "bare SDL window with a GL context, cleared and swapped: median %.1f ms (min %.1f, max %.1f); "
+        "the viewer takes %.1f ms more\n",
+        bare[runs / 2], bare.front(), bare.back(), firstFrame[runs / 2] - bare[runs / 2]);
     std::printf("idle: median CPU use %.2f %% of one core (goal: under 1 %%: %s)\n", cpuShare[runs / 2],
                 cpuShare[runs / 2] < 1.0 ? "met" : "missed");
-    std::printf("startup goal: first frame within 120 ms: %s\n", firstFrame[runs / 2] <= 120.0 ? "met" : "missed");
+    std::printf("startup goal: first frame within 120 ms: %s\n",
+                firstFrame[runs / 2] <= 120.0 ? "met" : "missed");
     return 0;
 }

@@ -1,11 +1,11 @@
 // Cost of the text a frame draws: the debug view's two-line statistics text (twice, shadow and
 // face) and the profiler overlay with 20 sections, on a 1280 x 720 window under llvmpipe.
 // Each iteration ends with glFinish, so the figures include the rasterising, not only the calls.
-#include "engine/profiler.h"
 #include "app/profiler_overlay.h"
 #include "engine/engine.h"
 #include "engine/font.h"
 #include "engine/gl.h"
+#include "engine/profiler.h"
 #include "platform/platform.h"
 
 #include <benchmark/benchmark.h>

@@ -17,7 +17,8 @@ namespace {
 
 constexpr int kFrames = 300;
 // Bits of a key byte and the virtual keys they hold.
-constexpr int kKeys[8] = {0x26, 0x28, 0x25, 0x27, 0xA0, 0x12, 0x11, 0x23}; // Up Down Left Right Shift Alt Ctrl End
+constexpr int kKeys[8] = {0x26, 0x28, 0x25, 0x27,
+                          0xA0, 0x12, 0x11, 0x23}; // Up Down Left Right Shift Alt Ctrl End
 
 void ignoreLine(void *, float, float, const char *) {}
 

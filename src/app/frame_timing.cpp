@@ -1,9 +1,9 @@
 // Frame start and end of the engine.
 #include "app/frame_timing.h"
 
-#include "engine/profiler.h"
 #include "app/profiler_overlay.h"
 #include "engine/engine.h"
+#include "engine/profiler.h"
 #include "platform/platform.h"
 #include "platform/vk_codes.h"
 

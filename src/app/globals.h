@@ -2,10 +2,10 @@
 #pragma once
 
 #include "app/hud.h"
-#include "engine/profiler.h"
+#include "base/dynarray.h"
 #include "engine/engine.h"
 #include "engine/post_process.h"
-#include "base/dynarray.h"
+#include "engine/profiler.h"
 #include "level/level.h"
 #include "level/load_job.h"
 

@@ -132,7 +132,7 @@ Json movables(const Level &level) {
                            {"frameOffset", m.frameOffset},
                            {"animation", m.animation},
                            {"animationCount", m.animationCount},
-                           {"itemIndex", (int32_t)m.itemIndex}});  // -1: no item of this type
+                           {"itemIndex", (int32_t)m.itemIndex}}); // -1: no item of this type
     return out;
 }
 
@@ -180,9 +180,12 @@ Json textureRects(const Level &level) {
     Json out = Json::array();
     for (const TextureRect &rect : level.textureRects) {
         Json corners = Json::array();
-        for (const TextureCorner &c : rect.corners) corners.push_back(Json::array({f9(c.u), f9(c.v)}));
-        out.push_back(
-            Json{{"attribute", rect.attribute}, {"tile", rect.tile}, {"animated", rect.animated}, {"corners", corners}});
+        for (const TextureCorner &c : rect.corners)
+            corners.push_back(Json::array({f9(c.u), f9(c.v)}));
+        out.push_back(Json{{"attribute", rect.attribute},
+                           {"tile", rect.tile},
+                           {"animated", rect.animated},
+                           {"corners", corners}});
     }
     return out;
 }
@@ -217,7 +220,9 @@ Json spriteTextures(const Level &level) {
 Json spriteSequences(const Level &level) {
     Json out = Json::array();
     for (const SpriteSequence &q : level.spriteSequences)
-        out.push_back(Json{{"objectId", q.objectId}, {"negativeLength", q.negativeLength}, {"firstTexture", q.firstTexture}});
+        out.push_back(Json{{"objectId", q.objectId},
+                           {"negativeLength", q.negativeLength},
+                           {"firstTexture", q.firstTexture}});
     return out;
 }
 
@@ -228,7 +233,7 @@ Json meshLinks(const Level &level) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 int runInfoCommand(const char *levelPath, bool dump) {
     if (!levelPath) return 2;

@@ -3,20 +3,20 @@
 
 #include <cstring>
 
-#include "engine/camera.h"
 #include "app/inspector_panel.h"
 #include "app/level_explorer.h"
-#include "app/panels.h"
 #include "app/main_window.h"
+#include "app/panels.h"
 #include "app/profiler_overlay.h"
+#include "app/shell_settings.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "level/level.h"
-#include "app/shell_settings.h"
 #include "level/level_guard.h"
 #include "platform/platform.h"
 #include "platform/vk_codes.h"
-#include "sim/character_control.h"
 #include "render/object_type_names.h"
+#include "sim/character_control.h"
 #include "sim/edit_mode.h"
 
 uint8_t KeyState[256];
@@ -44,7 +44,8 @@ int nextFrameRateSetting(int framesPerSecond) {
 
 void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level) {
     readKeyboard(KeyState, kShellKeys); // 1
-    if (keyboardMuted || panelsTakeKeys()) std::memset(KeyState, 0, sizeof KeyState); // a panel takes the keys
+    if (keyboardMuted || panelsTakeKeys())
+        std::memset(KeyState, 0, sizeof KeyState); // a panel takes the keys
     // Every binding here reacts in this frame: it compares the two snapshots directly.
     auto pressed = [](int k) { return keyPressedBetween(KeyState, PreviousKeyState, k); };
     if (pressed(vkF(1))) level.showSectorDebug ^= 1; // 2
@@ -57,7 +58,7 @@ void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level) {
     if (keyDown(KeyState, VK_LCONTROL) && pressed('T')) level.showDebugText ^= 1;    // 5
     if (pressed('I')) toggleInspectorPanel(level);
     if (pressed('L')) toggleLevelExplorer();
-    if (pressed('C')) {                                                              // 6
+    if (pressed('C')) { // 6
         if (level.walkBlend <= 0.9f) {
             level.walkMode = 1.0f;
         } else {
@@ -70,9 +71,9 @@ void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level) {
         // Key handling runs outside any frame's drawing: the control holds the tables here.
         if (LevelReadGuard tables(level); tables) controlCharacter(level, KeyState);
     }
-    if (pressed(VK_ESCAPE) && !dropShownSelection(level)) onWindowClose(mainWindow);        // 8
+    if (pressed(VK_ESCAPE) && !dropShownSelection(level)) onWindowClose(mainWindow);    // 8
     if (keyDown(KeyState, VK_MENU) && pressed(VK_RETURN)) toggleFullScreen(mainWindow); // 9
-    updatePressedKeys(KeyState, PreviousKeyState, PressedKeys);                   // 10
+    updatePressedKeys(KeyState, PreviousKeyState, PressedKeys);                         // 10
 }
 
 // The name of an item type for the selection message (fourth-generation levels name their
@@ -88,8 +89,9 @@ static void showSelectionMessage(Level &level) {
     LevelReadGuard tables(level);
     if (!tables) return;
     const EditState &e = level.edit;
-    const char *typeName =
-        level.items.inRange(e.selectedItem) ? selectionTypeName(level, level.items[e.selectedItem].typeId) : nullptr;
+    const char *typeName = level.items.inRange(e.selectedItem)
+                               ? selectionTypeName(level, level.items[e.selectedItem].typeId)
+                               : nullptr;
     char *text = texts[next];
     next ^= 1;
     describeSelection(level, typeName, text, sizeof texts[0]);
@@ -160,7 +162,9 @@ void wheelStep(Level &level, Camera &camera, int delta, float u) {
     }
 }
 
-static int titleBarRows(const MainWindow &mainWindow) { return mainWindow.titleBarVisible ? mainWindow.titleBarHeight : 0; }
+static int titleBarRows(const MainWindow &mainWindow) {
+    return mainWindow.titleBarVisible ? mainWindow.titleBarHeight : 0;
+}
 
 static void updatePointer(MainWindow &mainWindow, int x, int y) {
     int width = 0, height = 0;

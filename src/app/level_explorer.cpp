@@ -29,7 +29,9 @@ namespace {
 const char *fourthGenerationTypeName(int32_t id) { return objectTypeName(id); }
 const char *noTypeName(int32_t) { return nullptr; }
 using TypeNameFn = const char *(*)(int32_t);
-TypeNameFn itemTypeNames(const Level &level) { return level.generation == 4 ? fourthGenerationTypeName : noTypeName; }
+TypeNameFn itemTypeNames(const Level &level) {
+    return level.generation == 4 ? fourthGenerationTypeName : noTypeName;
+}
 
 enum Tab { kRooms, kItems, kStatics, kFloorData, kTabCount };
 const char *const kTabNames[kTabCount] = {"Rooms", "Items", "Statics", "Floor data"};

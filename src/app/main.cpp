@@ -1,9 +1,9 @@
 // Program entry: parses the command line and runs the window or one of the batch commands.
-#include "app/main_window.h"
 #include "app/globals.h"
 #include "app/hud.h"
 #include "app/info_command.h"
 #include "app/main_loop.h"
+#include "app/main_window.h"
 #include "app/shell_settings.h"
 #include "app/snapshot.h"
 #include "capture/capture.h"
@@ -88,7 +88,8 @@ int main(int argc, char **argv) {
         }
         if (std::strcmp(a, "--snapshot") == 0) {
             std::string error;
-            if (!parseSnapshotArguments(argc, argv, i, gSnapshot, error)) return usageError(error.c_str(), nullptr);
+            if (!parseSnapshotArguments(argc, argv, i, gSnapshot, error))
+                return usageError(error.c_str(), nullptr);
             return runWindow(gSnapshot.level.c_str());
         }
         if (std::strcmp(a, "--video-codec") == 0) {

@@ -1,28 +1,28 @@
 // The main loop: first tick, 31 steps per frame, tear-down.
 #include "app/main_loop.h"
 
-#include "app/main_window.h"
 #include "app/file_browser.h"
-#include "app/text_fit.h"
-#include "app/title_bar.h"
-#include "io/files.h"
-#include "level/load_driver.h"
 #include "app/frame_timing.h"
 #include "app/globals.h"
 #include "app/hud.h"
-#include "app/input.h"
-#include "app/panels.h"
 #include "app/idle_wait.h"
+#include "app/input.h"
+#include "app/main_window.h"
+#include "app/panels.h"
 #include "app/redraw.h"
+#include "app/shell_settings.h"
 #include "app/snapshot.h"
+#include "app/text_fit.h"
+#include "app/title_bar.h"
 #include "engine/font.h"
 #include "engine/font_files.h"
 #include "engine/gl.h"
 #include "engine/post_process.h"
 #include "engine/render_state.h"
 #include "engine/render_target.h"
-#include "app/shell_settings.h"
+#include "io/files.h"
 #include "level/level_guard.h"
+#include "level/load_driver.h"
 #include "platform/platform.h"
 #include "platform/vk_codes.h"
 #include "render/atlas.h"
@@ -31,8 +31,8 @@
 #include "render/render_buffers.h"
 #include "render/render_level.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -45,7 +45,6 @@ int snapshotExitCode = 0;
 void (*afterFrameHook)(MainWindow &mainWindow) = nullptr;
 
 int stepResolutionIndex(int index, int step) { return ((index + step) % 8 + 8) % 8; }
-
 
 namespace {
 const char *const kDefaultLevel = "Tomb Raider Levels\\lair.tr4";
@@ -125,7 +124,8 @@ void pumpLoadProgress(LoadProgress &progress) {
     }
     // An accepted file starts with the level's own textures only.
     if (progress.accepted.exchange(0))
-        for (int unit = 0; unit < 4; ++unit) shell.textureUnitEnables[unit].store(unit == 0 ? 1 : 0);
+        for (int unit = 0; unit < 4; ++unit)
+            shell.textureUnitEnables[unit].store(unit == 0 ? 1 : 0);
 }
 
 void pollLoadJob() {
@@ -203,14 +203,16 @@ void drawStatusLines(Engine &engine) {
         char line[4200];
         std::snprintf(line, sizeof line, "Loading %s", shell.loadingName);
         MessageFit fit = fitMessage(line, 65, available, measure);
-        float height = lineAdvance(engine, engine.defaultFont, fit.size) * (fit.text.find('\n') == std::string::npos ? 1 : 2);
+        float height = lineAdvance(engine, engine.defaultFont, fit.size) *
+                       (fit.text.find('\n') == std::string::npos ? 1 : 2);
         float y = std::min(0.95f, 1 - height);
         drawText(engine, engine.defaultFont, fit.text.c_str(), shell.loadingTextX, y, fit.size);
         if (shell.loadingTextX > -0.9f) loadingTop = y;
     }
     const char *message = shell.messageText.load();
     MessageFit fit = fitMessage(message ? message : "", 65, available, measure);
-    float height = lineAdvance(engine, engine.defaultFont, fit.size) * (fit.text.find('\n') == std::string::npos ? 1 : 2);
+    float height = lineAdvance(engine, engine.defaultFont, fit.size) *
+                   (fit.text.find('\n') == std::string::npos ? 1 : 2);
     float y = std::min(0.9f, loadingTop - height);
     drawText(engine, engine.defaultFont, fit.text.c_str(), shell.messageX, y, fit.size);
 }
@@ -220,7 +222,8 @@ int g_hintLeft = 0, g_hintTop = 0, g_hintRight = 0, g_hintBottom = 0;
 
 // The empty view: what the program is and how to open a level.
 void drawStartHint(Engine &engine) {
-    const char *const lines[3] = {"Vantolex", "Drop a level file here, or press Ctrl+O", ".phd  .tub  .tr2  .tr4  .trc"};
+    const char *const lines[3] = {"Vantolex", "Drop a level file here, or press Ctrl+O",
+                                  ".phd  .tub  .tr2  .tr4  .trc"};
     const float sizes[3] = {30, 55, 55};
     float y = 0.38f, left = 1, right = 0;
     const float top = y;
@@ -235,7 +238,8 @@ void drawStartHint(Engine &engine) {
     }
     const int bar = gMainWindow && gMainWindow->titleBarVisible ? gMainWindow->titleBarHeight : 0;
     g_hintLeft = static_cast<int>(left * engine.width), g_hintRight = static_cast<int>(right * engine.width);
-    g_hintTop = bar + static_cast<int>(top * engine.height), g_hintBottom = bar + static_cast<int>(y * engine.height);
+    g_hintTop = bar + static_cast<int>(top * engine.height),
+    g_hintBottom = bar + static_cast<int>(y * engine.height);
 }
 
 // While the file browser is open, and after it closes until every key is up (the Enter or
@@ -288,8 +292,9 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
 
         Vec4 position = camera.position, forward = cameraForward(camera), up = cameraUp(camera),
              side = cameraSide(camera);
-        const bool levelDrawn = RenderLevel(gLevel, engine, position, forward, up, side, shell.drawSwitch3, // 7
-                                            shell.drawSwitch4, shell.textureUnitEnables[0].load());
+        const bool levelDrawn =
+            RenderLevel(gLevel, engine, position, forward, up, side, shell.drawSwitch3, // 7
+                        shell.drawSwitch4, shell.textureUnitEnables[0].load());
 
         setTextureUnits(engine, true, false, false, false); // 8
         setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
@@ -351,7 +356,8 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
         setClientArrays(0);
 
         drawStatusLines(engine); // 9, 20
-        if (!gLevel.levelReady.load() && !gLoadJob.busy.load() && !gLoadJob.done.load() && levelPath.length() == 0)
+        if (!gLevel.levelReady.load() && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
+            levelPath.length() == 0)
             drawStartHint(engine);
         shell.messageX = ease(shell.messageX, shell.messageTargetX);
         int32_t timer = shell.messageTimer.load();
@@ -391,7 +397,7 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
         pollLoadJob(); // 24
     }                  // 25: the "GameLoop" scope closes
 
-    keyboardMuted = keysBelongToBrowser(); // typing a path moves nothing in the view
+    keyboardMuted = keysBelongToBrowser();  // typing a path moves nothing in the view
     handleKeys(mainWindow, engine, gLevel); // 26
 
     drawPanels(engine.presentFrame != 0);
@@ -475,8 +481,8 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     // 6: the bloom chain's targets and the passes' programs are made after the first frame.
     BloomChain *bloom = createBloomChain(128, 128);
 
-    loadHudImages(*hudTable); // 7
-    onWindowResize(mainWindow);         // 8
+    loadHudImages(*hudTable);   // 7
+    onWindowResize(mainWindow); // 8
     initPanels(mainWindow);
 
     gLevel.engine = &engine; // 10

@@ -1,8 +1,8 @@
 // MainWindow: window, title bar, drag, close label, resize, full screen and event dispatch.
 #include "app/main_window.h"
 
-#include "app/globals.h"
 #include "app/file_browser.h"
+#include "app/globals.h"
 #include "app/input.h"
 #include "app/inspector_panel.h"
 #include "app/main_loop.h"
@@ -56,9 +56,13 @@ void onWindowCreate(MainWindow &mainWindow) {
     mainWindow.dragging = false;
 }
 
-void clientSize(MainWindow &mainWindow, int &width, int &height) { windowClientSize(mainWindow.window, width, height); }
+void clientSize(MainWindow &mainWindow, int &width, int &height) {
+    windowClientSize(mainWindow.window, width, height);
+}
 
-void setClientSize(MainWindow &mainWindow, int width, int height) { setWindowClientSize(mainWindow.window, width, height); }
+void setClientSize(MainWindow &mainWindow, int width, int height) {
+    setWindowClientSize(mainWindow.window, width, height);
+}
 
 void onWindowResize(MainWindow &mainWindow) {
     int width = 0, height = 0;
@@ -125,7 +129,9 @@ int buttonBit(int button) {
 bool g_hintPressed = false; // the left button went down on the empty view's hint
 int g_hintPressX = 0, g_hintPressY = 0;
 
-bool onTitleBar(MainWindow &mainWindow, int y) { return mainWindow.titleBarVisible && y >= 0 && y < mainWindow.titleBarHeight; }
+bool onTitleBar(MainWindow &mainWindow, int y) {
+    return mainWindow.titleBarVisible && y >= 0 && y < mainWindow.titleBarHeight;
+}
 
 void titleBarMouseDown(MainWindow &mainWindow, int x, int y) {
     mainWindow.dragOriginX = -x;
@@ -177,7 +183,8 @@ void pumpEvents(MainWindow &mainWindow) {
                     titleBarMouseDown(mainWindow, e.x, e.y);
             } else {
                 // A click (not a drag) on the empty view's hint opens the file browser.
-                if (e.button == 1) g_hintPressX = e.x, g_hintPressY = e.y, g_hintPressed = startHintContains(e.x, e.y);
+                if (e.button == 1)
+                    g_hintPressX = e.x, g_hintPressY = e.y, g_hintPressed = startHintContains(e.x, e.y);
                 mainWindow.viewCapture = true;
                 onMouseDown(mainWindow, e.button, mainWindow.heldButtons, e.x, e.y);
                 if (e.button == 1 && e.clicks == 2) onViewDoubleClick(mainWindow);
@@ -274,7 +281,8 @@ void drawTitleBar(MainWindow &mainWindow) {
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     if (mainWindow.engine)
-        glViewport(0, 0, static_cast<GLsizei>(mainWindow.engine->width), static_cast<GLsizei>(mainWindow.engine->height));
+        glViewport(0, 0, static_cast<GLsizei>(mainWindow.engine->width),
+                   static_cast<GLsizei>(mainWindow.engine->height));
 }
 
 void releaseTitleBar(MainWindow &mainWindow) {
@@ -306,6 +314,7 @@ std::string validUtf8(const std::string &text) {
 
 void showLevelName(MainWindow &mainWindow, const std::string &levelName) {
     if (mainWindow.titleBar) setTitleBarLevel(*mainWindow.titleBar, levelName);
-    const std::string title = levelName.empty() ? std::string("Vantolex") : "Vantolex - " + validUtf8(levelName);
+    const std::string title =
+        levelName.empty() ? std::string("Vantolex") : "Vantolex - " + validUtf8(levelName);
     setPlatformWindowTitle(mainWindow.window, title.c_str());
 }

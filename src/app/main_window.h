@@ -14,11 +14,11 @@ struct MainWindow {
     PlatformWindow *window = nullptr;
     int titleBarHeight = 25;
     bool titleBarVisible = true;
-    bool ssaoPanelVisible = false;           // the ambient-occlusion controls
+    bool ssaoPanelVisible = false;        // the ambient-occlusion controls
     int dragOriginX = 0, dragOriginY = 0; // negated pointer position at the title-bar press
     bool dragging = false;
     int rememberedLeft = 0, rememberedTop = 0;
-    int frameLoopRunning = 0;        // the frame loop runs while this is not 0
+    int frameLoopRunning = 0; // the frame loop runs while this is not 0
     int heldButtons = 0;      // mouse buttons held, as the event stream tells them (bit 0 left, 2 right)
     bool viewCapture = false; // a press in the 3D view: the window gets the pointer until all are up
     TitleBar *titleBar = nullptr;

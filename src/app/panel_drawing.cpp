@@ -20,7 +20,8 @@ bool createPanelFontTexture() {
     if (!ImGui_ImplOpenGL2_CreateFontsTexture()) return false;
     GLint last;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(ImGui::GetIO().Fonts->TexID)));
+    glBindTexture(GL_TEXTURE_2D,
+                  static_cast<GLuint>(reinterpret_cast<intptr_t>(ImGui::GetIO().Fonts->TexID)));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last));
@@ -146,11 +147,13 @@ void drawPanelData(ImDrawData *data) {
                 }
                 continue;
             }
-            const float left = (cmd.ClipRect.x - offset.x) * scale.x, top = (cmd.ClipRect.y - offset.y) * scale.y;
-            const float right = (cmd.ClipRect.z - offset.x) * scale.x, bottom = (cmd.ClipRect.w - offset.y) * scale.y;
+            const float left = (cmd.ClipRect.x - offset.x) * scale.x,
+                        top = (cmd.ClipRect.y - offset.y) * scale.y;
+            const float right = (cmd.ClipRect.z - offset.x) * scale.x,
+                        bottom = (cmd.ClipRect.w - offset.y) * scale.y;
             if (right <= left || bottom <= top) continue;
-            glScissor(static_cast<int>(left), static_cast<int>(height - bottom), static_cast<int>(right - left),
-                      static_cast<int>(bottom - top));
+            glScissor(static_cast<int>(left), static_cast<int>(height - bottom),
+                      static_cast<int>(right - left), static_cast<int>(bottom - top));
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
             drawCommand(list, cmd, white.x, white.y, fill);
         }

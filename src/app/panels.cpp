@@ -1,8 +1,8 @@
 // Dear ImGui under the panels, and the SSAO panel.
 #include "app/panels.h"
 
-#include "app/inspector_panel.h"
 #include "app/file_browser.h"
+#include "app/inspector_panel.h"
 #include "app/level_explorer.h"
 #include "app/main_window.h"
 #include "app/panel_drawing.h"

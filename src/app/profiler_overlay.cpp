@@ -2,11 +2,11 @@
 // and the marker hit test of a left click.
 #include "app/profiler_overlay.h"
 
+#include "app/text_fit.h"
 #include "engine/engine.h"
 #include "engine/font.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
-#include "app/text_fit.h"
 
 #include <algorithm>
 #include <cstdio>

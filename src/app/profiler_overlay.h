@@ -2,8 +2,8 @@
 // 3 frames per second, the history graphs of the selected sections and their markers.
 #pragma once
 
-#include "engine/profiler.h"
 #include "base/vec4.h"
+#include "engine/profiler.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,15 +1,15 @@
 // Skipping frames whose picture would not change, and the audit that proves a skip was right.
 #include "app/redraw.h"
 
-#include "engine/camera.h"
-#include "app/main_window.h"
 #include "app/globals.h"
+#include "app/main_window.h"
 #include "app/panels.h"
+#include "app/shell_settings.h"
 #include "app/snapshot.h"
 #include "app/title_bar.h"
+#include "engine/camera.h"
 #include "engine/gl.h"
 #include "level/level_guard.h"
-#include "app/shell_settings.h"
 #include "render/debug_overlay.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
@@ -134,7 +134,8 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     for (const Item &item : level.items) {
         s.add(item.typeId), s.add(item.room), s.add(item.x), s.add(item.y), s.add(item.z), s.add(item.angle);
         s.add(item.flags), s.add(item.movableIndex), s.add(item.spriteSequenceIndex), s.add(item.colour);
-        s.add(item.position), s.add(item.angleDegrees), s.add(item.currentAnimation), s.add(item.currentFrame);
+        s.add(item.position), s.add(item.angleDegrees), s.add(item.currentAnimation),
+            s.add(item.currentFrame);
     }
     addTable(s, level.movables);
     if (!inputs.moving) inputs.moving = whatMovesInLevel(level);
@@ -167,7 +168,8 @@ void auditFrameDrawing(const RedrawGate &gate, MainWindow &mainWindow) {
         a.shown.swap(a.picture);
     } else if (a.picture != a.shown) {
         ++a.missed;
-        std::fprintf(stderr, "redraw audit: a skipped frame (check %lld) differs from the picture on screen\n",
+        std::fprintf(stderr,
+                     "redraw audit: a skipped frame (check %lld) differs from the picture on screen\n",
                      static_cast<long long>(a.framesChecked));
     }
 }

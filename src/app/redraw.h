@@ -37,7 +37,7 @@ inline bool eases(float value, float target) { return ease(value, target) != val
 
 // The bytes of the state drawing reads.
 class FrameSignature {
-public:
+  public:
     template <typename T> void add(const T &value) {
         static_assert(std::is_trivially_copyable_v<T>);
         addBytes(&value, sizeof value);
@@ -50,7 +50,7 @@ public:
     void clear() { bytes_.clear(); }
     bool operator==(const FrameSignature &other) const { return bytes_ == other.bytes_; }
 
-private:
+  private:
     std::vector<uint8_t> bytes_;
 };
 

@@ -6,14 +6,14 @@
 #include <cstdint>
 
 struct ShellSettings {
-    float helpFade = 0.0f;        // current vertical offset of the help panel
-    float helpFadeTarget = 1.0f;  // 0 or 1
+    float helpFade = 0.0f;       // current vertical offset of the help panel
+    float helpFadeTarget = 1.0f; // 0 or 1
     // Written by the load worker as whole values, read by the main loop every frame.
-    std::atomic<uint8_t> textureUnitEnables[4] = {1, 1, 0, 0};  // GL_TEXTURE_2D wanted on units 0..3
-    std::atomic<const char *> messageText{""};                   // status line text (static storage)
-    std::atomic<int32_t> messageTimer{120};                      // frames the message stays in
+    std::atomic<uint8_t> textureUnitEnables[4] = {1, 1, 0, 0}; // GL_TEXTURE_2D wanted on units 0..3
+    std::atomic<const char *> messageText{""};                 // status line text (static storage)
+    std::atomic<int32_t> messageTimer{120};                    // frames the message stays in
     std::atomic<float> loadingTextTargetX{0.0125f};
-    std::atomic<float> letterboxTarget{1.0f};  // 0.8 or 1.0
+    std::atomic<float> letterboxTarget{1.0f}; // 0.8 or 1.0
     float messageX = -1.0f;
     float messageTargetX = 0.0125f;
     float loadingTextX = -1.0f;
@@ -21,12 +21,12 @@ struct ShellSettings {
     uint8_t drawSwitch3 = 1;
     uint8_t drawSwitch4 = 1;
     int32_t leftButtonHeld = 0, rightButtonHeld = 0;
-    int32_t wheelShow = 0, moveShow = 0, keyShow = 0;  // frame counters of the input icons
+    int32_t wheelShow = 0, moveShow = 0, keyShow = 0; // frame counters of the input icons
     uint8_t ssaoEnabled = 0;
     uint8_t bloomEnabled = 0;
     uint8_t textureViewer = 0;
     float letterbox = 1.0f;
-    const char *loadingName = nullptr;  // null until the first load starts
+    const char *loadingName = nullptr; // null until the first load starts
 };
 
 extern ShellSettings shell;

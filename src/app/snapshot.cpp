@@ -1,15 +1,15 @@
 // --snapshot: options, camera placement, and the per-frame step that saves the picture.
 #include "app/snapshot.h"
 
-#include "engine/camera.h"
 #include "app/globals.h"
+#include "app/shell_settings.h"
 #include "capture/bmp.h"
 #include "capture/png.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "level/level.h"
 #include "level/load_job.h"
-#include "app/shell_settings.h"
 
 #include <cerrno>
 #include <cmath>
@@ -67,7 +67,8 @@ bool viewAtRest(const Camera &camera) {
     auto settled = [](float value, float target) { return value + (target - value) * 0.1f == value; };
     return settled(shell.letterbox, shell.letterboxTarget.load()) &&
            settled(shell.loadingTextX, shell.loadingTextTargetX.load()) &&
-           settled(shell.helpFade, shell.helpFadeTarget) && settled(shell.messageX, shell.messageTargetX) && settled(gLevel.walkBlend, gLevel.walkMode.load());
+           settled(shell.helpFade, shell.helpFadeTarget) && settled(shell.messageX, shell.messageTargetX) &&
+           settled(gLevel.walkBlend, gLevel.walkMode.load());
 }
 } // namespace
 
@@ -163,7 +164,8 @@ SnapshotStep advanceSnapshot(SnapshotRequest &request, const SnapshotObservation
     }
     ++request.framesCounted;
     if (request.framesCounted < request.frames) return SnapshotStep::Render;
-    if (request.framesGiven || seen.atRest || request.framesCounted >= kSnapshotRestLimit) return SnapshotStep::Save;
+    if (request.framesGiven || seen.atRest || request.framesCounted >= kSnapshotRestLimit)
+        return SnapshotStep::Save;
     return SnapshotStep::Render;
 }
 
@@ -197,8 +199,9 @@ bool snapshotFrame(SnapshotRequest &request, Engine &engine, int &exitCode) {
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     std::string error;
-    const bool written = isPngPath(request.outPath) ? writePng32(request.outPath, w, h, pixels.data(), &error)
-                                                    : writeBmp32(request.outPath, w, h, pixels.data(), &error);
+    const bool written = isPngPath(request.outPath)
+                             ? writePng32(request.outPath, w, h, pixels.data(), &error)
+                             : writeBmp32(request.outPath, w, h, pixels.data(), &error);
     if (!written) {
         std::fprintf(stderr, "vantolex: cannot write the snapshot %s\n", error.c_str());
         exitCode = 1;

@@ -78,15 +78,16 @@ void finish(Engine &engine, const char *why) {
     const bool closed = closeVideoWriter(r->writer, error);
     static char text[256];
     if (r->failed.load(std::memory_order_acquire))
-        status(format(text, "Recording stopped: %s (%s kept up to frame %lld)", r->failure.c_str(), r->name.c_str(),
-                      static_cast<long long>(r->writer.framesWritten)));
+        status(format(text, "Recording stopped: %s (%s kept up to frame %lld)", r->failure.c_str(),
+                      r->name.c_str(), static_cast<long long>(r->writer.framesWritten)));
     else if (!closed)
         status(format(text, "Recording stopped: %s", error.c_str()));
     else if (why)
         status(format(text, "Recording stopped: %s (%s, %lld frames)", why, r->name.c_str(),
                       static_cast<long long>(r->writer.framesWritten)));
     else
-        status(format(text, "Saved %s (%lld frames)", r->name.c_str(), static_cast<long long>(r->writer.framesWritten)));
+        status(format(text, "Saved %s (%lld frames)", r->name.c_str(),
+                      static_cast<long long>(r->writer.framesWritten)));
     delete r;
 }
 
@@ -136,7 +137,8 @@ void toggleVideoCapture(Engine &engine, int rate) {
     }
     r->worker = std::thread(encodeFrames, r);
     engine.videoCapture = r;
-    status(format(text, "Recording %s (%d fps, %s)", r->name.c_str(), rate, videoCodecName(captureSettings.codec)));
+    status(format(text, "Recording %s (%d fps, %s)", r->name.c_str(), rate,
+                  videoCodecName(captureSettings.codec)));
 }
 
 void captureVideoFrame(Engine &engine) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 class FrameQueue {
-public:
+  public:
     explicit FrameQueue(size_t capacity) : capacity_(capacity ? capacity : 1) {}
 
     // Waits while `capacity` frames are queued; false (and the frame dropped) once closed.
@@ -25,7 +25,7 @@ public:
     void giveSpare(std::vector<uint8_t> &&buffer);
     size_t size();
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::vector<uint8_t>> frames_;

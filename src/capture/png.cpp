@@ -7,7 +7,8 @@
 #include <cstring>
 #include <strings.h>
 
-bool writePng32(const std::string &path, int32_t width, int32_t height, const uint8_t *rgba, std::string *error) {
+bool writePng32(const std::string &path, int32_t width, int32_t height, const uint8_t *rgba,
+                std::string *error) {
     if (width <= 0 || height <= 0) {
         if (error) *error = "empty picture";
         return false;

@@ -64,8 +64,8 @@ const VideoModuleEntries *videoModule(std::string &error) {
 }
 } // namespace
 
-bool openVideoWriter(VideoWriter &writer, const std::string &path, VideoCodec codec, int32_t width, int32_t height,
-                     int32_t framesPerSecond, std::string &error) {
+bool openVideoWriter(VideoWriter &writer, const std::string &path, VideoCodec codec, int32_t width,
+                     int32_t height, int32_t framesPerSecond, std::string &error) {
     const VideoModuleEntries *m = videoModule(error);
     return m && m->open(writer, path, codec, width, height, framesPerSecond, error);
 }

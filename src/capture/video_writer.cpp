@@ -59,8 +59,10 @@ void writeScaleAndRate(const std::string &path, int32_t framesPerSecond) {
         if (std::memcmp(head + i, "strh", 4) != 0 || std::memcmp(head + i + 8, "vids", 4) != 0) continue;
         const uint32_t scale = 1024, rate = static_cast<uint32_t>(framesPerSecond) * 1024;
         uint8_t bytes[8];
-        for (int b = 0; b < 4; ++b) bytes[b] = static_cast<uint8_t>(scale >> (8 * b));
-        for (int b = 0; b < 4; ++b) bytes[4 + b] = static_cast<uint8_t>(rate >> (8 * b));
+        for (int b = 0; b < 4; ++b)
+            bytes[b] = static_cast<uint8_t>(scale >> (8 * b));
+        for (int b = 0; b < 4; ++b)
+            bytes[4 + b] = static_cast<uint8_t>(rate >> (8 * b));
         // strh data: type, handler, flags, priority + language, initial frames, then scale, rate.
         std::fseek(file, static_cast<long>(i + 8 + 20), SEEK_SET);
         std::fwrite(bytes, 1, sizeof bytes, file);
@@ -143,8 +145,8 @@ bool drainEncoder(VideoWriterState &s, std::string &error) {
 
 } // namespace
 
-bool moduleOpenVideoWriter(VideoWriter &writer, const std::string &path, VideoCodec codec, int32_t width, int32_t height,
-                     int32_t framesPerSecond, std::string &error) {
+bool moduleOpenVideoWriter(VideoWriter &writer, const std::string &path, VideoCodec codec, int32_t width,
+                           int32_t height, int32_t framesPerSecond, std::string &error) {
     if (width <= 0 || height <= 0 || framesPerSecond <= 0) return error = "nothing to record", false;
     // The libraries' progress chatter is not for our users; their errors come back to us.
     av_log_set_level(AV_LOG_ERROR);
@@ -220,8 +222,8 @@ bool moduleWriteVideoFrame(VideoWriter &writer, const uint8_t *rgba, std::string
     case VideoCodec::Mjpeg: {
         unsigned char *jpeg = nullptr;
         unsigned long size = 0;
-        if (tjCompress2(s->jpeg, rgba, writer.width, stride, writer.height, TJPF_RGBA, &jpeg, &size, TJSAMP_420, 90,
-                        TJFLAG_BOTTOMUP | TJFLAG_FASTDCT) != 0) {
+        if (tjCompress2(s->jpeg, rgba, writer.width, stride, writer.height, TJPF_RGBA, &jpeg, &size,
+                        TJSAMP_420, 90, TJFLAG_BOTTOMUP | TJFLAG_FASTDCT) != 0) {
             if (jpeg) tjFree(jpeg);
             return error = std::string("cannot compress the frame: ") + tjGetErrorStr2(s->jpeg), false;
         }
@@ -268,7 +270,8 @@ bool moduleCloseVideoWriter(VideoWriter &writer, std::string &error) {
     if (s->encoder && avcodec_send_frame(s->encoder, nullptr) >= 0) ok = drainEncoder(*s, error);
     int r = av_write_trailer(s->format);
     if (r < 0 && ok) ok = false, error = avError("cannot finish the file", r);
-    if (s->format->pb && s->format->pb->error < 0 && ok) ok = false, error = avError("cannot finish the file", s->format->pb->error);
+    if (s->format->pb && s->format->pb->error < 0 && ok)
+        ok = false, error = avError("cannot finish the file", s->format->pb->error);
     const std::string path = s->path;
     const int32_t fps = s->frameTime.den;
     release(s);

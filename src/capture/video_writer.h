@@ -22,8 +22,8 @@ struct VideoWriter {
 
 // Creates the file and its stream at `framesPerSecond` (scale 1024, rate fps x 1024). False with
 // the reason in `error` when the file or the stream cannot be made; nothing is left open then.
-bool openVideoWriter(VideoWriter &writer, const std::string &path, VideoCodec codec, int32_t width, int32_t height,
-                     int32_t framesPerSecond, std::string &error);
+bool openVideoWriter(VideoWriter &writer, const std::string &path, VideoCodec codec, int32_t width,
+                     int32_t height, int32_t framesPerSecond, std::string &error);
 // Appends one frame given as glReadPixels leaves it in GL_RGBA: bottom row first, R G B A.
 // False with the reason when it cannot be written (a full disk); the file stays open for close.
 bool writeVideoFrame(VideoWriter &writer, const uint8_t *rgba, std::string &error);

@@ -35,7 +35,8 @@ const char *styleName(FaceStyle style) { return style == FaceStyle::Regular ? "r
 
 // A field of our own writing: no tab, line feed or other control byte.
 bool plainField(const std::string &text) {
-    return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 std::vector<std::string> splitTabs(const std::string &line) {
@@ -72,8 +73,8 @@ std::string formatAnswers(const std::vector<Answer> &answers) {
     std::string text = std::string(kHeader) + "\n";
     for (const Answer &a : answers)
         if (!a.file.path.empty() && plainField(a.face) && plainField(a.file.path) && plainField(a.file.name))
-            text += a.face + "\t" + styleName(a.style) + "\t" + a.file.path + "\t" + std::to_string(a.file.index) +
-                    "\t" + a.file.name + "\n";
+            text += a.face + "\t" + styleName(a.style) + "\t" + a.file.path + "\t" +
+                    std::to_string(a.file.index) + "\t" + a.file.name + "\n";
     return text;
 }
 
@@ -107,7 +108,8 @@ FontFile askFontconfig(const char *face, FaceStyle style) {
             if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family)
                 answer.name = reinterpret_cast<const char *>(family);
             if (FcPatternGetString(match, FC_STYLE, 0, &styleText) == FcResultMatch && styleText)
-                answer.name += std::string(answer.name.empty() ? "" : " ") + reinterpret_cast<const char *>(styleText);
+                answer.name +=
+                    std::string(answer.name.empty() ? "" : " ") + reinterpret_cast<const char *>(styleText);
         }
         FcPatternDestroy(match);
     }

@@ -21,7 +21,8 @@ void multiplyMatrices(const float a[16], const float b[16], float out[16]) {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) {
             float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += at(a, r, k) * at(b, k, c);
+            for (int k = 0; k < 4; ++k)
+                sum += at(a, r, k) * at(b, k, c);
             out[c * 4 + r] = sum;
         }
 }

@@ -242,12 +242,13 @@ int32_t readFileHead(const ByteString &path, uint8_t *head, int32_t n, std::stri
     reason = findMember(stream, path);
     if (!reason.empty()) return -1;
     const ZipLocalHeader &h = stream.zipHeader;
-    int32_t compressed = h.compressedSize <= (uint32_t)stream.remaining() ? (int32_t)h.compressedSize
-                                                                         : stream.remaining();
+    int32_t compressed =
+        h.compressedSize <= (uint32_t)stream.remaining() ? (int32_t)h.compressedSize : stream.remaining();
     if (h.method == 0) return stream.read(head, n < compressed ? n : compressed);
     // A few kilobytes of deflate input give far more than a file head needs.
     uint8_t packed[4096];
-    int32_t got = stream.read(packed, compressed < (int32_t)sizeof packed ? compressed : (int32_t)sizeof packed);
+    int32_t got =
+        stream.read(packed, compressed < (int32_t)sizeof packed ? compressed : (int32_t)sizeof packed);
     z_stream zs;
     std::memset(&zs, 0, sizeof zs);
     if (inflateInit2(&zs, -15) != Z_OK) return 0;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "io/stream.h"
 #include "base/dynarray.h"
+#include "io/stream.h"
 
 // Fields are runs between separators: runs of separators count as one, leading ones are
 // skipped, and a double quote opens a span in which the separator does not split (the quotes

@@ -7,7 +7,7 @@ namespace {
 thread_local MemoryBudgetScope *t_budget = nullptr;
 
 constexpr int64_t kMiB = 1 << 20;
-}  // namespace
+} // namespace
 
 int64_t loadMemoryLimit(int64_t fileBytes) {
     if (fileBytes < 0) fileBytes = 0;
@@ -22,7 +22,8 @@ int64_t loadMemoryBudget(int64_t fileBytes) {
     return loadMemoryLimit(fileBytes) - 16 * kMiB - 2 * fileBytes;
 }
 
-MemoryBudgetScope::MemoryBudgetScope(int64_t bytes) : left(bytes > 0 ? bytes : 0), granted(left), outer_(t_budget) {
+MemoryBudgetScope::MemoryBudgetScope(int64_t bytes)
+    : left(bytes > 0 ? bytes : 0), granted(left), outer_(t_budget) {
     t_budget = this;
 }
 

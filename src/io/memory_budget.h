@@ -29,9 +29,9 @@ class MemoryBudgetScope {
     MemoryBudgetScope(const MemoryBudgetScope &) = delete;
     MemoryBudgetScope &operator=(const MemoryBudgetScope &) = delete;
 
-    int64_t left = 0;       // bytes the budget still has
-    int64_t granted = 0;    // bytes it started with
-    bool exceeded = false;  // a charge was refused
+    int64_t left = 0;      // bytes the budget still has
+    int64_t granted = 0;   // bytes it started with
+    bool exceeded = false; // a charge was refused
   private:
     MemoryBudgetScope *outer_ = nullptr;
 };
@@ -71,7 +71,8 @@ template <typename T> bool sizeExactly(DynArray<T> &table, int64_t n, bool forOv
     if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>) {
         if (forOverwrite) {
             fresh.setCountForOverwrite((int32_t)n);
-            if (kept > 0) std::memcpy(static_cast<void *>(fresh.data()), table.data(), (size_t)kept * sizeof(T));
+            if (kept > 0)
+                std::memcpy(static_cast<void *>(fresh.data()), table.data(), (size_t)kept * sizeof(T));
             kept = 0;
         } else {
             fresh.setCount((int32_t)n);
@@ -79,7 +80,8 @@ template <typename T> bool sizeExactly(DynArray<T> &table, int64_t n, bool forOv
     } else {
         fresh.setCount((int32_t)n);
     }
-    for (int32_t i = 0; i < kept; ++i) fresh[i] = std::move(table[i]);
+    for (int32_t i = 0; i < kept; ++i)
+        fresh[i] = std::move(table[i]);
     returnMemory(chargedBytes(table));
     table = std::move(fresh); // the table keeps its own growth step
     return true;

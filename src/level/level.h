@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "base/vec4.h"
 #include "base/dynarray.h"
+#include "base/vec4.h"
 #include "level/records.h"
 
 struct Engine;
@@ -81,7 +81,7 @@ struct Level {
     DynArray<MeshLink> meshLinks{0, 64, 1};
     Engine *engine = nullptr;
     TextureSlotTable *textureSlots = nullptr;
-    LoadProgress *progress = nullptr; // where a running load reports its steps (the load job's)
+    LoadProgress *progress = nullptr;       // where a running load reports its steps (the load job's)
     DynArray<Image> texturePages{0, 16, 1}; // 32-bit RGBA, 256x256
     int32_t texturePageCount = 0;
     DynArray<Movable> movables{0, 64, 1};
@@ -113,7 +113,7 @@ struct Level {
     uint8_t showFlipped = 0; // flip maps: alternate rooms drawn in place of their rooms
     float scrollPosition1 = 0, scrollTarget1 = 0, scrollPosition2 = 0, scrollTarget2 = 0;
     float walkBlend = 1.0f;
-    std::atomic<float> walkMode{1.0f};  // the load worker sets it when a load ends
+    std::atomic<float> walkMode{1.0f}; // the load worker sets it when a load ends
     float atlasWidth = 4096.0f, atlasHeight = 2048.0f;
     uint8_t mipMapping = 0;
     // How many main-thread readers hold the tables (LevelReadGuard, level_guard.h); 0 when none.

@@ -14,7 +14,7 @@
 //
 // Never call resetLevel on the thread that holds a guard: it would wait for itself.
 class [[nodiscard]] LevelReadGuard {
-public:
+  public:
     explicit LevelReadGuard(Level &level) : level_(level) {
         // The claim is made before levelReady is read, not after: a loader that cleared
         // levelReady between our test and our claim would see no reader and free the tables
@@ -35,7 +35,7 @@ public:
     explicit operator bool() const { return held_; }
     Level &level() const { return level_; }
 
-private:
+  private:
     Level &level_;
     bool held_ = false;
 };

@@ -6,9 +6,9 @@
 
 #include "io/memory_budget.h"
 #include "io/stream.h"
+#include "level/load_progress.h"
 #include "level/loaders.h"
 #include "level/readers.h"
-#include "level/load_progress.h"
 
 void parseMeshes(Level &level) {
     reportProgress(level.progress, kLinkingData);
@@ -23,7 +23,7 @@ void parseMeshes(Level &level) {
     // Before that, what the parsed meshes may take is also held to a generous multiple of the
     // block, far beyond what real levels need: meshes past it stay empty, and a small file of
     // many pointers to one big mesh still loads.
-    constexpr int64_t kPerMesh = 4096;  // a mesh record and the blocks of its lists
+    constexpr int64_t kPerMesh = 4096; // a mesh record and the blocks of its lists
     int64_t budget = 32 * (int64_t)level.meshData.count() + (64 << 20);
     for (int32_t i = 0; i < n; ++i) {
         Mesh &mesh = level.meshes[i];
@@ -49,7 +49,7 @@ struct MovableMatch {
     int32_t frame = 0;
 };
 
-}  // namespace
+} // namespace
 
 void linkItems(Level &level) {
     // One pass over the movables per object id gives what the scan over every movable per item
@@ -71,13 +71,14 @@ void linkItems(Level &level) {
         }
     }
     std::unordered_map<int32_t, int32_t> sequenceByObject;
-    for (int32_t s = 0; s < level.spriteSequences.count(); ++s) sequenceByObject[level.spriteSequences[s].objectId] = s;
+    for (int32_t s = 0; s < level.spriteSequences.count(); ++s)
+        sequenceByObject[level.spriteSequences[s].objectId] = s;
 
     for (int32_t i = 0; i < level.items.count(); ++i) {
         Item &item = level.items[i];
         item.movableIndex = -1;
         item.spriteSequenceIndex = -1;
-        int32_t type = item.typeId;  // sign-extended
+        int32_t type = item.typeId; // sign-extended
         auto found = byObject.find((uint32_t)type);
         if (found != byObject.end()) {
             const MovableMatch &match = found->second;
@@ -98,16 +99,19 @@ void linkItems(Level &level) {
 void linkStaticMeshes(Level &level) {
     int64_t nodes = 64 * (int64_t)level.meshLinks.count();
     if (!chargeMemory(nodes)) return;
-    std::unordered_map<uint32_t, uint32_t> meshById;  // the last link of an id wins
-    for (const MeshLink &link : level.meshLinks) meshById[link.id] = link.meshIndex;
+    std::unordered_map<uint32_t, uint32_t> meshById; // the last link of an id wins
+    for (const MeshLink &link : level.meshLinks)
+        meshById[link.id] = link.meshIndex;
     auto link = [&](RoomStatic &st) {
         auto found = meshById.find(st.meshId);
         st.meshIndex = found == meshById.end() ? 0 : found->second;
     };
     for (Room &room : level.rooms)
-        for (RoomStatic &st : room.statics) link(st);
+        for (RoomStatic &st : room.statics)
+            link(st);
     for (RoomTRC &room : level.roomsTRC)
-        for (RoomStatic &st : room.statics) link(st);
+        for (RoomStatic &st : room.statics)
+            link(st);
     returnMemory(nodes);
 }
 
@@ -125,7 +129,8 @@ void convertPages8To16(Level &level) {
             uint8_t index = in[t];
             const uint8_t *rgb = level.palette[index];
             // 6-bit palette values lose their lowest bit; index 0 is the transparent colour.
-            out[t] = (uint16_t)(((rgb[0] >> 1) << 10) | ((rgb[1] >> 1) << 5) | (rgb[2] >> 1) | (index != 0 ? 0x8000 : 0));
+            out[t] = (uint16_t)(((rgb[0] >> 1) << 10) | ((rgb[1] >> 1) << 5) | (rgb[2] >> 1) |
+                                (index != 0 ? 0x8000 : 0));
         }
     }
     releaseTable(level.texturePages8);
@@ -174,7 +179,8 @@ void mapAtlasCoordinates(Level &level) {
 }
 
 void flagAlternateRooms(Level &level) {
-    for (Room &room : level.rooms) room.isAlternate = 0;
+    for (Room &room : level.rooms)
+        room.isAlternate = 0;
     for (const Room &room : level.rooms) {
         uint16_t alternate = (uint16_t)room.alternateRoom;
         if (alternate != 0xFFFF && level.rooms.inRange(alternate)) level.rooms[alternate].isAlternate = 1;
@@ -185,7 +191,8 @@ void buildKeyframes(Level &level) {
     DynArray<Animation> &animations = level.animations;
     int32_t n = animations.count();
     if (level.version == 32)
-        for (Animation &a : animations) a.frameSize = 40;
+        for (Animation &a : animations)
+            a.frameSize = 40;
 
     // Keyframe counts come from the gaps between frame offsets and are not checked against
     // anything in the files; a corrupt table would ask for 65535 slots per animation. A valid
@@ -201,7 +208,7 @@ void buildKeyframes(Level &level) {
         uint32_t size = anim.frameSize ? anim.frameSize : 1;
         uint32_t k;
         if (a + 1 < n)
-            k = (animations[a + 1].frameOffset / 2 - offset) / size;  // unsigned on purpose
+            k = (animations[a + 1].frameOffset / 2 - offset) / size; // unsigned on purpose
         else
             k = (uint32_t)((int32_t)anim.frameEnd - (int32_t)anim.frameStart + 1);
         k &= 0xFFFF;
@@ -220,7 +227,8 @@ void buildKeyframes(Level &level) {
         uint32_t size = anim.frameSize ? anim.frameSize : 1;
         uint32_t k = counts[a];
         anim.firstKeyframeSlot = slot;
-        for (uint32_t j = 0; j < k; ++j) level.keyframeOffsets[(int32_t)(slot + j)] = (int32_t)(size * j + offset);
+        for (uint32_t j = 0; j < k; ++j)
+            level.keyframeOffsets[(int32_t)(slot + j)] = (int32_t)(size * j + offset);
         anim.frameEnd = (uint16_t)(anim.frameStart + k);
         slot += k;
     }
@@ -260,8 +268,8 @@ void markAnimatedTextures(Level &level) {
 
 void buildPaletteColours(Level &level) {
     for (int i = 0; i < 256; ++i) {
-        level.paletteColours[i] = Vec4{level.palette[i][0] / 63.0f, level.palette[i][1] / 63.0f,
-                                       level.palette[i][2] / 63.0f, 0.0f};
+        level.paletteColours[i] =
+            Vec4{level.palette[i][0] / 63.0f, level.palette[i][1] / 63.0f, level.palette[i][2] / 63.0f, 0.0f};
         level.palette16Colours[i] = Vec4{level.palette16[i][0] / 255.0f, level.palette16[i][1] / 255.0f,
                                          level.palette16[i][2] / 255.0f, 0.0f};
     }

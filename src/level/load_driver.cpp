@@ -11,14 +11,16 @@
 #include "io/memory_budget.h"
 #include "io/stream.h"
 #include "level/linking.h"
-#include "level/loaders.h"
 #include "level/load_progress.h"
+#include "level/loaders.h"
 
-const char kUnknownFileType[] = "Unknown File type - must be a non encrypted .PHD  .TUB  .TR2  .TR4  or  .TRC file!";
+const char kUnknownFileType[] =
+    "Unknown File type - must be a non encrypted .PHD  .TUB  .TR2  .TR4  or  .TRC file!";
 
 bool pathEndsWith(const ByteString &upperPath, const char *extension) {
     int32_t n = (int32_t)std::strlen(extension);
-    return upperPath.count() >= n && std::memcmp(upperPath.data() + upperPath.count() - n, extension, (size_t)n) == 0;
+    return upperPath.count() >= n &&
+           std::memcmp(upperPath.data() + upperPath.count() - n, extension, (size_t)n) == 0;
 }
 
 LevelLayout detectLayout(uint32_t version, const ByteString &upperPath) {
@@ -103,7 +105,7 @@ LoadOutcome loadFromBuffer(Level &level, DynArray<uint8_t> &buffer, const ByteSt
         level.textureIndexMask = 0x7FFF;
         break;
     case LevelLayout::TR1Offset0:
-        s.seek(0);  // the 38 is read again, as the page count
+        s.seek(0); // the 38 is read again, as the page count
         [[fallthrough]];
     case LevelLayout::TR1AddOn:
     case LevelLayout::TR1:
@@ -144,7 +146,7 @@ template <typename Load> LoadOutcome guardedLoad(Level &level, int64_t fileBytes
     }
 }
 
-}  // namespace
+} // namespace
 
 LoadOutcome runLoadDriver(Level &level, const ByteString &path, const ByteString &upperPath) {
     beginLoad(level);
@@ -170,7 +172,7 @@ LevelFileCheck checkLevelFile(const ByteString &path) {
     if (got < 0) return check;
     check.readable = true;
     uint32_t version = 0;
-    std::memcpy(&version, head, sizeof version);  // a shorter file leaves zeros: refused below
+    std::memcpy(&version, head, sizeof version); // a shorter file leaves zeros: refused below
     check.layout = got >= 4 ? detectLayout(version, toUpper(path)) : LevelLayout::None;
     return check;
 }

@@ -8,7 +8,7 @@
 #include "base/dynarray.h"
 #include "level/level.h"
 
-constexpr uint32_t kVersionTR4 = 0x00345254;  // the bytes "TR4" and 0, shared by .TR4 and .TRC
+constexpr uint32_t kVersionTR4 = 0x00345254; // the bytes "TR4" and 0, shared by .TR4 and .TRC
 
 extern const char kUnknownFileType[];
 
@@ -24,8 +24,8 @@ bool pathEndsWith(const ByteString &upperPath, const char *extension);
 // shown (a refusal), or for a refusal without a text of its own, a short reason for the
 // command line.
 struct LoadOutcome {
-    bool loaded = false;  // levelReady was set
-    bool recognised = false;  // the format check accepted the file and ran the driver
+    bool loaded = false;     // levelReady was set
+    bool recognised = false; // the format check accepted the file and ran the driver
     const char *message = nullptr;
 };
 
@@ -46,7 +46,7 @@ LoadOutcome runFormatCheck(Level &level, const ByteString &path);
 // all, and which loader its first bytes and extension select.
 struct LevelFileCheck {
     bool readable = false;
-    std::string reason;  // why it cannot be read (strerror text and the like)
+    std::string reason; // why it cannot be read (strerror text and the like)
     LevelLayout layout = LevelLayout::None;
 };
 LevelFileCheck checkLevelFile(const ByteString &path);

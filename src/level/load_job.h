@@ -14,15 +14,15 @@
 struct Level;
 
 struct LoadJob {
-    LoadJob *self = this;  // handed to the worker
+    LoadJob *self = this; // handed to the worker
     std::thread worker;
-    ByteString path;      // upper-cased copy: the extension tests
-    ByteString openPath;  // as given: Linux paths are case-sensitive, so this one is opened
-    std::atomic<uint8_t> done{0};  // set by the worker at its end, cleared by the main loop
-    std::atomic<uint8_t> busy{0};  // set when a load starts, cleared by the worker at its end
+    ByteString path;              // upper-cased copy: the extension tests
+    ByteString openPath;          // as given: Linux paths are case-sensitive, so this one is opened
+    std::atomic<uint8_t> done{0}; // set by the worker at its end, cleared by the main loop
+    std::atomic<uint8_t> busy{0}; // set when a load starts, cleared by the worker at its end
     Level *level = nullptr;
-    LoadOutcome outcome;  // of the last load; read it only once done is set
-    LoadProgress progress;  // the running load's status texts, for the shell to show
+    LoadOutcome outcome;   // of the last load; read it only once done is set
+    LoadProgress progress; // the running load's status texts, for the shell to show
 
     LoadJob() = default;
     LoadJob(const LoadJob &) = delete;

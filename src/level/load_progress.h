@@ -6,10 +6,10 @@
 #include <cstdint>
 
 struct LoadProgress {
-    std::atomic<const char *> text{nullptr};  // static storage: the status line keeps the pointer
-    std::atomic<int32_t> frames{0};           // how long the text stays in
-    std::atomic<uint32_t> serial{0};          // bumped by every report, so a repeated text shows again
-    std::atomic<uint8_t> accepted{0};         // set when the format check accepted a file
+    std::atomic<const char *> text{nullptr}; // static storage: the status line keeps the pointer
+    std::atomic<int32_t> frames{0};          // how long the text stays in
+    std::atomic<uint32_t> serial{0};         // bumped by every report, so a repeated text shows again
+    std::atomic<uint8_t> accepted{0};        // set when the format check accepted a file
 };
 
 // Reports a step of the load. A load without a listener (the command line, tests) reports

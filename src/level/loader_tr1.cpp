@@ -1,9 +1,9 @@
 // First-generation loader (.PHD and .TUB): 8-bit palettized pages; the two layouts differ only
 // in where the palette lies.
 #include "level/linking.h"
+#include "level/load_progress.h"
 #include "level/loaders.h"
 #include "level/readers.h"
-#include "level/load_progress.h"
 
 void loadTR1(Level &level, Stream &s, bool addOnLayout) {
     reportProgress(level.progress, kLoadingTextures);
@@ -23,7 +23,7 @@ void loadTR1(Level &level, Stream &s, bool addOnLayout) {
     readAnimatedTextures(level, s);
     reportProgress(level.progress, kLoadingItems);
     readItems(level, s);
-    s.skip(8192);  // light map
+    s.skip(8192); // light map
     if (!addOnLayout) s.read(level.palette, sizeof level.palette);
 
     parseMeshes(level);

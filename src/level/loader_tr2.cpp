@@ -1,9 +1,9 @@
 // Second- and third-generation loader (.TR2): two palettes, 8-bit and 16-bit pages. The two
 // layouts differ in their rooms, in when meshes are parsed and where object textures lie.
 #include "level/linking.h"
+#include "level/load_progress.h"
 #include "level/loaders.h"
 #include "level/readers.h"
-#include "level/load_progress.h"
 
 void loadTR2(Level &level, Stream &s, int generation) {
     bool second = generation == 2;

@@ -2,9 +2,9 @@
 // hub files are refused by the way their chunks fail to inflate; nothing is ever decrypted.
 #include "io/memory_budget.h"
 #include "level/linking.h"
+#include "level/load_progress.h"
 #include "level/loaders.h"
 #include "level/readers.h"
-#include "level/load_progress.h"
 
 namespace {
 
@@ -35,10 +35,11 @@ void readLevelData(Level &level, Stream &s) {
     readItems(level, s);
 }
 
-}  // namespace
+} // namespace
 
 bool loadTR4(Level &level, Stream &s, const char **refusal) {
-    for (int i = 0; i < 3; ++i) s.value<uint16_t>();  // room, object and bump-map page counts
+    for (int i = 0; i < 3; ++i)
+        s.value<uint16_t>(); // room, object and bump-map page counts
     reportProgress(level.progress, kLoadingTextures);
 
     DynArray<uint8_t> pages(0, 2048, 1);
@@ -50,7 +51,7 @@ bool loadTR4(Level &level, Stream &s, const char **refusal) {
     // inflated into the storage chunk A leaves behind.
     buildPagesFromChunk(level, pages, pageCount);
     {
-        ChunkResult b = readChunk(s, pages, false);  // only its size is used
+        ChunkResult b = readChunk(s, pages, false); // only its size is used
         if (b.inflated && b.result != 0) return refuse(level, kTr4PagesBroken, false, refusal);
         ChunkResult c = readChunk(s, pages, false);
         if (c.inflated && c.result != 0) return refuse(level, kTr4Hub, true, refusal);

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "level/linking.h"
+#include "level/load_progress.h"
 #include "level/loaders.h"
 #include "level/readers.h"
-#include "level/load_progress.h"
 
 namespace {
 
@@ -27,14 +27,16 @@ void readTrcRooms(Level &level, Stream &s) {
     sizeExactly(level.roomsTRC, read);
 }
 
-}  // namespace
+} // namespace
 
 void loadTR5(Level &level, Stream &s) {
-    for (int i = 0; i < 3; ++i) s.value<uint16_t>();  // room, object and bump-map page counts
+    for (int i = 0; i < 3; ++i)
+        s.value<uint16_t>(); // room, object and bump-map page counts
     reportProgress(level.progress, kLoadingTextures);
     DynArray<uint8_t> pages(0, 2048, 1);
     uint32_t pageCount = peekPageCount(s);
-    readChunk(s, pages, true, pageCount * (uint32_t)kPage32Bytes);  // a chunk that does not inflate is not acted upon
+    readChunk(s, pages, true,
+              pageCount * (uint32_t)kPage32Bytes); // a chunk that does not inflate is not acted upon
     // The 16-bit pages and the bump maps (chunks B and C) are not acted upon: checked in the
     // storage chunk A leaves behind, their verdict unused.
     buildPagesFromChunk(level, pages, pageCount);

@@ -44,7 +44,8 @@ int inflateGrowing(z_stream &zs, uint32_t declaredSize, DynArray<uint8_t> &out, 
                 continue;
             }
             uint32_t have = (uint32_t)out.count();
-            uint64_t grown = std::min<uint64_t>(std::max<uint64_t>((uint64_t)have * 2, 1u << 16), declaredSize);
+            uint64_t grown =
+                std::min<uint64_t>(std::max<uint64_t>((uint64_t)have * 2, 1u << 16), declaredSize);
             out.setCount((int32_t)grown);
             zs.next_out = out.data() + produced;
             zs.avail_out = (uInt)(grown - produced);
@@ -97,7 +98,7 @@ bool inflateWhole(const uint8_t *input, uint32_t inputSize, uint32_t declaredSiz
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int inflateChunk(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize, DynArray<uint8_t> &out,
                  bool keep) {
@@ -106,7 +107,7 @@ int inflateChunk(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize
     if (keep && inflateWhole(input, inputSize, declaredSize, out)) return Z_OK;
     z_stream zs;
     std::memset(&zs, 0, sizeof zs);
-    zs.next_in = const_cast<Bytef *>(input);  // zlib never writes through next_in
+    zs.next_in = const_cast<Bytef *>(input); // zlib never writes through next_in
     zs.avail_in = inputSize;
     out.setCount(0);
     int result = inflateInit(&zs);
@@ -147,7 +148,7 @@ int inflateKept(const uint8_t *input, uint32_t size, uint32_t bound, uint32_t ke
     return result;
 }
 
-}  // namespace
+} // namespace
 
 ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep, uint32_t keepLimit) {
     ChunkResult chunk;
@@ -158,10 +159,11 @@ ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep, uint32_
     if (keep) releaseTable(out);
     // A truncated file gives the inflater what is there; it then fails for want of input.
     int32_t available = chunk.compressedSize <= (uint32_t)stream.remaining() ? (int32_t)chunk.compressedSize
-                                                                            : stream.remaining();
+                                                                             : stream.remaining();
     if (chunk.compressedSize != 0) {
         chunk.inflated = true;
-        uint32_t bound = (uint32_t)std::min<uint64_t>(chunk.declaredSize, (uint64_t)available * kDeflateBestRatio + 1024);
+        uint32_t bound =
+            (uint32_t)std::min<uint64_t>(chunk.declaredSize, (uint64_t)available * kDeflateBestRatio + 1024);
         uint32_t kept = keep ? std::min(bound, keepLimit) : 0;
         // The output may be rounded up to its growth step: set that aside too.
         constexpr int64_t kSlack = 4096;
@@ -269,7 +271,8 @@ void skipRecords(Stream &stream, uint64_t count, int64_t size) {
 void readRooms(Level &level, Stream &stream, uint32_t count) {
     int generation = level.generation;
     // Every room starts with 20 fixed bytes, so a count that cannot fit is cut before allocating.
-    readRecords(stream, level.rooms, count, 20, [generation](Stream &s, Room &room) { readRoom(s, room, generation); });
+    readRecords(stream, level.rooms, count, 20,
+                [generation](Stream &s, Room &room) { readRoom(s, room, generation); });
 }
 
 void readMeshBlocks(Level &level, Stream &stream) {
@@ -302,8 +305,10 @@ void readTextureRects(Level &level, Stream &stream) {
 }
 
 void readSprites(Level &level, Stream &stream) {
-    readRecords(stream, level.spriteTextures, stream.value<uint32_t>(), kSpriteTextureSize, readSpriteTexture);
-    readRecords(stream, level.spriteSequences, stream.value<uint32_t>(), kSpriteSequenceSize, readSpriteSequence);
+    readRecords(stream, level.spriteTextures, stream.value<uint32_t>(), kSpriteTextureSize,
+                readSpriteTexture);
+    readRecords(stream, level.spriteSequences, stream.value<uint32_t>(), kSpriteSequenceSize,
+                readSpriteSequence);
 }
 
 void readItems(Level &level, Stream &stream) {
@@ -314,12 +319,12 @@ void readItems(Level &level, Stream &stream) {
 
 void skipCamerasSoundsAndBoxes(Stream &stream, int generation) {
     skipRecords(stream, stream.value<uint32_t>(), 16);                      // cameras
-    if (generation >= 4) skipRecords(stream, stream.value<uint32_t>(), 40);  // flyby cameras
+    if (generation >= 4) skipRecords(stream, stream.value<uint32_t>(), 40); // flyby cameras
     skipRecords(stream, stream.value<uint32_t>(), 16);                      // sound sources
     // The first generation's boxes hold 32-bit bounds and its zones fewer kinds of mover.
     const int64_t boxSize = generation == 1 ? 20 : 8, zoneSize = generation == 1 ? 12 : 20;
     uint32_t boxes = stream.value<uint32_t>();
     skipRecords(stream, boxes, boxSize);
-    skipRecords(stream, stream.value<uint32_t>(), 2);  // overlaps
+    skipRecords(stream, stream.value<uint32_t>(), 2); // overlaps
     skipRecords(stream, boxes, zoneSize);
 }

@@ -48,17 +48,18 @@ int inflateChunk(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize
 // A chunk of a fourth/fifth-generation file as it lies in the stream: the two sizes, then the
 // compressed bytes. Inflated only when its compressed size is not 0.
 struct ChunkResult {
-    uint32_t declaredSize = 0;    // uncompressed size from the header
-    uint32_t compressedSize = 0;  // compressed size from the header
-    bool inflated = false;        // inflation ran
-    int result = 0;               // inflateChunk's result when it ran
-    bool tooBig = false;          // what was to be kept did not fit the load's memory budget
+    uint32_t declaredSize = 0;   // uncompressed size from the header
+    uint32_t compressedSize = 0; // compressed size from the header
+    bool inflated = false;       // inflation ran
+    int result = 0;              // inflateChunk's result when it ran
+    bool tooBig = false;         // what was to be kept did not fit the load's memory budget
 };
 // Inflates the chunk at the stream's position and moves past it. The output is bounded by what
 // the compressed bytes can honestly hold, not by the declared size; with `keep` at most
 // `keepLimit` bytes are kept (and charged to the load's budget), while the chunk is still judged
 // whole. Without `keep` the chunk is only checked.
-ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep = true, uint32_t keepLimit = UINT32_MAX);
+ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep = true,
+                      uint32_t keepLimit = UINT32_MAX);
 
 // The page count of a fourth/fifth-generation file: chunk B's declared size in 16-bit pages,
 // at most the atlas's cells. Read from chunk B's header, which follows chunk A, without moving
@@ -85,8 +86,7 @@ void loadTR5(Level &level, Stream &stream);
 void readAnimatedTextures(Level &level, Stream &stream);
 // Texture pages of 64 or 128 KiB each, as a block. An empty table is left unallocated: sizing
 // it to 0 would still reserve a whole growth step of pages.
-template <typename Page>
-void readPageBlock(Stream &stream, DynArray<Page> &pages, uint64_t count) {
+template <typename Page> void readPageBlock(Stream &stream, DynArray<Page> &pages, uint64_t count) {
     if (fittingCount(stream, count, (int64_t)sizeof(Page)) == 0) return;
     readWords(stream, pages, count);
 }
@@ -97,11 +97,11 @@ void skipRecords(Stream &stream, uint64_t count, int64_t size);
 // Table blocks read the same way by every generation (the record layout follows
 // level.generation). Each reads its own u32 count first, except readRooms.
 void readRooms(Level &level, Stream &stream, uint32_t count);
-void readMeshBlocks(Level &level, Stream &stream);       // mesh data words, mesh pointers
-void readAnimationBlocks(Level &level, Stream &stream);  // animations .. frames
+void readMeshBlocks(Level &level, Stream &stream);      // mesh data words, mesh pointers
+void readAnimationBlocks(Level &level, Stream &stream); // animations .. frames
 void readMovablesAndStatics(Level &level, Stream &stream);
 void readTextureRects(Level &level, Stream &stream);
-void readSprites(Level &level, Stream &stream);          // sprite textures, sprite sequences
+void readSprites(Level &level, Stream &stream); // sprite textures, sprite sequences
 void readItems(Level &level, Stream &stream);
 // Cameras, flyby cameras (fourth generation on), sound sources, boxes, overlaps and zones, which
 // the viewer does not use; their record sizes follow the generation.

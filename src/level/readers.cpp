@@ -261,12 +261,14 @@ void readRoomTRCBody(Stream &r, RoomTRC &room, int64_t &placeholderBudget) {
     r.skip(16);
     r.get(room.headerWord2);
     r.skip(16);
-    room.ambient = Vec4{(float)(room.roomColour & 0xFF) / 256.0f, (float)((room.roomColour >> 8) & 0xFF) / 256.0f,
-                        (float)((room.roomColour >> 16) & 0xFF) / 256.0f, 0.0f};
+    room.ambient =
+        Vec4{(float)(room.roomColour & 0xFF) / 256.0f, (float)((room.roomColour >> 8) & 0xFF) / 256.0f,
+             (float)((room.roomColour >> 16) & 0xFF) / 256.0f, 0.0f};
 
     // The light placeholders take no bytes of the file, so nothing in it bounds their count:
     // all rooms together get at most as many bytes of them as the file has.
-    uint32_t slots = (uint32_t)std::min<int64_t>(room.lightSlots, std::max<int64_t>(placeholderBudget, 0) / 8);
+    uint32_t slots =
+        (uint32_t)std::min<int64_t>(room.lightSlots, std::max<int64_t>(placeholderBudget, 0) / 8);
     if (!sizeForRecords(r, room.lights, (int32_t)slots)) return;
     placeholderBudget -= (int64_t)slots * 8;
 

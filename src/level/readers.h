@@ -85,7 +85,8 @@ bool readRoom(Stream &stream, Room &room, int generation);
 // half. The body is read within the room's bytes; `placeholderBudget` (bytes, shared by all
 // rooms of a level) bounds the light placeholders, which take no file bytes. Leaves the stream
 // at the start of the next room and computes the bounds.
-bool readRoomTRC(Stream &stream, RoomTRC &room, bool lastRoom, int64_t &placeholderBudget, bool &sizeCorrected);
+bool readRoomTRC(Stream &stream, RoomTRC &room, bool lastRoom, int64_t &placeholderBudget,
+                 bool &sizeCorrected);
 // Generations 1-5; computes the mesh bounds afterwards.
 bool readMesh(Stream &stream, Mesh &mesh, int generation);
 bool readAnimation(Stream &stream, Animation &animation, int generation);

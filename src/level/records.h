@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "base/dynarray.h"
 #include "base/image.h"
 #include "base/vec4.h"
-#include "base/dynarray.h"
 
 struct TexturePage8 {
     uint8_t texels[256 * 256] = {}; // palette indices, row-major

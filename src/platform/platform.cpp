@@ -5,9 +5,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -42,14 +42,16 @@ bool platformInit(std::string &error) {
     for (int attempt = 1;; ++attempt) {
         bool up = SDL_Init(SDL_INIT_VIDEO) == 0;
         const char *driver = up ? SDL_GetCurrentVideoDriver() : nullptr;
-        bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+        bool invisible =
+            driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
         if (up && (!invisible || driverAsked)) break;
         std::string reason = up ? "no visible video driver" : SDL_GetError();
         if (up) SDL_Quit();
         if (attempt == 5 || driverAsked) {
             const char *display = std::getenv("DISPLAY");
-            error = display && *display ? std::string("cannot connect to the display ") + display + ": " + reason
-                                        : reason;
+            error = display && *display
+                        ? std::string("cannot connect to the display ") + display + ": " + reason
+                        : reason;
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));

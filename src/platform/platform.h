@@ -62,15 +62,28 @@ void setMessageBoxHook(MessageBoxHook hook);
 
 struct PlatformEvent {
     // Window: any other change of the window (exposed, moved, shown, focus); Other: the rest.
-    enum Kind { None, Close, MouseDown, MouseUp, MouseMove, Wheel, KeyDown, KeyUp, Resized, DropFile, Window, Other };
+    enum Kind {
+        None,
+        Close,
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        Wheel,
+        KeyDown,
+        KeyUp,
+        Resized,
+        DropFile,
+        Window,
+        Other
+    };
     Kind kind = None;
-    int x = 0, y = 0; // pointer in client pixels
-    int button = 0;   // 1 left, 2 middle, 3 right
-    int clicks = 0;   // 2 for the second press of a double click
-    int buttons = 0;  // held buttons: bit 0 left, bit 1 middle, bit 2 right
-    int wheel = 0;    // wheel notches, positive away from the user
-    int key = 0;      // virtual-key code of a key press
-    std::string path; // dropped file
+    int x = 0, y = 0;             // pointer in client pixels
+    int button = 0;               // 1 left, 2 middle, 3 right
+    int clicks = 0;               // 2 for the second press of a double click
+    int buttons = 0;              // held buttons: bit 0 left, bit 1 middle, bit 2 right
+    int wheel = 0;                // wheel notches, positive away from the user
+    int key = 0;                  // virtual-key code of a key press
+    std::string path;             // dropped file
     const void *native = nullptr; // the SDL_Event it came from, valid until the next poll
 };
 // Next pending event of the window; false when the queue is empty.

@@ -303,8 +303,9 @@ float movableReach(const Level &level, int32_t movableIndex, int32_t animation, 
     uint64_t k = m.meshTreeIndex;
     for (int32_t i = 0; i < n; ++i) {
         if (i > 0 && level.meshTrees.count() > 0) {
-            reach += length(static_cast<int16_t>(treeWord(level, k + 1)), static_cast<int16_t>(treeWord(level, k + 2)),
-                             static_cast<int16_t>(treeWord(level, k + 3)));
+            reach += length(static_cast<int16_t>(treeWord(level, k + 1)),
+                            static_cast<int16_t>(treeWord(level, k + 2)),
+                            static_cast<int16_t>(treeWord(level, k + 3)));
             k += 4;
         }
         const int32_t meshIndex = m.startingMesh + i;
@@ -328,7 +329,8 @@ void drawItems(Level &level, uint32_t mask) {
         const Item &item = level.items[i];
         if (item.movableIndex == -1 || item.movableIndex == 0) continue;
         if (!roomContentsHidden(item.room) && itemInView(level, item) &&
-            itemReachInView(item, movableReach(level, item.movableIndex, item.currentAnimation, item.currentFrame))) {
+            itemReachInView(
+                item, movableReach(level, item.movableIndex, item.currentAnimation, item.currentFrame))) {
             glPushMatrix();
             placeItem(item);
             drawItemMovable(level, item.movableIndex, item, mask);

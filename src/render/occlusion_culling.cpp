@@ -27,7 +27,7 @@ struct QueryEntries {
 };
 QueryEntries g_gl;
 
-std::vector<GLuint> g_queries;   // the pool, grown to the most rooms tested at once
+std::vector<GLuint> g_queries; // the pool, grown to the most rooms tested at once
 // Per room: frames to go before contents seen in view are tested again. Not testing only ever
 // means drawing, so a room seen lately is drawn without the cost of its box for a few frames;
 // a hidden room is tested every frame, as it must be to stay hidden. The rests differ by room,
@@ -42,7 +42,8 @@ struct Contents {
     bool any = false;
     bool untestable = false; // holds something whose extent is unknown: drawn whatever
     void add(Vec4 lo, Vec4 hi) {
-        if (!any) min = lo, max = hi, any = true;
+        if (!any)
+            min = lo, max = hi, any = true;
         else
             min = make(std::min(min.x, lo.x), std::min(min.y, lo.y), std::min(min.z, lo.z)),
             max = make(std::max(max.x, hi.x), std::max(max.y, hi.y), std::max(max.z, hi.z));
@@ -102,7 +103,12 @@ void drawFacingSides(Vec4 a, Vec4 b, Vec4 eye) {
     glBegin(GL_QUADS);
     for (int axis = 0; axis < 3; ++axis) {
         const float e = axis == 0 ? eye.x : axis == 1 ? eye.y : eye.z;
-        const float lo = axis == 0 ? a.x : axis == 1 ? a.y : a.z, hi = axis == 0 ? b.x : axis == 1 ? b.y : b.z;
+        const float lo = axis == 0   ? a.x
+                         : axis == 1 ? a.y
+                                     : a.z,
+                    hi = axis == 0   ? b.x
+                         : axis == 1 ? b.y
+                                     : b.z;
         if (e >= lo && e <= hi) continue;
         const float at = e < lo ? lo : hi;
         // The other two axes, in turn.
@@ -110,9 +116,12 @@ void drawFacingSides(Vec4 a, Vec4 b, Vec4 eye) {
         const float v0 = axis == 2 ? a.y : a.z, v1 = axis == 2 ? b.y : b.z;
         const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
         for (int k = 0; k < 4; ++k) {
-            if (axis == 0) glVertex3f(at, us[k], vs[k]);
-            else if (axis == 1) glVertex3f(us[k], at, vs[k]);
-            else glVertex3f(us[k], vs[k], at);
+            if (axis == 0)
+                glVertex3f(at, us[k], vs[k]);
+            else if (axis == 1)
+                glVertex3f(us[k], at, vs[k]);
+            else
+                glVertex3f(us[k], vs[k], at);
         }
     }
     glEnd();
@@ -130,8 +139,10 @@ int32_t gatherContents(const Level &level, std::vector<Contents> &rooms) {
             if (s.meshIndex == 0xFFFFFFFFu || !staticInView(level, s)) continue;
             Vec4 lo, hi;
             ++things;
-            if (staticBox(level, s, lo, hi)) rooms[r].add(lo, hi);
-            else rooms[r].untestable = true;
+            if (staticBox(level, s, lo, hi))
+                rooms[r].add(lo, hi);
+            else
+                rooms[r].untestable = true;
         }
     }
     for (const Item &item : level.items) {
@@ -202,8 +213,10 @@ void testBoxes(const std::vector<int32_t> &tested, const std::vector<std::pair<V
         GLuint passed = 1;
         g_gl.result(g_queries[k], GL_QUERY_RESULT_ARB, &passed);
         const size_t r = static_cast<size_t>(tested[k]);
-        if (passed == 0) hidden[r] = 1, ++hiddenCount;
-        else rests[r] = static_cast<uint8_t>(kRestFrames + r % kRestFrames);
+        if (passed == 0)
+            hidden[r] = 1, ++hiddenCount;
+        else
+            rests[r] = static_cast<uint8_t>(kRestFrames + r % kRestFrames);
     }
 }
 } // namespace
@@ -294,7 +307,8 @@ int32_t hiddenRoomCount() { return g_frame.hiddenRooms; }
 int32_t hiddenRoomContentsCount() { return g_frame.hiddenContents; }
 
 void releaseOcclusionQueries() {
-    if (!g_queries.empty() && g_gl.remove) g_gl.remove(static_cast<GLsizei>(g_queries.size()), g_queries.data());
+    if (!g_queries.empty() && g_gl.remove)
+        g_gl.remove(static_cast<GLsizei>(g_queries.size()), g_queries.data());
     g_queries.clear();
     g_rest.clear();
     g_roomRest.clear();

@@ -3,9 +3,9 @@
 #include "render/render_level.h"
 
 #include "engine/camera.h"
-#include "engine/profiler.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
+#include "engine/profiler.h"
 #include "engine/render_state.h"
 #include "level/level.h"
 #include "level/level_guard.h"
@@ -18,8 +18,8 @@
 #include "render/sprites.h"
 #include "render/view_culling.h"
 #include "sim/animation.h"
-#include "sim/collision.h"
 #include "sim/animation_readout.h"
+#include "sim/collision.h"
 
 #include <cstring>
 
@@ -142,7 +142,8 @@ bool RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
     glPushMatrix(); // 6
     setSkyView(engine.camera);
     int32_t sky = findSkyMovable(level);
-    if (level.generation != 1 && sky != 0) drawMovable(level, sky, -1, 0, B | RS_CULL_BACK | RS_NO_DEPTH, kNeutralLight, -1);
+    if (level.generation != 1 && sky != 0)
+        drawMovable(level, sky, -1, 0, B | RS_CULL_BACK | RS_NO_DEPTH, kNeutralLight, -1);
     glPopMatrix();
 
     {
@@ -158,11 +159,14 @@ bool RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
         for (size_t k = 0; k < order.size(); ++k) {
             if (k == near) testRooms(level, order, near);
             if (roomHidden(order[k])) continue;
-            if (fifth) drawRoomTRC(level, order[k], mask);
-            else drawRoom(level, order[k], mask);
+            if (fifth)
+                drawRoomTRC(level, order[k], mask);
+            else
+                drawRoom(level, order[k], mask);
         }
         if (fifth)
-            for (int32_t i : roomsToDraw(level, false)) drawRoom(level, i, mask);
+            for (int32_t i : roomsToDraw(level, false))
+                drawRoom(level, i, mask);
     }
     setClientArrays(7); // 8
     testRoomContents(); // against the depth the rooms left
@@ -190,9 +194,11 @@ bool RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
         setObjectLight(kNeutralLight);
         if (level.showAlphaFaces)
             for (int32_t i = 0; i < level.rooms.count(); ++i)
-                if (roomInView(level, i) && !roomHidden(i)) drawRoomAlphaFaces(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
+                if (roomInView(level, i) && !roomHidden(i))
+                    drawRoomAlphaFaces(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
         for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
-            if (roomTRCInView(level, i) && !roomHidden(i)) drawRoomAlphaFacesTRC(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
+            if (roomTRCInView(level, i) && !roomHidden(i))
+                drawRoomAlphaFacesTRC(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
     }
     setClientArrays(0); // 12
     setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_DEPTH_LESS | RS_ADDITIVE);

@@ -9,7 +9,6 @@
 #include "render/render_buffers.h"
 #include "sim/flip_map.h"
 
-
 namespace {
 constexpr uint16_t kDoubleSided = 0x8000;
 
@@ -85,7 +84,8 @@ void drawBlendedFaces(const Level &level, const DynArray<Face> &faces, const Ver
                     send(vertices[face.vertices[triangle[i]]], rect->corners[triangle[i]]);
         glEnd();
 
-        if (rect->attribute == 1 || rect->attribute == 2) setRenderState(RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
+        if (rect->attribute == 1 || rect->attribute == 2)
+            setRenderState(RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
         if (doubleSided) {
             setRenderState(RS_CULL_BACK);
             glDepthMask(GL_TRUE);
@@ -115,8 +115,8 @@ template <typename Draw> void atRoomOrigin(uint32_t mask, float x, float z, Draw
 // A room's cached faces: built and uploaded at the first visit since the load, drawn from the
 // buffer from the next frame on.
 template <typename Build>
-void drawRoomBatch(uint32_t mask, float x, float z, uint32_t &bufferName, RenderBatch &batch, int32_t recordSize,
-                   Build build) {
+void drawRoomBatch(uint32_t mask, float x, float z, uint32_t &bufferName, RenderBatch &batch,
+                   int32_t recordSize, Build build) {
     atRoomOrigin(mask, x, z, [&] {
         if (bufferName != 0) return drawLevelBuffer(bufferName, batch.bytes, recordSize);
         RecordWriter w;
@@ -138,16 +138,18 @@ void drawRoom(Level &level, int32_t roomIndex, uint32_t mask) {
     if (!room) return;
     RoomGeometry &g = room->geometry;
     drawRoomBatch(mask, static_cast<float>(room->x), static_cast<float>(room->z), g.bufferName, g.batch,
-                  kRecordSize16, [&](RecordWriter &w) { appendCachedFaces(level, g.faces, g.vertices, w, putRoomCorner); });
+                  kRecordSize16,
+                  [&](RecordWriter &w) { appendCachedFaces(level, g.faces, g.vertices, w, putRoomCorner); });
 }
 
 void drawRoomTRC(Level &level, int32_t roomIndex, uint32_t mask) {
     if (!level.roomsTRC.inRange(roomIndex)) return;
     RoomTRC &room = level.roomsTRC[roomIndex];
-    drawRoomBatch(mask, room.roomX, room.roomZ, room.bufferName, room.batch, kRecordSizeF, [&](RecordWriter &w) {
-        for (const RoomLayer &layer : room.layers)
-            appendCachedFaces(level, layer.faces, layer.vertices, w, putLayerCorner);
-    });
+    drawRoomBatch(mask, room.roomX, room.roomZ, room.bufferName, room.batch, kRecordSizeF,
+                  [&](RecordWriter &w) {
+                      for (const RoomLayer &layer : room.layers)
+                          appendCachedFaces(level, layer.faces, layer.vertices, w, putLayerCorner);
+                  });
 }
 
 void drawRoomAlphaFaces(Level &level, int32_t roomIndex, uint32_t mask) {

@@ -61,11 +61,14 @@ const std::vector<int32_t> &roomsToDraw(const Level &level, bool fifth) {
         if (!(fifth ? roomTRCInView(level, i) : roomInView(level, i))) continue;
         // A room whose box is not known yet counts as nearest.
         Vec4 min, max;
-        keyed.emplace_back(g_active && builtRoomBox(level, fifth, i, min, max) ? distanceToBox(g_eye, min, max) : 0.0f, i);
+        keyed.emplace_back(
+            g_active && builtRoomBox(level, fifth, i, min, max) ? distanceToBox(g_eye, min, max) : 0.0f, i);
     }
     if (g_active)
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &k : keyed) order.push_back(k.second);
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &k : keyed)
+        order.push_back(k.second);
     return order;
 }
 
@@ -95,7 +98,8 @@ bool staticBox(const Level &level, const RoomStatic &placed, Vec4 &min, Vec4 &ma
     // Any turn about the vertical axis stays within the circle through the furthest corner.
     const float reach = std::hypot(std::max(std::fabs(mesh.boundsMin.x), std::fabs(mesh.boundsMax.x)),
                                    std::max(std::fabs(mesh.boundsMin.z), std::fabs(mesh.boundsMax.z)));
-    const float x = static_cast<float>(placed.x), y = static_cast<float>(placed.y), z = static_cast<float>(placed.z);
+    const float x = static_cast<float>(placed.x), y = static_cast<float>(placed.y),
+                z = static_cast<float>(placed.z);
     min = make(x - reach, y + mesh.boundsMin.y, z - reach);
     max = make(x + reach, y + mesh.boundsMax.y, z + reach);
     return true;
@@ -111,7 +115,8 @@ bool itemInView(const Level &level, const Item &item) {
     if (!g_active) return true;
     Vec4 min, max;
     if (level.rooms.count() > 0) {
-        if (!level.rooms.inRange(item.room) || level.rooms[item.room].geometry.vertices.count() == 0) return true;
+        if (!level.rooms.inRange(item.room) || level.rooms[item.room].geometry.vertices.count() == 0)
+            return true;
         min = level.rooms[item.room].boundsMin, max = level.rooms[item.room].boundsMax;
     } else {
         if (!level.roomsTRC.inRange(item.room)) return true;
@@ -138,7 +143,9 @@ bool roomSpritesInView(const Level &level, int32_t room) {
 
 int32_t roomsInViewCount(const Level &level) {
     int32_t n = 0;
-    for (int32_t i = 0; i < level.rooms.count(); ++i) n += roomInView(level, i) ? 1 : 0;
-    for (int32_t i = 0; i < level.roomsTRC.count(); ++i) n += roomTRCInView(level, i) ? 1 : 0;
+    for (int32_t i = 0; i < level.rooms.count(); ++i)
+        n += roomInView(level, i) ? 1 : 0;
+    for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
+        n += roomTRCInView(level, i) ? 1 : 0;
     return n;
 }

@@ -129,10 +129,10 @@ void characterAnimationReadout(Level &level, int32_t itemIndex, std::vector<Read
     if (show) {
         const std::string state =
             formatString("AnimState %d frame %d framerate %d CycleFrame %d Animation %d NextAnim %d \n"
-                   "LastFrame %d Speed %3.3f Accel %3.3f",
-                   a.stateId, item.currentFrame, a.frameRate, item.cycleFrame, item.currentAnimation,
-                   a.nextAnimation, a.frameEnd, static_cast<double>(item.speed),
-                   static_cast<double>(item.acceleration));
+                         "LastFrame %d Speed %3.3f Accel %3.3f",
+                         a.stateId, item.currentFrame, a.frameRate, item.cycleFrame, item.currentAnimation,
+                         a.nextAnimation, a.frameEnd, static_cast<double>(item.speed),
+                         static_cast<double>(item.acceleration));
         addText(texts, 0.0025f, 0.007f, 0, 0, 0, state);
         addText(texts, 0.0005f, 0.005f, 0.7f, 0.7f, 0, state);
     }

@@ -27,9 +27,19 @@ void enterAnimation(Item &item, const Level &level, int32_t animation, int32_t f
 // Operand words that follow each opcode.
 int operandCount(uint16_t op) {
     switch (op) {
-    case 0: case 2: case 5: case 6: return 2;
+    case 0:
+    case 2:
+    case 5:
+    case 6: return 2;
     case 1: return 3;
-    case 3: case 4: case 7: case 14: case 15: case 16: case 23: case 24: return 0;
+    case 3:
+    case 4:
+    case 7:
+    case 14:
+    case 15:
+    case 16:
+    case 23:
+    case 24: return 0;
     default: return 3;
     }
 }
@@ -130,7 +140,8 @@ void runAnimationCommands(Level &level, int32_t animationIndex) {
         const char *label = "???";
         int32_t subOperation = 0;
         switch (op) {
-        case 0: case 5: label = "Playsound"; break;
+        case 0:
+        case 5: label = "Playsound"; break;
         case 1: label = "GrabPos-xyz"; break;
         case 2: {
             label = "GrabPos-yz";
@@ -160,7 +171,8 @@ bool levelIsAnimating(const Level &level) {
         if (!level.animations.inRange(item.currentAnimation)) continue;
         const Animation &a = level.animations[item.currentAnimation];
         // One keyframe that leads back to itself never changes the picture.
-        const bool still = a.nextAnimation == (uint32_t)item.currentAnimation && a.frameEnd <= a.frameStart + 1;
+        const bool still =
+            a.nextAnimation == (uint32_t)item.currentAnimation && a.frameEnd <= a.frameStart + 1;
         if (!still && level.animations.inRange(a.nextAnimation)) return true;
     }
     return false;

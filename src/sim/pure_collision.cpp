@@ -20,7 +20,9 @@ int64_t wholeUnits(float v) {
     return (int64_t)v;
 }
 
-bool finite(Vec4 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w); }
+bool finite(Vec4 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
 
 bool fifthGeneration(const Level &level) { return level.generation == 5; }
 
@@ -29,7 +31,9 @@ int32_t roomTableCount(const Level &level) {
 }
 
 // A room index the character's 16-bit room field can hold and the room table has.
-bool validRoom(const Level &level, int64_t room) { return room >= 0 && room <= 32767 && room < roomTableCount(level); }
+bool validRoom(const Level &level, int64_t room) {
+    return room >= 0 && room <= 32767 && room < roomTableCount(level);
+}
 
 const DynArray<Sector> *roomSectors(const Level &level, int32_t room) {
     if ((uint32_t)room >= (uint32_t)roomTableCount(level)) return nullptr;
@@ -132,9 +136,12 @@ Vec4 sectorLocal(const Level &level, int32_t room, Vec4 position) {
     return make(q.x - 1024 * sx, q.y, q.z - 1024 * sz, q.w);
 }
 
-float surfaceOffset(int split, int slopeX, int slopeZ, const int16_t c[4], float lx, float lz, uint8_t colour[4]) {
-    const float ox = std::trunc(slopeX >= 0 ? -((1024 - lx) * (float)slopeX * 0.25f) : (float)slopeX * lx * 0.25f);
-    const float oz = std::trunc(slopeZ >= 0 ? -((1024 - lz) * (float)slopeZ * 0.25f) : (float)slopeZ * lz * 0.25f);
+float surfaceOffset(int split, int slopeX, int slopeZ, const int16_t c[4], float lx, float lz,
+                    uint8_t colour[4]) {
+    const float ox =
+        std::trunc(slopeX >= 0 ? -((1024 - lx) * (float)slopeX * 0.25f) : (float)slopeX * lx * 0.25f);
+    const float oz =
+        std::trunc(slopeZ >= 0 ? -((1024 - lz) * (float)slopeZ * 0.25f) : (float)slopeZ * lz * 0.25f);
     const float slope = -ox - oz;
     int base, dx, dz;
     if (split == 1) {
@@ -162,7 +169,8 @@ float floorHeightAt(const Level &level, int32_t room, Vec4 position, uint8_t col
     const float floor = (float)q.sector->floor * 256;
     if (!q.hasFunctions) return floor;
     const FloorShape &s = q.shape;
-    return floor + surfaceOffset(s.split, s.floorSlopeX, s.floorSlopeZ, s.floorCorners, q.local.x, q.local.z, colour);
+    return floor +
+           surfaceOffset(s.split, s.floorSlopeX, s.floorSlopeZ, s.floorCorners, q.local.x, q.local.z, colour);
 }
 
 float ceilingHeightAt(const Level &level, int32_t room, Vec4 position) {
@@ -172,8 +180,8 @@ float ceilingHeightAt(const Level &level, int32_t room, Vec4 position) {
     if (!q.hasFunctions) return ceiling;
     const FloorShape &s = q.shape;
     // A ceiling's x slope runs the other way round from a floor's.
-    return ceiling - surfaceOffset(s.ceilingSplit, -s.ceilingSlopeX, s.ceilingSlopeZ, s.ceilingCorners, q.local.x,
-                                   q.local.z, nullptr);
+    return ceiling - surfaceOffset(s.ceilingSplit, -s.ceilingSlopeX, s.ceilingSlopeZ, s.ceilingCorners,
+                                   q.local.x, q.local.z, nullptr);
 }
 
 bool canMoveToIn(const Level &level, int32_t room, Vec4 feeler, Vec4 start) {
@@ -246,7 +254,8 @@ uint32_t stepCharacter(Level &level) {
             shape.portalRoom = (uint16_t)c.room;
             // A portal into a room the level does not have, or to a point outside the new
             // room's grid, is refused: the character stays in its room.
-            if (decodeFloorShape(level, sector->floorDataIndex, shape) && validRoom(level, shape.portalRoom)) {
+            if (decodeFloorShape(level, sector->floorDataIndex, shape) &&
+                validRoom(level, shape.portalRoom)) {
                 const int32_t next = shape.portalRoom;
                 if (const Sector *there = sectorAt(level, next, c.position)) {
                     const bool wall = there->floor == kWallMarker;

@@ -16,7 +16,8 @@ void followCamera(Level &level, Camera &camera) {
     const Vec4 forward = make(std::sin(a), 0, std::cos(a), 0);
     Vec4 wanted = subtract(c.position, scale(forward, kFollowDistance));
     wanted.y -= kFollowHeight; // y grows downwards: this is above the character
-    camera.targetPosition = add(camera.targetPosition, scale(subtract(wanted, camera.targetPosition), kFollowEasing));
+    camera.targetPosition =
+        add(camera.targetPosition, scale(subtract(wanted, camera.targetPosition), kFollowEasing));
     cameraLookAt(camera, add(c.position, make(0, -kLookAtHeight, 0, 0)));
 }
 
@@ -36,8 +37,10 @@ void cameraLookAt(Camera &camera, Vec4 point) {
     if (std::isfinite(current) && std::fabs(current) < 1.0e7f) {
         if (yaw - current > 180.0f) yaw -= 360.0f * std::floor((yaw - current + 180.0f) / 360.0f);
         if (current - yaw > 180.0f) yaw += 360.0f * std::floor((current - yaw + 180.0f) / 360.0f);
-        while (yaw - current > 180.0f) yaw -= 360.0f;
-        while (current - yaw > 180.0f) yaw += 360.0f;
+        while (yaw - current > 180.0f)
+            yaw -= 360.0f;
+        while (current - yaw > 180.0f)
+            yaw += 360.0f;
     }
     camera.targetYaw = yaw;
     camera.targetPitch = std::atan2(d.y, 1.0f) * kDegrees;

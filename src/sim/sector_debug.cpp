@@ -40,7 +40,8 @@ void drawSectorGrid(Level &level, int32_t room) {
     const uint32_t cells = sectorCount(level, room);
     for (uint32_t i = 0; i < numX; ++i)
         for (uint32_t j = 0; j < numZ && (uint64_t)i * numZ + j < cells; ++j) {
-            Vec4 p[4] = {add(o, make(1024.0f * i, 0, 1024.0f * j)), add(o, make(1024.0f * i, 0, 1024.0f * j + kOutline)),
+            Vec4 p[4] = {add(o, make(1024.0f * i, 0, 1024.0f * j)),
+                         add(o, make(1024.0f * i, 0, 1024.0f * j + kOutline)),
                          add(o, make(1024.0f * i + kOutline, 0, 1024.0f * j + kOutline)),
                          add(o, make(1024.0f * i + kOutline, 0, 1024.0f * j))};
             // A sector without floor functions keeps the outline's own green.

@@ -3,9 +3,9 @@
 // a load waits for it; a drop on an idle window loads at once; a dropped file that is refused
 // keeps the level shown, with the refusal on the status line. The whole main loop runs in a
 // child process (it uses the program's global objects).
-#include "app/main_window.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "app/main_window.h"
 #include "app/shell_settings.h"
 #include "level/load_driver.h"
 #include "level/load_job.h"
@@ -18,9 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -49,7 +49,8 @@ bool idleWithLevel() {
 // The start-up load is held in its worker until the test lets it go.
 std::atomic<bool> g_release{false};
 void holdFirstLoad() {
-    while (!g_release.load()) usleep(1000);
+    while (!g_release.load())
+        usleep(1000);
 }
 void unblock() { g_release.store(true); }
 
@@ -79,7 +80,8 @@ void afterFrame(MainWindow &mainWindow) {
     case 1: // the drop has been handled, and waits while the load is busy
         if (std::string(levelPath.view()) != s.third)
             return fail(mainWindow, "the last file of the drop is queued");
-        if (levelTitle != "third.phd") return fail(mainWindow, "levelTitle is the file name of the last file");
+        if (levelTitle != "third.phd")
+            return fail(mainWindow, "levelTitle is the file name of the last file");
         if (!gLoadJob.busy.load()) return fail(mainWindow, "the start-up load is still running");
         if (inPhase < 5) return;
         unblock(); // the start-up load ends
@@ -93,21 +95,24 @@ void afterFrame(MainWindow &mainWindow) {
         drop(s.second); // on an idle window
         return next(3);
     case 3:
-        if (levelPath.length() != 0) return fail(mainWindow, "a drop on an idle window starts in the same frame");
+        if (levelPath.length() != 0)
+            return fail(mainWindow, "a drop on an idle window starts in the same frame");
         if (inPhase < 2 || !idleWithLevel()) return;
         if (gLevel.generation != 2) return fail(mainWindow, "the dropped second-generation file is loaded");
         drop(s.junk); // not a level: refused, and the level stays
         return next(4);
     case 4:
         if (inPhase < 3) return;
-        if (!idleWithLevel() || gLevel.generation != 2) return fail(mainWindow, "a refused drop keeps the level");
+        if (!idleWithLevel() || gLevel.generation != 2)
+            return fail(mainWindow, "a refused drop keeps the level");
         if (std::strcmp(shell.messageText.load(), kUnknownFileType) != 0)
             return fail(mainWindow, "the refusal is on the status line");
         drop(s.missing);
         return next(5);
     case 5:
         if (inPhase < 3) return;
-        if (!idleWithLevel() || gLevel.generation != 2) return fail(mainWindow, "a missing drop keeps the level");
+        if (!idleWithLevel() || gLevel.generation != 2)
+            return fail(mainWindow, "a missing drop keeps the level");
         if (std::string(shell.messageText.load()).rfind("Cannot open " + s.missing + ": ", 0) != 0)
             return fail(mainWindow, "a missing file says Cannot open PATH: REASON");
         onWindowClose(mainWindow);

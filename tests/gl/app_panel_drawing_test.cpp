@@ -73,7 +73,8 @@ TEST(PanelDrawing, SamePixelsAsTheStockBackEnd) {
     ASSERT_TRUE(createPanelFontTexture());
     const std::vector<uint8_t> ours = drawWith(drawPanelData);
     // The stock back end samples its atlas linearly.
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(ImGui::GetIO().Fonts->TexID)));
+    glBindTexture(GL_TEXTURE_2D,
+                  static_cast<GLuint>(reinterpret_cast<intptr_t>(ImGui::GetIO().Fonts->TexID)));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const std::vector<uint8_t> stock = drawWith(ImGui_ImplOpenGL2_RenderDrawData);
@@ -106,8 +107,8 @@ TEST(PanelDrawing, SolidOpaqueTriangles) {
         bool solid;
     } cases[] = {
         {solid, true},
-        {vert(u, v, translucent), false},       // an anti-aliased fringe
-        {vert(u + 0.01f, v, opaque), false},    // a glyph or a baked line
+        {vert(u, v, translucent), false},    // an anti-aliased fringe
+        {vert(u + 0.01f, v, opaque), false}, // a glyph or a baked line
         {vert(u, v + 0.01f, opaque), false},
     };
     for (const Case &c : cases)

@@ -4,9 +4,9 @@
 // picture on screen: through a second load while frames are drawn, animated textures, walk and
 // free-camera mode and the eased values between them. Runs in a child process (the loop uses
 // the program's global objects).
-#include "app/main_window.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "app/main_window.h"
 #include "app/redraw.h"
 #include "app/shell_settings.h"
 #include "levelgen/levelgen.h"
@@ -62,7 +62,8 @@ void expose() {
 }
 
 bool loadedAndUploaded() {
-    return levelPath.length() == 0 && !gLoadJob.busy.load() && !gLoadJob.done.load() && gLevel.levelReady.load();
+    return levelPath.length() == 0 && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
+           gLevel.levelReady.load();
 }
 
 void afterFrame(MainWindow &mainWindow) {
@@ -124,10 +125,12 @@ void afterFrame(MainWindow &mainWindow) {
     // The tiny level held still: its one item's animation keeps a single pose, so nothing in it
     // moves on its own and the picture can come to rest.
     levelgen::LevelDesc still = levelgen::tinyLevel();
-    for (auto &animation : still.animations) animation.keyframes.resize(1);
+    for (auto &animation : still.animations)
+        animation.keyframes.resize(1);
     if (!levelgen::writeLevelFile(path, still, levelgen::Format::TR4)) std::_Exit(5);
     g_scenario.demoPath = std::string(path) + ".demo.tr4";
-    if (!levelgen::writeLevelFile(g_scenario.demoPath, levelgen::demoLevel(), levelgen::Format::TR4)) std::_Exit(5);
+    if (!levelgen::writeLevelFile(g_scenario.demoPath, levelgen::demoLevel(), levelgen::Format::TR4))
+        std::_Exit(5);
     redrawAudit.enabled = true;
 
     std::string error;
@@ -138,10 +141,12 @@ void afterFrame(MainWindow &mainWindow) {
     int result = runMainLoop(*gMainWindow, path);
     unlink(path);
     unlink(g_scenario.demoPath.c_str());
-    if (!g_scenario.failure && redrawAudit.missed != 0) g_scenario.failure = "a skipped frame differs from the picture on screen";
+    if (!g_scenario.failure && redrawAudit.missed != 0)
+        g_scenario.failure = "a skipped frame differs from the picture on screen";
     if (!g_scenario.failure && redrawAudit.framesChecked != framesEnded)
         g_scenario.failure = "the audit saw every frame";
-    if (g_scenario.failure) std::fprintf(stderr, "FAILED in phase %d: %s\n", g_scenario.phase, g_scenario.failure);
+    if (g_scenario.failure)
+        std::fprintf(stderr, "FAILED in phase %d: %s\n", g_scenario.phase, g_scenario.failure);
     std::fflush(stderr);
     std::_Exit(result == 0 && !g_scenario.failure && g_scenario.phase == 7 ? 0 : 3);
 }

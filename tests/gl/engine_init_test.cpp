@@ -2,9 +2,9 @@
 // path when one entry point is missing. Each case runs in a fresh child process (gtest's
 // "threadsafe" death-test style re-executes the binary) so the window and context of one case
 // never leak into another or into the renderer's tests.
-#include "app/main_window.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "app/main_window.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/render_target.h"

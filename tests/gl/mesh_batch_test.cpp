@@ -27,12 +27,14 @@ int differingPixels(const Frame &a, const Frame &b) {
 // on the CPU, so it is drawn on its own among the streamed meshes.
 levelgen::Mesh boxInBox(int half, uint16_t texture) {
     levelgen::Mesh outer = levelgen::boxMesh({-half, -half, -half}, {half, half, half}, texture);
-    const levelgen::Mesh inner = levelgen::boxMesh({-half / 2, -half / 2, -half / 2}, {half / 2, half / 2, half / 2}, texture);
+    const levelgen::Mesh inner =
+        levelgen::boxMesh({-half / 2, -half / 2, -half / 2}, {half / 2, half / 2, half / 2}, texture);
     const uint16_t base = uint16_t(outer.vertices.size());
     outer.vertices.insert(outer.vertices.end(), inner.vertices.begin(), inner.vertices.end());
     outer.lights.insert(outer.lights.end(), inner.lights.begin(), inner.lights.end());
     for (levelgen::Face f : inner.texturedRects) {
-        for (uint16_t &v : f.v) v = uint16_t(v + base);
+        for (uint16_t &v : f.v)
+            v = uint16_t(v + base);
         outer.texturedRects.push_back(f);
     }
     return outer;
@@ -54,16 +56,19 @@ Pair drawBothWays(Level &level, const View &v) {
 
 TEST(MeshBatch, ALargeLevelLooksTheSame) {
     levelgen::LevelDesc desc = levelgen::largeLevel(8, 36, 60, 300);
-    for (auto &animation : desc.animations) animation.keyframes.resize(1);
+    for (auto &animation : desc.animations)
+        animation.keyframes.resize(1);
     // Every third texture additive, and the items' light in four steps.
-    for (size_t t = 0; t < desc.textureRects.size(); t += 3) desc.textureRects[t].attribute = 2;
-    for (size_t i = 1; i < desc.items.size(); ++i) desc.items[i].intensity1 = int16_t(i % 4 * 2000);
+    for (size_t t = 0; t < desc.textureRects.size(); t += 3)
+        desc.textureRects[t].attribute = 2;
+    for (size_t i = 1; i < desc.items.size(); ++i)
+        desc.items[i].intensity1 = int16_t(i % 4 * 2000);
     LevelPtr level = loadLevel(desc, levelgen::Format::TR4);
     const View views[] = {
-        {3 * 1024, -1024, 3 * 1024, 225, -10},   // from the first room into the level
-        {13 * 1024, -1024, 13 * 1024, 0, -5},    // in the middle
-        {13 * 1024, -1024, 13 * 1024, 90, -60},  // looking down on the items
-        {-12000, -6000, -12000, 225, -15},       // outside, looking at the level
+        {3 * 1024, -1024, 3 * 1024, 225, -10},  // from the first room into the level
+        {13 * 1024, -1024, 13 * 1024, 0, -5},   // in the middle
+        {13 * 1024, -1024, 13 * 1024, 90, -60}, // looking down on the items
+        {-12000, -6000, -12000, 225, -15},      // outside, looking at the level
     };
     viewCullingEnabled = true;
     drawFrame(*level, views[0]); // the first frame after a load builds every batch

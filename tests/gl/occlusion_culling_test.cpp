@@ -74,9 +74,12 @@ TEST(OcclusionCulling, PicturesEqualWithAndWithoutHiding) {
     // 64 rooms in an 8 x 8 grid with doors, 800 items; every third texture additive and the
     // items' light in four steps, so that what is drawn over what shows.
     levelgen::LevelDesc desc = levelgen::largeLevel(8, 64, 60, 800);
-    for (auto &animation : desc.animations) animation.keyframes.resize(1);
-    for (size_t t = 0; t < desc.textureRects.size(); t += 3) desc.textureRects[t].attribute = 2;
-    for (size_t i = 1; i < desc.items.size(); ++i) desc.items[i].intensity1 = int16_t(i % 4 * 2000);
+    for (auto &animation : desc.animations)
+        animation.keyframes.resize(1);
+    for (size_t t = 0; t < desc.textureRects.size(); t += 3)
+        desc.textureRects[t].attribute = 2;
+    for (size_t i = 1; i < desc.items.size(); ++i)
+        desc.items[i].intensity1 = int16_t(i % 4 * 2000);
     LevelPtr level = loadLevel(desc, levelgen::Format::TR4);
     std::vector<View> views = {
         {3 * 1024, -1024, 3 * 1024, 225, -10},     // from the first room along the diagonal
@@ -97,7 +100,8 @@ TEST(OcclusionCulling, PicturesEqualWithAndWithoutHiding) {
     for (int i = 0; i < 24; ++i) {
         const int room = next(64);
         views.push_back({float((room % 8) * 4096 + 1024 + next(3072)), float(-200 - next(1600)),
-                         float((room / 8) * 4096 + 1024 + next(3072)), float(next(360)), float(next(120) - 60)});
+                         float((room / 8) * 4096 + 1024 + next(3072)), float(next(360)),
+                         float(next(120) - 60)});
     }
     viewCullingEnabled = true;
     drawFrame(*level, views[0]); // the first frame after a load builds every batch
@@ -107,8 +111,8 @@ TEST(OcclusionCulling, PicturesEqualWithAndWithoutHiding) {
         if (c.hidden > 0) ++viewsThatHid;
         if (c.hiddenRooms > 0) ++viewsThatHidRooms;
         EXPECT_TRUE(c.all.pixels == c.hiding.pixels)
-            << "view at " << v.x << " " << v.y << " " << v.z << " yaw " << v.yaw << " pitch " << v.pitch << ": "
-            << c.hiddenRooms << " rooms and " << c.hidden << " rooms' contents hidden";
+            << "view at " << v.x << " " << v.y << " " << v.z << " yaw " << v.yaw << " pitch " << v.pitch
+            << ": " << c.hiddenRooms << " rooms and " << c.hidden << " rooms' contents hidden";
     }
     // The test is no use if nothing was hidden.
     EXPECT_GE(viewsThatHid, int(views.size()) / 2);

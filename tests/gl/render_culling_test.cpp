@@ -13,18 +13,19 @@ TEST(ViewCulling, PicturesEqualWithAndWithoutCulling) {
     // 36 rooms of 6 x 6 sectors, 4 sectors apart: a 6 x 6 grid from 0 to about 26000 in x and z.
     // Held still (one pose per animation), so that two frames in a row may be compared.
     levelgen::LevelDesc desc = levelgen::largeLevel(8, 36, 60, 300);
-    for (auto &animation : desc.animations) animation.keyframes.resize(1);
+    for (auto &animation : desc.animations)
+        animation.keyframes.resize(1);
     LevelPtr level = loadLevel(desc, levelgen::Format::TR4);
     ASSERT_EQ(level->rooms.count(), 36);
     const View views[] = {
-        {3 * 1024, -1024, 3 * 1024, 45, -10},       // inside the first room
-        {13 * 1024, -1024, 13 * 1024, 0, 0},        // in the middle, level
-        {13 * 1024, -1024, 13 * 1024, 180, 0},      // the other way
-        {13 * 1024, -1024, 13 * 1024, 0, 90},       // straight up
-        {13 * 1024, -1024, 13 * 1024, 90, -90},     // straight down
-        {-12000, -6000, -12000, 225, -15},          // outside, looking at the level
-        {-12000, -6000, -12000, 45, -15},           // outside, looking away
-        {1024 + 100, -300, 1024 + 100, 135, 20},    // into a corner of the first room
+        {3 * 1024, -1024, 3 * 1024, 45, -10},    // inside the first room
+        {13 * 1024, -1024, 13 * 1024, 0, 0},     // in the middle, level
+        {13 * 1024, -1024, 13 * 1024, 180, 0},   // the other way
+        {13 * 1024, -1024, 13 * 1024, 0, 90},    // straight up
+        {13 * 1024, -1024, 13 * 1024, 90, -90},  // straight down
+        {-12000, -6000, -12000, 225, -15},       // outside, looking at the level
+        {-12000, -6000, -12000, 45, -15},        // outside, looking away
+        {1024 + 100, -300, 1024 + 100, 135, 20}, // into a corner of the first room
     };
     viewCullingEnabled = false;
     drawFrame(*level, views[0]); // the first frame after a load builds every batch
@@ -39,8 +40,8 @@ TEST(ViewCulling, PicturesEqualWithAndWithoutCulling) {
         EXPECT_EQ(everyRoom, level->rooms.count());
         if (shown < everyRoom) ++viewsThatCulled;
         EXPECT_TRUE(all.pixels == culled.pixels)
-            << "view at " << v.x << " " << v.y << " " << v.z << " yaw " << v.yaw << " pitch " << v.pitch << ": "
-            << shown << " of " << everyRoom << " rooms drawn";
+            << "view at " << v.x << " " << v.y << " " << v.z << " yaw " << v.yaw << " pitch " << v.pitch
+            << ": " << shown << " of " << everyRoom << " rooms drawn";
     }
     viewCullingEnabled = true;
     EXPECT_GE(viewsThatCulled, 4); // the test is no use if nothing was left out
@@ -61,7 +62,8 @@ TEST(ViewCulling, ARoomStraddlingTheEdgeOfTheViewIsDrawn) {
     EXPECT_EQ(roomsInViewCount(*level), 1);
     int red = 0;
     for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) red += f.at(x, y).r > 128 ? 1 : 0;
+        for (int x = 0; x < kSize; ++x)
+            red += f.at(x, y).r > 128 ? 1 : 0;
     EXPECT_GT(red, 0);
     EXPECT_LT(red, kSize * kSize);
 }
@@ -87,7 +89,8 @@ TEST(ViewCulling, AnItemWhoseLimbReachesIntoViewIsDrawn) {
     const Frame culled = drawFrame(*level, ahead);
     int red = 0;
     for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) red += culled.at(x, y).r > 128 ? 1 : 0;
+        for (int x = 0; x < kSize; ++x)
+            red += culled.at(x, y).r > 128 ? 1 : 0;
     EXPECT_GT(red, 0);
     EXPECT_TRUE(all.pixels == culled.pixels);
 }

@@ -163,13 +163,15 @@ TEST(RenderOverlay, EditModeBringsTheBannerAndBothLists) {
         loadCamera(engine, kAhead);
         const Camera &c = engine.camera;
         for (float d : {850.0f, -850.0f}) {
-            const Vec4 centre = subtract(add(c.position, scale(cameraForward(c), 1024)), scale(cameraSide(c), d));
+            const Vec4 centre =
+                subtract(add(c.position, scale(cameraForward(c), 1024)), scale(cameraSide(c), d));
             int x = 0, y = 0;
             ASSERT_TRUE(project(kAhead, centre.x, centre.y, centre.z, x, y));
             int red = 0;
             for (int dy = -4; dy <= 4; ++dy)
                 for (int dx = -4; dx <= 4; ++dx) {
-                    const Rgb at = edit.at(std::clamp(x + dx, 0, kSize - 1), std::clamp(y + dy, 0, kSize - 1));
+                    const Rgb at =
+                        edit.at(std::clamp(x + dx, 0, kSize - 1), std::clamp(y + dy, 0, kSize - 1));
                     red += at.r - at.g > 50; // the wire box adds about as much red as green
                 }
             EXPECT_GT(red, 20) << "card at " << d;

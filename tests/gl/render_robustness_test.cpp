@@ -63,7 +63,7 @@ TEST(RenderRobustness, IndicesOutsideTheirTablesAreSkippedQuietly) {
 }
 
 TEST(RenderRobustness, TruncatedLevelsDrawWhatTheyHold) {
-    sharedEngine();  // the GL context comes first: the atlas is made before the first frame
+    sharedEngine(); // the GL context comes first: the atlas is made before the first frame
     for (Format format : kFormats) {
         size_t size = levelgen::writeLevel(levelgen::demoLevel(), format).size();
         for (int part = 1; part < 8; ++part) {

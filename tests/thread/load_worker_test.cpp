@@ -68,19 +68,25 @@ struct StandInRenderer {
     int64_t walk() const {
         int64_t sum = 0;
         for (const Room &room : level.rooms)
-            for (const RoomVertex &v : room.geometry.vertices) sum += v.x + v.y + v.z;
+            for (const RoomVertex &v : room.geometry.vertices)
+                sum += v.x + v.y + v.z;
         for (const RoomTRC &room : level.roomsTRC)
             for (const RoomLayer &layer : room.layers)
-                for (const LayerVertex &v : layer.vertices) sum += (int64_t)v.y;
-        for (const Image &page : level.texturePages) sum += page.pixels.count() ? page.pixels[0] : 0;
-        for (const Item &item : level.items) sum += item.x + item.movableIndex;
-        for (const Mesh &mesh : level.meshes) sum += mesh.vertices.count();
+                for (const LayerVertex &v : layer.vertices)
+                    sum += (int64_t)v.y;
+        for (const Image &page : level.texturePages)
+            sum += page.pixels.count() ? page.pixels[0] : 0;
+        for (const Item &item : level.items)
+            sum += item.x + item.movableIndex;
+        for (const Mesh &mesh : level.meshes)
+            sum += mesh.vertices.count();
         return sum;
     }
 };
 
 void waitUntilIdle(LoadJob &job) {
-    while (job.busy.load()) sleepMs(1);
+    while (job.busy.load())
+        sleepMs(1);
 }
 
 TEST(LoadWorker, LoadsWhileARendererDrawsAndNeverPullsTablesAway) {
@@ -112,7 +118,8 @@ TEST(LoadWorker, LoadsWhileARendererDrawsAndNeverPullsTablesAway) {
                 // Let the renderer draw the loaded level for a moment, as the main loop would
                 // while it uploads the pages.
                 int drawn = renderer.framesDrawn.load();
-                while (!missing && renderer.framesDrawn.load() < drawn + 3) sleepMs(1);
+                while (!missing && renderer.framesDrawn.load() < drawn + 3)
+                    sleepMs(1);
                 job.done.store(0);
             }
         }
@@ -134,11 +141,12 @@ TEST(LoadWorker, ALoadWaitsForTheFrameInProgress) {
     int32_t rooms = level->rooms.count();
     const Room *roomData = level->rooms.data();
 
-    std::optional<LevelReadGuard> frame(std::in_place, *level);  // a frame is being drawn
+    std::optional<LevelReadGuard> frame(std::in_place, *level); // a frame is being drawn
     ASSERT_TRUE(frame->ready());
     ASSERT_TRUE(startLoadJob(job, *level, second.c_str()));
     // The worker clears levelReady first and then waits; the frame in progress keeps its tables.
-    while (level->levelReady.load() != 0) sleepMs(1);
+    while (level->levelReady.load() != 0)
+        sleepMs(1);
     sleepMs(20);
     EXPECT_EQ(job.busy.load(), 1);
     // Only one load at a time: a second start is turned away while the first runs.
@@ -152,4 +160,4 @@ TEST(LoadWorker, ALoadWaitsForTheFrameInProgress) {
     EXPECT_EQ(level->roomsTRC.count(), 1);
 }
 
-}  // namespace
+} // namespace

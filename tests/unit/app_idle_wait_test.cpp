@@ -15,9 +15,7 @@ TEST(IdleWait, WaitsUntilTheNextTimerOrTheCap) {
         {0, 60, 500, 0},    // due now: no wait
         {6, 60, 500, 100},  // six frames at 60 fps
         {7, 60, 500, 116},  // rounded down, so the timer is never overslept
-        {120, 60, 500, 500},
-        {3, 30, 500, 100},
-        {6, 0, 500, 100}, // no rate: 60 fps
+        {120, 60, 500, 500}, {3, 30, 500, 100}, {6, 0, 500, 100}, // no rate: 60 fps
     };
     for (const Case &c : cases)
         EXPECT_EQ(idleWaitMs(c.due, c.fps, c.cap), c.expected) << c.due << " frames at " << c.fps;

@@ -6,7 +6,8 @@
 
 TEST(InspectorRange, OnViewDoubleClickSetsTheSliderBound) {
     Level level;
-    for (int i = 0; i < 7; ++i) level.animations.append(Animation{});
+    for (int i = 0; i < 7; ++i)
+        level.animations.append(Animation{});
     level.levelReady = 1;
     MainWindow window;
     window.level = &level;

@@ -1,20 +1,20 @@
 // Which frames are drawn: a frame that would repeat the picture on screen is skipped, and
 // anything that can change the picture brings drawing back.
-#include "app/main_window.h"
 #include "app/globals.h"
-#include "engine/camera.h"
+#include "app/main_window.h"
 #include "app/redraw.h"
 #include "app/shell_settings.h"
+#include "engine/camera.h"
 #include "render/render_level.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 struct Frame {
-    int state;    // stands for the signature: equal numbers, equal bytes
-    int events;   // running event count
-    bool busy;    // something moving on its own
-    bool drawn;   // expected
+    int state;  // stands for the signature: equal numbers, equal bytes
+    int events; // running event count
+    bool busy;  // something moving on its own
+    bool drawn; // expected
     const char *why;
 };
 

@@ -3,8 +3,8 @@
 #include "app/globals.h"
 #include "app/input.h"
 #include "app/main_loop.h"
-#include "engine/profiler.h"
 #include "engine/engine.h"
+#include "engine/profiler.h"
 
 #include <gtest/gtest.h>
 

@@ -74,7 +74,8 @@ TEST(CaptureFiles, TheSmallestFreeNumberIsTaken) {
 TEST(CaptureFrames, ThirtyKeepsEverySecondFrameSixtyKeepsAll) {
     for (auto [rate, expected] : {std::pair{30, 2}, std::pair{60, 4}, std::pair{0, 0}}) {
         int kept = 0;
-        for (uint32_t counter = 1; counter <= 4; ++counter) kept += captureFrameDue(counter, rate);
+        for (uint32_t counter = 1; counter <= 4; ++counter)
+            kept += captureFrameDue(counter, rate);
         EXPECT_EQ(kept, expected) << rate;
     }
 }
@@ -102,7 +103,8 @@ TEST(CaptureQueue, AFullQueueMakesTheProducerWaitAndLosesNothing) {
     }
     producer.join();
     ASSERT_EQ(seen.size(), 50u);
-    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], i);
     EXPECT_FALSE(queue.push(std::vector<uint8_t>{0})); // closed
 }
 
@@ -161,14 +163,16 @@ TEST(CaptureVideo, EachCodecWritesAnAviThatReadsBack) {
         int fps;
     };
     const std::string folder = freshFolder("codecs");
-    for (Case c : {Case{VideoCodec::Mjpeg, AV_CODEC_ID_MJPEG, 30}, Case{VideoCodec::Raw, AV_CODEC_ID_RAWVIDEO, 60},
-                   Case{VideoCodec::H264, AV_CODEC_ID_H264, 30}}) {
+    for (Case c :
+         {Case{VideoCodec::Mjpeg, AV_CODEC_ID_MJPEG, 30}, Case{VideoCodec::Raw, AV_CODEC_ID_RAWVIDEO, 60},
+          Case{VideoCodec::H264, AV_CODEC_ID_H264, 30}}) {
         SCOPED_TRACE(videoCodecName(c.codec));
         const std::string path = folder + "/" + videoCodecName(c.codec) + ".avi";
         VideoWriter writer;
         std::string error;
         ASSERT_TRUE(openVideoWriter(writer, path, c.codec, 160, 90, c.fps, error)) << error;
-        for (int i = 0; i < 12; ++i) ASSERT_TRUE(writeVideoFrame(writer, testFrame(160, 90, i * 20).data(), error)) << error;
+        for (int i = 0; i < 12; ++i)
+            ASSERT_TRUE(writeVideoFrame(writer, testFrame(160, 90, i * 20).data(), error)) << error;
         ASSERT_TRUE(closeVideoWriter(writer, error)) << error;
         Probe p = probe(path);
         EXPECT_EQ(p.codec, c.id);
@@ -176,7 +180,7 @@ TEST(CaptureVideo, EachCodecWritesAnAviThatReadsBack) {
         EXPECT_EQ(p.height, 90);
         EXPECT_EQ(p.frames, 12);
         EXPECT_NEAR(p.rate, c.fps, 0.01);
-        EXPECT_EQ(strhWord(path, 20), 1024u);               // scale
+        EXPECT_EQ(strhWord(path, 20), 1024u);                  // scale
         EXPECT_EQ(strhWord(path, 24), uint32_t(c.fps) * 1024); // rate
     }
 }

@@ -14,9 +14,10 @@
 namespace {
 
 class FontFilesTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        folder_ = testing::TempDir() + "vx_font_files_" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder_ = testing::TempDir() + "vx_font_files_" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name();
         mkdir(folder_.c_str(), 0755);
         setenv("XDG_CACHE_HOME", folder_.c_str(), 1);
         memory_ = folder_ + "/vantolex/fonts";

@@ -9,7 +9,8 @@ namespace {
 // gluPerspective(90, 1, 1, 1000000), column-major.
 Frustum cameraAtOrigin() {
     const float n = 1, f = 1000000, t = 1.0f / std::tan(0.5f * 3.14159265f / 2);
-    float projection[16] = {t, 0, 0, 0, 0, t, 0, 0, 0, 0, (f + n) / (n - f), -1, 0, 0, 2 * f * n / (n - f), 0};
+    float projection[16] = {t, 0, 0, 0, 0, t, 0, 0, 0, 0, (f + n) / (n - f), -1, 0, 0, 2 * f * n / (n - f),
+                            0};
     float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     float clip[16];
     multiplyMatrices(projection, identity, clip);
@@ -34,7 +35,8 @@ TEST(Frustum, BoxesInsideOutsideStraddlingAndBehind) {
         {"touching the side within rounding", make(100.5f, -10, -100), make(200, 10, -100), false},
         {"a point ahead", make(0, 0, -50), make(0, 0, -50), false},
     };
-    for (const Case &c : cases) EXPECT_EQ(boxOutsideFrustum(f, c.min, c.max), c.outside) << c.what;
+    for (const Case &c : cases)
+        EXPECT_EQ(boxOutsideFrustum(f, c.min, c.max), c.outside) << c.what;
 }
 
 TEST(Frustum, MatrixProductIsColumnMajor) {
@@ -46,7 +48,8 @@ TEST(Frustum, MatrixProductIsColumnMajor) {
     const float p[4] = {1, 1, 1, 1};
     float out[4] = {};
     for (int r = 0; r < 4; ++r)
-        for (int k = 0; k < 4; ++k) out[r] += m[k * 4 + r] * p[k];
+        for (int k = 0; k < 4; ++k)
+            out[r] += m[k * 4 + r] * p[k];
     EXPECT_FLOAT_EQ(out[0], 3);
     EXPECT_FLOAT_EQ(out[1], 4);
     EXPECT_FLOAT_EQ(out[2], 5);
@@ -62,7 +65,8 @@ TEST(Frustum, EyeOfAModelViewAndDistanceToABox) {
     const float eye[3] = {100, -200, 300};
     float m[16] = {};
     for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) m[col * 4 + row] = r[row * 3 + col];
+        for (int col = 0; col < 3; ++col)
+            m[col * 4 + row] = r[row * 3 + col];
         m[12 + row] = -(r[row * 3] * eye[0] + r[row * 3 + 1] * eye[1] + r[row * 3 + 2] * eye[2]);
     }
     m[15] = 1;

@@ -14,7 +14,7 @@ std::vector<uint8_t> sample(size_t size) {
     uint32_t x = 12345;
     for (size_t i = 0; i < size; ++i) {
         x = x * 1103515245u + 12345u;
-        data[i] = (uint8_t)((i % 64 < 40) ? (x >> 24) & 7 : i);  // compresses, but not to nothing
+        data[i] = (uint8_t)((i % 64 < 40) ? (x >> 24) & 7 : i); // compresses, but not to nothing
     }
     return data;
 }
@@ -31,7 +31,7 @@ struct Stream {
     const char *name;
     std::vector<uint8_t> bytes;
     uint32_t declared;
-    bool intact;  // what is kept is the start of the real data
+    bool intact; // what is kept is the start of the real data
 };
 
 TEST(InflatePaths, KeptAndCheckedChunksAgree) {
@@ -40,7 +40,7 @@ TEST(InflatePaths, KeptAndCheckedChunksAgree) {
     std::vector<uint8_t> trailing = packed, flipped = packed, dictionary = packed, truncated = packed;
     trailing.insert(trailing.end(), {1, 2, 3, 4, 5});
     flipped[packed.size() / 2] ^= 0x55;
-    dictionary[1] |= 0x20;  // FDICT: a preset dictionary we never have
+    dictionary[1] |= 0x20; // FDICT: a preset dictionary we never have
     dictionary[1] += (uint8_t)(31 - ((dictionary[0] << 8 | dictionary[1]) % 31)) % 31;
     truncated.resize(packed.size() / 3);
     const std::vector<uint8_t> zeros = pack(std::vector<uint8_t>(1 << 20));
@@ -60,7 +60,8 @@ TEST(InflatePaths, KeptAndCheckedChunksAgree) {
         SCOPED_TRACE(s.name);
         DynArray<uint8_t> kept(0, 2048, 1), checked(0, 2048, 1);
         int keptResult = inflateChunk(s.bytes.data(), (uint32_t)s.bytes.size(), s.declared, kept, true);
-        int checkedResult = inflateChunk(s.bytes.data(), (uint32_t)s.bytes.size(), s.declared, checked, false);
+        int checkedResult =
+            inflateChunk(s.bytes.data(), (uint32_t)s.bytes.size(), s.declared, checked, false);
         EXPECT_EQ(keptResult, checkedResult);
         EXPECT_EQ(checked.count(), 0);
         EXPECT_LE((uint32_t)kept.count(), s.declared);
@@ -72,4 +73,4 @@ TEST(InflatePaths, KeptAndCheckedChunksAgree) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -31,7 +31,8 @@ InfoRun runInfo(const std::string &path, bool dump) {
 TEST(InfoCommand, SummaryOfEveryGeneration) {
     levelgen::LevelDesc d = levelgen::demoLevel();
     for (Format format : {Format::PHD, Format::TR2, Format::TR3_38, Format::TR4, Format::TRC}) {
-        std::string path = writeTemp("info" + levelgen::extensionFor(format), levelgen::writeLevel(d, format));
+        std::string path =
+            writeTemp("info" + levelgen::extensionFor(format), levelgen::writeLevel(d, format));
         InfoRun r = runInfo(path, false);
         ASSERT_EQ(r.code, 0) << r.err;
         json j = json::parse(r.out);
@@ -48,10 +49,10 @@ TEST(InfoCommand, SummaryOfEveryGeneration) {
         EXPECT_EQ(c["texturePages"], d.pages.size());
         EXPECT_EQ(c["animations"], d.animations.size());
         for (const char *key : {"textureRects", "movables", "spriteTextures", "spriteSequences", "meshLinks",
-                                "stateChanges", "animDispatches", "animCommands", "frames", "meshTrees", "floorData",
-                                "meshPointers", "keyframeOffsets", "animatedTextureWords"})
+                                "stateChanges", "animDispatches", "animCommands", "frames", "meshTrees",
+                                "floorData", "meshPointers", "keyframeOffsets", "animatedTextureWords"})
             EXPECT_TRUE(c.contains(key)) << key;
-        EXPECT_FALSE(j.contains("items"));  // only --dump prints the tables
+        EXPECT_FALSE(j.contains("items")); // only --dump prints the tables
     }
 }
 
@@ -88,7 +89,8 @@ TEST(InfoCommand, DumpOfTheLinkedModel) {
             std::string text = corner[0].dump();
             size_t first = text.find_first_of("123456789");
             int digits = 0;
-            for (size_t i = first; i < text.size() && text[i] != 'e'; ++i) digits += text[i] >= '0' && text[i] <= '9';
+            for (size_t i = first; i < text.size() && text[i] != 'e'; ++i)
+                digits += text[i] >= '0' && text[i] <= '9';
             EXPECT_LE(digits, 9) << text;
         }
 }
@@ -101,7 +103,8 @@ TEST(InfoCommand, FifthGenerationRoomsInTheDump) {
     json j = json::parse(r.out);
     ASSERT_EQ(j["roomsTRC"].size(), d.rooms.size());
     const json &room = j["roomsTRC"][0];
-    for (const char *key : {"x", "z", "numX", "numZ", "layers", "vertices", "faces", "statics", "boundsMin", "boundsMax"})
+    for (const char *key :
+         {"x", "z", "numX", "numZ", "layers", "vertices", "faces", "statics", "boundsMin", "boundsMax"})
         EXPECT_TRUE(room.contains(key)) << key;
     EXPECT_EQ(room["vertices"], d.rooms[0].vertices.size());
     EXPECT_EQ(j["rooms"].size(), 0u);
@@ -133,4 +136,4 @@ TEST(InfoCommand, RefusedFilesExitWithOneAndTheMessage) {
     EXPECT_NE(runInfo(tempDir() + "/missing.tr4", true).err.find("No such file"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

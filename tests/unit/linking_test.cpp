@@ -28,9 +28,9 @@ Animation anim(uint32_t frameOffset, uint8_t frameSize, uint16_t frameStart, uin
 TEST(Keyframes, CountsFromOffsetGapsAndTheLastFromItsFrameRange) {
     auto level = emptyLevel();
     level->frames.setCount(200);
-    level->animations.append(anim(0, 10, 0, 99));   // 30 words to the next: 3 keyframes
-    level->animations.append(anim(60, 0, 0, 0));    // size 0 counts as 1: 10 words, 10 keyframes
-    level->animations.append(anim(80, 5, 10, 19));  // last: frame end - start + 1 = 10
+    level->animations.append(anim(0, 10, 0, 99));  // 30 words to the next: 3 keyframes
+    level->animations.append(anim(60, 0, 0, 0));   // size 0 counts as 1: 10 words, 10 keyframes
+    level->animations.append(anim(80, 5, 10, 19)); // last: frame end - start + 1 = 10
     buildKeyframes(*level);
     const DynArray<Animation> &a = level->animations;
     EXPECT_EQ(a[0].frameEnd, 3);
@@ -51,7 +51,8 @@ TEST(Keyframes, CountsFromOffsetGapsAndTheLastFromItsFrameRange) {
 TEST(Keyframes, CorruptOffsetsAreHeldToTheFrameTable) {
     auto level = emptyLevel();
     level->frames.setCount(100);
-    for (int i = 0; i < 200; ++i) level->animations.append(anim(i % 2 ? 0 : 2, 1, 0, 0));
+    for (int i = 0; i < 200; ++i)
+        level->animations.append(anim(i % 2 ? 0 : 2, 1, 0, 0));
     buildKeyframes(*level);
     EXPECT_LE(level->keyframeOffsets.count(), 2 * 100 + 65536);
     // Frame ends still tell how many slots each animation has.
@@ -70,7 +71,7 @@ TEST(Keyframes, VersionThirtyTwoForcesFortyWordFrames) {
     level->animations.append(anim(160, 11, 0, 0));
     buildKeyframes(*level);
     EXPECT_EQ(level->animations[0].frameSize, 40);
-    EXPECT_EQ(level->animations[0].frameEnd, 2);  // 80 words / 40
+    EXPECT_EQ(level->animations[0].frameEnd, 2); // 80 words / 40
 }
 
 TEST(AnimationCounts, UpToTheNextMovableWithAnimations) {
@@ -78,8 +79,8 @@ TEST(AnimationCounts, UpToTheNextMovableWithAnimations) {
         std::vector<uint16_t> animations;
         std::vector<int32_t> expected;
     } cases[] = {
-        {{0, 4, 9}, {4, 5, 3}},                      // 12 animations in all
-        {{0, 0xFFFF, 5, 0xFFFF, 0xFFFF}, {5, 0, 7, 0, 0}},  // trailing movables without animations
+        {{0, 4, 9}, {4, 5, 3}},                            // 12 animations in all
+        {{0, 0xFFFF, 5, 0xFFFF, 0xFFFF}, {5, 0, 7, 0, 0}}, // trailing movables without animations
         {{0xFFFF, 0xFFFF}, {0, 0}},
         {{3}, {9}},
     };
@@ -100,7 +101,7 @@ TEST(AnimationCounts, UpToTheNextMovableWithAnimations) {
 TEST(AtlasCoordinates, PageCellOfTheTileWord) {
     auto level = emptyLevel();
     TextureRect rect;
-    rect.tile = 0x8013;  // flag bits above the page number are ignored
+    rect.tile = 0x8013; // flag bits above the page number are ignored
     rect.corners[0].u = 0.5f, rect.corners[0].v = 0.5f;
     rect.corners[1].u = cornerCoordinate(0, 1), rect.corners[1].v = cornerCoordinate(255, 255);
     level->textureRects.append(rect);
@@ -117,11 +118,13 @@ TEST(AnimatedTextures, RangesNeverReadPastTheCountOrTheTable) {
     level->textureRects.setCount(5);
     // Two ranges: {1, 3} and {4, 9 (past the table), 2 (past the count)}.
     const uint16_t words[] = {2, 1, 1, 3, 2, 4, 9, 2};
-    for (int i = 0; i < 8; ++i) level->animatedTextures[i] = words[i];
+    for (int i = 0; i < 8; ++i)
+        level->animatedTextures[i] = words[i];
     level->animatedTextureCount = 7;
     markAnimatedTextures(*level);
     const uint32_t expected[] = {0, 1, 0, 1, 1};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(level->textureRects[i].animated, expected[i]) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(level->textureRects[i].animated, expected[i]) << i;
 }
 
 TEST(AlternateRooms, FlagsTheNamedRoomOnly) {
@@ -129,8 +132,8 @@ TEST(AlternateRooms, FlagsTheNamedRoomOnly) {
     level->rooms.setCount(3);
     level->rooms[0].alternateRoom = 2;
     level->rooms[1].alternateRoom = -1;
-    level->rooms[2].alternateRoom = 300;  // no such room
-    level->rooms[1].isAlternate = 1;      // stale
+    level->rooms[2].alternateRoom = 300; // no such room
+    level->rooms[1].isAlternate = 1;     // stale
     flagAlternateRooms(*level);
     EXPECT_EQ(level->rooms[0].isAlternate, 0);
     EXPECT_EQ(level->rooms[1].isAlternate, 0);
@@ -150,7 +153,8 @@ TEST(MeshParsing, EveryPointerGetsItsMeshAndBadPointersGiveEmptyOnes) {
     auto level = emptyLevel();
     appendMesh(level->meshData, 7);
     appendMesh(level->meshData, -9);
-    for (uint32_t p : {0u, 24u, 0u, 5000u}) level->meshPointers.append(p);
+    for (uint32_t p : {0u, 24u, 0u, 5000u})
+        level->meshPointers.append(p);
     parseMeshes(*level);
     ASSERT_EQ(level->meshes.count(), 4);
     EXPECT_EQ(level->meshes[0].vertices[0].y, 7);
@@ -165,13 +169,16 @@ TEST(MeshParsing, EveryPointerGetsItsMeshAndBadPointersGiveEmptyOnes) {
 TEST(MeshParsing, RepeatedPointersToAHugeMeshAreBounded) {
     auto level = emptyLevel();
     const uint16_t header[] = {0, 0, 0, 0, 0, 60000};
-    for (uint16_t w : header) level->meshData.append((uint8_t)w), level->meshData.append((uint8_t)(w >> 8));
+    for (uint16_t w : header)
+        level->meshData.append((uint8_t)w), level->meshData.append((uint8_t)(w >> 8));
     level->meshData.setCount(12 + 60000 * 6 + 16);
-    for (int i = 0; i < 4000; ++i) level->meshPointers.append(0);
+    for (int i = 0; i < 4000; ++i)
+        level->meshPointers.append(0);
     parseMeshes(*level);
     ASSERT_EQ(level->meshes.count(), 4000);
     int64_t vertices = 0, parsed = 0;
-    for (const Mesh &m : level->meshes) vertices += m.vertices.count(), parsed += m.vertices.count() > 0;
+    for (const Mesh &m : level->meshes)
+        vertices += m.vertices.count(), parsed += m.vertices.count() > 0;
     EXPECT_EQ(level->meshes[0].vertices.count(), 60000);
     EXPECT_LT(parsed, 4000);
     EXPECT_LE(vertices * 6 * 3, 32 * (int64_t)level->meshData.count() + (64 << 20) + 3 * 60000 * 6);
@@ -183,7 +190,7 @@ TEST(Palettes, ColoursOfBothPalettes) {
     auto level = emptyLevel(2);
     level->palette[3][0] = 63, level->palette[3][1] = 21;
     level->palette16[3][2] = 255;
-    level->palette16[3][3] = 99;  // the fourth byte is not a colour
+    level->palette16[3][3] = 99; // the fourth byte is not a colour
     buildPaletteColours(*level);
     EXPECT_FLOAT_EQ(level->paletteColours[3].x, 1.0f);
     EXPECT_FLOAT_EQ(level->paletteColours[3].y, 21 / 63.0f);
@@ -200,9 +207,10 @@ TEST(Pages, SixteenToThirtyTwoBits) {
     ASSERT_EQ(level->texturePages.count(), 1);
     const uint8_t *px = level->texturePages[0].pixels.data();
     const uint8_t expected[8] = {248, 8, 16, 255, 248, 248, 248, 0};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(px[i], expected[i]) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(px[i], expected[i]) << i;
     EXPECT_EQ(level->texturePages[0].mipCount, 1);
     EXPECT_EQ(level->texturePages[0].format, 32u);
 }
 
-}  // namespace
+} // namespace

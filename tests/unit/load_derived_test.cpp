@@ -15,14 +15,15 @@ namespace {
 
 levelgen::Keyframe keyframe(int meshes, int16_t marker) {
     levelgen::Keyframe k;
-    k.bbox[0] = marker;  // the first word of the keyframe: tells which keyframe an offset points at
+    k.bbox[0] = marker; // the first word of the keyframe: tells which keyframe an offset points at
     k.rotations.resize((size_t)meshes);
     return k;
 }
 
 levelgen::Animation animation(int keyframes, uint16_t frameStart, int16_t firstMarker) {
     levelgen::Animation a;
-    for (int j = 0; j < keyframes; ++j) a.keyframes.push_back(keyframe(1, (int16_t)(firstMarker + j)));
+    for (int j = 0; j < keyframes; ++j)
+        a.keyframes.push_back(keyframe(1, (int16_t)(firstMarker + j)));
     a.frameStart = frameStart;
     return a;
 }
@@ -65,16 +66,17 @@ levelgen::LevelDesc derivedFixture() {
     d.rooms.push_back(d.rooms[0]);
     d.rooms[1].x = 8192;
     d.rooms[0].alternateRoom = 1;
-    d.rooms[1].alternateRoom = 50;  // no such room: ignored
+    d.rooms[1].alternateRoom = 50; // no such room: ignored
     // A rect on page 0x13 and red/blue telling texels.
-    while (d.pages.size() < 0x14) d.pages.push_back(d.pages[0]);
+    while (d.pages.size() < 0x14)
+        d.pages.push_back(d.pages[0]);
     d.pages[0].rgba[0] = 30, d.pages[0].rgba[1] = 20, d.pages[0].rgba[2] = 10, d.pages[0].rgba[3] = 40;
     levelgen::TextureRect rect = levelgen::textureRegion(0x13, 0, 0, 256, 256);
     rect.corners[1].xCoordinate = 255;
     rect.corners[2].xCoordinate = 1;
     d.textureRects.push_back(rect);
     d.textureRects.push_back(levelgen::textureRegion(0, 0, 0, 16, 16));
-    d.animatedRanges = {{1, 2, 77}};  // 77 is past the table: ignored
+    d.animatedRanges = {{1, 2, 77}}; // 77 is past the table: ignored
     return d;
 }
 
@@ -103,7 +105,8 @@ TEST_P(Derived, KeyframesFrameEndsAndAnimationCounts) {
     EXPECT_EQ(level->keyframeOffsets.count(), (int32_t)slot);
     // Up to the next movable with animations; without one, up to the end of the table.
     const int expected[] = {1, 0, 1, 1, 0};
-    for (int m = 0; m < 5; ++m) EXPECT_EQ(level->movables[m].animationCount, expected[m]) << "movable " << m;
+    for (int m = 0; m < 5; ++m)
+        EXPECT_EQ(level->movables[m].animationCount, expected[m]) << "movable " << m;
 }
 
 TEST_P(Derived, ItemAndStaticLinks) {
@@ -127,8 +130,8 @@ TEST_P(Derived, ItemAndStaticLinks) {
     const DynArray<RoomStatic> &statics =
         level->generation == 5 ? level->roomsTRC[0].statics : level->rooms[0].statics;
     ASSERT_EQ(statics.count(), 2);
-    EXPECT_EQ(statics[0].meshIndex, 1u);  // the last link of id 3
-    EXPECT_EQ(statics[1].meshIndex, 0u);  // no link: 0
+    EXPECT_EQ(statics[0].meshIndex, 1u); // the last link of id 3
+    EXPECT_EQ(statics[1].meshIndex, 0u); // no link: 0
 }
 
 TEST_P(Derived, AtlasCoordinatesAnimatedRangesAndAlternateRooms) {
@@ -141,7 +144,8 @@ TEST_P(Derived, AtlasCoordinatesAnimatedRangesAndAlternateRooms) {
     for (int c = 0; c < 4; ++c) {
         const levelgen::Corner &in = d.textureRects[(size_t)r].corners[c];
         // Page 0x13 is column 3, row 1 of the 16 x 8 atlas.
-        EXPECT_FLOAT_EQ(rect.corners[c].u, cornerCoordinate(in.xPixel, in.xCoordinate) * 0.0625f + 3 * 0.0625f);
+        EXPECT_FLOAT_EQ(rect.corners[c].u,
+                        cornerCoordinate(in.xPixel, in.xCoordinate) * 0.0625f + 3 * 0.0625f);
         EXPECT_FLOAT_EQ(rect.corners[c].v, cornerCoordinate(in.yPixel, in.yCoordinate) * 0.125f + 0.125f);
     }
     for (int32_t i = 0; i < level->textureRects.count(); ++i)
@@ -161,10 +165,13 @@ TEST_P(Derived, BoundsOfRoomsAndMeshes) {
         float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
         for (const levelgen::RoomVertex &v : room.vertices) {
             float p[3] = {(float)v.x, (float)v.y, (float)v.z};
-            for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+            for (int k = 0; k < 3; ++k)
+                lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
         }
-        Vec4 min = level->generation == 5 ? level->roomsTRC[(int32_t)r].boundsMin : level->rooms[(int32_t)r].boundsMin;
-        Vec4 max = level->generation == 5 ? level->roomsTRC[(int32_t)r].boundsMax : level->rooms[(int32_t)r].boundsMax;
+        Vec4 min = level->generation == 5 ? level->roomsTRC[(int32_t)r].boundsMin
+                                          : level->rooms[(int32_t)r].boundsMin;
+        Vec4 max = level->generation == 5 ? level->roomsTRC[(int32_t)r].boundsMax
+                                          : level->rooms[(int32_t)r].boundsMax;
         EXPECT_FLOAT_EQ(min.x, lo[0] + (float)room.x);
         EXPECT_FLOAT_EQ(max.x, hi[0] + (float)room.x);
         EXPECT_FLOAT_EQ(min.y, lo[1]);
@@ -174,22 +181,24 @@ TEST_P(Derived, BoundsOfRoomsAndMeshes) {
     }
     const levelgen::Mesh &mesh = d.meshes[0];
     float lo = 1e6f, hi = -1e6f;
-    for (const levelgen::Vec3s &v : mesh.vertices) lo = std::min(lo, (float)v.y), hi = std::max(hi, (float)v.y);
+    for (const levelgen::Vec3s &v : mesh.vertices)
+        lo = std::min(lo, (float)v.y), hi = std::max(hi, (float)v.y);
     EXPECT_FLOAT_EQ(level->meshes[0].boundsMin.y, lo);
     EXPECT_FLOAT_EQ(level->meshes[0].boundsMax.y, hi);
 }
 
 // Every layout but version 32, whose frame size is forced to 40 words (own test below).
-INSTANTIATE_TEST_SUITE_P(Layouts, Derived,
-                         ::testing::Values(Format::PHD38, Format::TR2, Format::TR3_38, Format::TR4, Format::TRC),
-                         [](const ::testing::TestParamInfo<Format> &info) { return levelgen::formatName(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, Derived, ::testing::Values(Format::PHD38, Format::TR2, Format::TR3_38, Format::TR4, Format::TRC),
+    [](const ::testing::TestParamInfo<Format> &info) { return levelgen::formatName(info.param); });
 
 TEST(Derived, VersionThirtyTwoCountsKeyframesOfFortyWords) {
     auto level = newLevel();
     levelgen::LevelDesc d = derivedFixture();
     ASSERT_TRUE(loadFormat(*level, d, Format::PHD).loaded);
     ASSERT_EQ(level->animations.count(), 3);
-    for (const Animation &a : level->animations) EXPECT_EQ(a.frameSize, 40);
+    for (const Animation &a : level->animations)
+        EXPECT_EQ(a.frameSize, 40);
     const Animation &first = level->animations[0];
     uint32_t gap = level->animations[1].frameOffset / 2 - first.frameOffset / 2;
     EXPECT_EQ(first.frameEnd, first.frameStart + gap / 40);
@@ -209,9 +218,10 @@ TEST(Derived, FourthAndFifthGenerationPagesSwapRedAndBlue) {
         EXPECT_EQ(px[2], 10);
         EXPECT_EQ(px[3], 40);
         for (size_t p = 0; p < d.pages.size(); ++p)
-            EXPECT_EQ(std::memcmp(level->texturePages[(int32_t)p].pixels.data(), d.pages[p].rgba.data(), 262144), 0)
+            EXPECT_EQ(
+                std::memcmp(level->texturePages[(int32_t)p].pixels.data(), d.pages[p].rgba.data(), 262144), 0)
                 << "page " << p;
     }
 }
 
-}  // namespace
+} // namespace

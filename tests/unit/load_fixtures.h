@@ -52,19 +52,21 @@ inline LoadOutcome loadNamed(Level &level, const std::string &name, const std::v
 
 inline LoadOutcome loadFormat(Level &level, const levelgen::LevelDesc &desc, levelgen::Format format,
                               const levelgen::Breakage &breakage = {}, const std::string &stem = "level") {
-    return loadNamed(level, stem + levelgen::extensionFor(format), levelgen::writeLevel(desc, format, breakage));
+    return loadNamed(level, stem + levelgen::extensionFor(format),
+                     levelgen::writeLevel(desc, format, breakage));
 }
 
 // True when every table of the level is empty and it is not marked ready.
 inline bool levelIsEmpty(const Level &level) {
     return level.levelReady.load() == 0 && level.rooms.count() == 0 && level.roomsTRC.count() == 0 &&
            level.items.count() == 0 && level.meshes.count() == 0 && level.meshData.count() == 0 &&
-           level.meshPointers.count() == 0 && level.textureRects.count() == 0 && level.texturePages.count() == 0 &&
-           level.movables.count() == 0 && level.animations.count() == 0 && level.frames.count() == 0 &&
-           level.floorData.count() == 0 && level.keyframeOffsets.count() == 0 && level.spriteTextures.count() == 0 &&
-           level.meshLinks.count() == 0 && level.texturePages8.count() == 0 && level.texturePages16.count() == 0;
+           level.meshPointers.count() == 0 && level.textureRects.count() == 0 &&
+           level.texturePages.count() == 0 && level.movables.count() == 0 && level.animations.count() == 0 &&
+           level.frames.count() == 0 && level.floorData.count() == 0 && level.keyframeOffsets.count() == 0 &&
+           level.spriteTextures.count() == 0 && level.meshLinks.count() == 0 &&
+           level.texturePages8.count() == 0 && level.texturePages16.count() == 0;
 }
 
 inline int32_t roomCount(const Level &level) { return level.rooms.count() + level.roomsTRC.count(); }
 
-}  // namespace loadtest
+} // namespace loadtest

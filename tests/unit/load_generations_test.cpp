@@ -60,11 +60,14 @@ TEST_P(EveryFormat, DemoLevelLoadsWithEveryTable) {
         EXPECT_LE(room.boundsMin.x, room.boundsMax.x);
         EXPECT_GE(room.boundsMin.x, (float)room.x);
     }
-    for (const RoomTRC &room : level->roomsTRC) EXPECT_LE(room.boundsMin.x, room.boundsMax.x);
+    for (const RoomTRC &room : level->roomsTRC)
+        EXPECT_LE(room.boundsMin.x, room.boundsMax.x);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EveryFormat, ::testing::ValuesIn(levelgen::allFormats()),
-                         [](const ::testing::TestParamInfo<Format> &info) { return levelgen::formatName(info.param); });
+                         [](const ::testing::TestParamInfo<Format> &info) {
+                             return levelgen::formatName(info.param);
+                         });
 
 // Tables that must come out the same from two layouts of one description.
 void expectSameTables(const Level &a, const Level &b) {
@@ -87,13 +90,16 @@ void expectSameTables(const Level &a, const Level &b) {
     EXPECT_EQ(a.items.count(), b.items.count());
     EXPECT_EQ(a.meshes.count(), b.meshes.count());
     EXPECT_EQ(a.keyframeOffsets.count(), b.keyframeOffsets.count());
-    for (int32_t i = 0; i < a.keyframeOffsets.count(); ++i) EXPECT_EQ(a.keyframeOffsets[i], b.keyframeOffsets[i]);
+    for (int32_t i = 0; i < a.keyframeOffsets.count(); ++i)
+        EXPECT_EQ(a.keyframeOffsets[i], b.keyframeOffsets[i]);
     ASSERT_EQ(a.textureRects.count(), b.textureRects.count());
     for (int32_t i = 0; i < a.textureRects.count(); ++i)
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(a.textureRects[i].corners[c].u, b.textureRects[i].corners[c].u);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(a.textureRects[i].corners[c].u, b.textureRects[i].corners[c].u);
     ASSERT_EQ(a.texturePages.count(), b.texturePages.count());
     for (int32_t p = 0; p < a.texturePages.count(); ++p)
-        EXPECT_EQ(std::memcmp(a.texturePages[p].pixels.data(), b.texturePages[p].pixels.data(), 262144), 0) << p;
+        EXPECT_EQ(std::memcmp(a.texturePages[p].pixels.data(), b.texturePages[p].pixels.data(), 262144), 0)
+            << p;
     EXPECT_EQ(std::memcmp(a.palette, b.palette, sizeof a.palette), 0);
 }
 
@@ -131,7 +137,9 @@ TEST(FirstGeneration, FirstWordThirtyEightIsAlsoThePageCount) {
     EXPECT_EQ(level->texturePageCount, 38);
     // The level's own pages come first, the rest are padding.
     for (int32_t p = 0; p < standard->texturePageCount; ++p)
-        EXPECT_EQ(std::memcmp(level->texturePages[p].pixels.data(), standard->texturePages[p].pixels.data(), 262144), 0);
+        EXPECT_EQ(std::memcmp(level->texturePages[p].pixels.data(), standard->texturePages[p].pixels.data(),
+                              262144),
+                  0);
     // Frame sizes are kept: only version 32 forces 40 words.
     auto tiny = newLevel();
     ASSERT_TRUE(loadFormat(*tiny, levelgen::tinyLevel(), Format::PHD38).loaded);
@@ -141,8 +149,8 @@ TEST(FirstGeneration, FirstWordThirtyEightIsAlsoThePageCount) {
 // Palette index 0 is transparent, every other index opaque.
 TEST(FirstGeneration, PaletteIndexZeroGivesATransparentTexel) {
     levelgen::LevelDesc d = levelgen::tinyLevel();
-    d.pages[0].rgba[3] = 0;      // texel 0 transparent
-    d.pages[0].rgba[4 + 3] = 255;  // texel 1 opaque
+    d.pages[0].rgba[3] = 0;       // texel 0 transparent
+    d.pages[0].rgba[4 + 3] = 255; // texel 1 opaque
     auto level = newLevel();
     ASSERT_TRUE(loadFormat(*level, d, Format::PHD).loaded);
     const uint8_t *px = level->texturePages[0].pixels.data();
@@ -201,7 +209,8 @@ levelgen::RoomVertex vertex(int16_t x, int16_t y, int16_t z) {
 // A layer of `n` vertices: enough of them make a room larger than 65535 bytes.
 levelgen::RoomLayer bigLayer(int n) {
     levelgen::RoomLayer layer;
-    for (int i = 0; i < n; ++i) layer.vertices.push_back(vertex((int16_t)(i % 1000), (int16_t)-i, 7));
+    for (int i = 0; i < n; ++i)
+        layer.vertices.push_back(vertex((int16_t)(i % 1000), (int16_t)-i, 7));
     levelgen::Face f;
     f.v[0] = 0, f.v[1] = 1, f.v[2] = 2;
     layer.triangles.push_back(f);
@@ -215,7 +224,7 @@ size_t roomBytes(const levelgen::Layout &layout, const std::string &room, const 
 TEST(FifthGeneration, ARoomOverSixtyFourKilobytesIsMeasuredByTheNextMarker) {
     levelgen::LevelDesc d = levelgen::tinyLevel();
     d.rooms.push_back(d.rooms[0]);
-    d.rooms[0].extraLayers.push_back(bigLayer(3000));  // 84000 bytes of vertices
+    d.rooms[0].extraLayers.push_back(bigLayer(3000)); // 84000 bytes of vertices
     levelgen::Layout layout;
     std::vector<uint8_t> bytes = levelgen::writeLevel(d, Format::TRC, {}, &layout);
     size_t size0 = roomBytes(layout, "room0", "room1");
@@ -312,8 +321,9 @@ TEST(FifthGeneration, TrianglePaddingAndEffectWords) {
         // Other generations read no effect words on room faces.
         auto fourth = newLevel();
         ASSERT_TRUE(loadFormat(*fourth, d, Format::TR4).loaded);
-        for (const Face &f : fourth->rooms[0].geometry.faces) EXPECT_EQ(f.effects, 0);
+        for (const Face &f : fourth->rooms[0].geometry.faces)
+            EXPECT_EQ(f.effects, 0);
     }
 }
 
-}  // namespace
+} // namespace

@@ -9,21 +9,24 @@ using levelgen::Format;
 
 namespace {
 
-const char *const kTables[] = {"pages",        "rooms",          "floordata",       "meshdata",     "meshpointers",
-                               "animations",   "statechanges",   "dispatches",      "commands",     "meshtrees",
-                               "frames",       "movables",       "staticmeshes",    "objecttextures", "spritetextures",
-                               "spritesequences", "animatedtextures", "items",      "vertices",     "rectangles",
-                               "triangles",    "sectors",        "portals",         "lights",       "statics",
-                               "layers"};
+const char *const kTables[] = {
+    "pages",        "rooms",          "floordata",      "meshdata",        "meshpointers",     "animations",
+    "statechanges", "dispatches",     "commands",       "meshtrees",       "frames",           "movables",
+    "staticmeshes", "objecttextures", "spritetextures", "spritesequences", "animatedtextures", "items",
+    "vertices",     "rectangles",     "triangles",      "sectors",         "portals",          "lights",
+    "statics",      "layers"};
 
 void expectLinksInRange(const Level &level) {
     for (const Item &item : level.items) {
         EXPECT_TRUE(item.movableIndex == -1 || level.movables.inRange(item.movableIndex));
-        EXPECT_TRUE(item.spriteSequenceIndex == -1 || level.spriteSequences.inRange(item.spriteSequenceIndex));
+        EXPECT_TRUE(item.spriteSequenceIndex == -1 ||
+                    level.spriteSequences.inRange(item.spriteSequenceIndex));
     }
-    for (const Movable &m : level.movables) EXPECT_TRUE(m.itemIndex == 0xFFFFFFFFu || level.items.inRange(m.itemIndex));
+    for (const Movable &m : level.movables)
+        EXPECT_TRUE(m.itemIndex == 0xFFFFFFFFu || level.items.inRange(m.itemIndex));
     for (const Animation &a : level.animations)
-        EXPECT_LE((int64_t)a.firstKeyframeSlot + (uint16_t)(a.frameEnd - a.frameStart), level.keyframeOffsets.count());
+        EXPECT_LE((int64_t)a.firstKeyframeSlot + (uint16_t)(a.frameEnd - a.frameStart),
+                  level.keyframeOffsets.count());
 }
 
 class HugeCounts : public ::testing::TestWithParam<Format> {};
@@ -47,7 +50,8 @@ TEST_P(HugeCounts, EveryTableTakesOnlyWhatIsThere) {
         EXPECT_LE(level->texturePages.count(), limit / 1024 + 1);
         EXPECT_LE(level->keyframeOffsets.count(), 2 * level->frames.count() + 65536);
         EXPECT_LE(level->animatedTextureCount, 4096);
-        for (const Room &room : level->rooms) EXPECT_LE(room.geometry.vertices.count(), limit);
+        for (const Room &room : level->rooms)
+            EXPECT_LE(room.geometry.vertices.count(), limit);
         for (const RoomTRC &room : level->roomsTRC) {
             EXPECT_LE((int64_t)room.lights.count() * 8, limit);
             EXPECT_LE(room.layers.count(), limit);
@@ -71,6 +75,8 @@ TEST_P(HugeCounts, IndicesPastTheirTablesAreNotFollowed) {
 INSTANTIATE_TEST_SUITE_P(Layouts, HugeCounts,
                          ::testing::Values(Format::PHD, Format::TUB, Format::TR2, Format::TR3_34, Format::TR4,
                                            Format::TRC),
-                         [](const ::testing::TestParamInfo<Format> &info) { return levelgen::formatName(info.param); });
+                         [](const ::testing::TestParamInfo<Format> &info) {
+                             return levelgen::formatName(info.param);
+                         });
 
-}  // namespace
+} // namespace

@@ -129,14 +129,17 @@ TEST_P(MemoryBound, LoadStaysWithinTheFilesBound) {
 #else
     const MemoryCase &c = GetParam();
     std::vector<uint8_t> bytes = levelgen::writeHostile(c.kind, c.scale);
-    std::string path = writeTemp(std::string(c.name) + levelgen::extensionFor(levelgen::hostileFormat(c.kind)), bytes);
+    std::string path =
+        writeTemp(std::string(c.name) + levelgen::extensionFor(levelgen::hostileFormat(c.kind)), bytes);
     int64_t bound = loadMemoryLimit((int64_t)bytes.size());
     EXPECT_EQ(loadInChild(path, bound, bound), c.ending) << bytes.size() << " bytes, bound " << bound;
 #endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, MemoryBound, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<MemoryCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MemoryCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // Not a test of its own: the body of loadInChild's child, which names it.
 TEST(MemoryBound, DISABLED_ChildLoad) {
@@ -162,22 +165,22 @@ TEST(MemoryBound, RunningOutOfMemoryRefusesTheLevel) {
 }
 
 TEST(MemoryBudget, ChargesReturnsAndRefuses) {
-    EXPECT_TRUE(chargeMemory(INT64_MAX / 2));  // no budget: tests of single readers
+    EXPECT_TRUE(chargeMemory(INT64_MAX / 2)); // no budget: tests of single readers
     MemoryBudgetScope budget(1000);
     EXPECT_TRUE(chargeMemory(600));
     EXPECT_FALSE(chargeMemory(600));
     EXPECT_TRUE(memoryBudgetExceeded());
     returnMemory(600);
-    returnMemory(600);  // never more than was taken
+    returnMemory(600); // never more than was taken
     EXPECT_EQ(memoryBudgetLeft(), 1000);
     DynArray<int32_t> table(0, 64, 1);
     EXPECT_TRUE(sizeExactly(table, 10));
     EXPECT_EQ(table.capacity(), 11);
     EXPECT_EQ(memoryBudgetLeft(), 1000 - 11 * 4 - kBlockOverhead);
     EXPECT_FALSE(sizeExactly(table, 1000));
-    EXPECT_EQ(table.count(), 10);  // unchanged
+    EXPECT_EQ(table.count(), 10); // unchanged
     releaseTable(table);
     EXPECT_EQ(memoryBudgetLeft(), 1000);
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,6 @@
 // Files the format check or the fourth-generation loader refuse, each with its message: the
-// check's refusals keep a level loaded before, the loader's leave an empty one. And the page count rules of chunks A and B.
+// check's refusals keep a level loaded before, the loader's leave an empty one. And the page count rules of
+// chunks A and B.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -16,11 +17,11 @@ namespace {
 struct RefusalCase {
     const char *name;
     Format format;
-    char badChunk;          // 0 or the chunk whose bytes do not inflate
-    const char *extension;  // null: the format's own
-    const char *message;    // shown to the user (the last progress text for silent refusals)
-    const char *reason;     // the outcome's message
-    bool recognised;        // the format check accepted the version word
+    char badChunk;         // 0 or the chunk whose bytes do not inflate
+    const char *extension; // null: the format's own
+    const char *message;   // shown to the user (the last progress text for silent refusals)
+    const char *reason;    // the outcome's message
+    bool recognised;       // the format check accepted the version word
 };
 
 const RefusalCase kRefusals[] = {
@@ -43,8 +44,10 @@ TEST_P(Refusal, LeavesAnEmptyLevelAndItsMessage) {
     ASSERT_TRUE(loadFormat(*level, levelgen::tinyLevel(), Format::TR2).loaded);
     levelgen::Breakage breakage;
     breakage.badChunk = c.badChunk;
-    std::string name = std::string("refused_") + c.name + (c.extension ? c.extension : levelgen::extensionFor(c.format));
-    LoadOutcome outcome = loadNamed(*level, name, levelgen::writeLevel(levelgen::demoLevel(), c.format, breakage));
+    std::string name =
+        std::string("refused_") + c.name + (c.extension ? c.extension : levelgen::extensionFor(c.format));
+    LoadOutcome outcome =
+        loadNamed(*level, name, levelgen::writeLevel(levelgen::demoLevel(), c.format, breakage));
     EXPECT_FALSE(outcome.loaded);
     EXPECT_EQ(outcome.recognised, c.recognised);
     EXPECT_STREQ(outcome.message, c.reason);
@@ -63,7 +66,9 @@ TEST_P(Refusal, LeavesAnEmptyLevelAndItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Refusal, ::testing::ValuesIn(kRefusals),
-                         [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RefusalCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Refusal, UnknownVersionAndUnreadablePaths) {
     auto level = newLevel();
@@ -71,13 +76,13 @@ TEST(Refusal, UnknownVersionAndUnreadablePaths) {
     std::string tr4 = writeTemp("good.tr4", levelgen::writeLevel(levelgen::tinyLevel(), Format::TR4));
     struct {
         std::string path;
-        const char *starts;  // the message begins with this
+        const char *starts; // the message begins with this
     } cases[] = {
         {writeTemp("junk.tr4", junk), kUnknownFileType},
         {writeTemp("empty.phd", {}), kUnknownFileType},
         {tempDir() + "/no_such_file.tr4", "Cannot open "},
-        {tempDir(), "Cannot open "},              // a folder
-        {"archive.zip|" + tr4, "Cannot open "},  // no such archive
+        {tempDir(), "Cannot open "},            // a folder
+        {"archive.zip|" + tr4, "Cannot open "}, // no such archive
     };
     for (const auto &c : cases) {
         // The check judges the file before anything is emptied: a refusal keeps the level.
@@ -130,7 +135,8 @@ std::vector<uint8_t> zlibChunk(uint32_t size) {
 // A .TR4 file of `pagesInA` pages whose chunk B is replaced by one of `pagesInB` pages.
 std::vector<uint8_t> withChunkB(int pagesInA, int pagesInB) {
     levelgen::LevelDesc d = levelgen::tinyLevel();
-    while ((int)d.pages.size() < pagesInA) d.pages.push_back(d.pages[0]);
+    while ((int)d.pages.size() < pagesInA)
+        d.pages.push_back(d.pages[0]);
     levelgen::Layout layout;
     std::vector<uint8_t> bytes = levelgen::writeLevel(d, Format::TR4, {}, &layout);
     std::vector<uint8_t> out(bytes.begin(), bytes.begin() + (long)layout.at("chunkB"));
@@ -190,7 +196,7 @@ TEST(InflateChunk, Results) {
     EXPECT_EQ(out.count(), 300000);
     EXPECT_EQ(out[299999], 0x55);
     EXPECT_NE(inflateChunk(data, packed / 2, 300000, out), 0);
-    EXPECT_NE(inflateChunk(data, packed, 1000, out), 0);  // too little room
+    EXPECT_NE(inflateChunk(data, packed, 1000, out), 0); // too little room
     const uint8_t junk[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     EXPECT_NE(inflateChunk(junk, sizeof junk, 300000, out), 0);
     EXPECT_EQ(inflateChunk(data, packed, 0xFFFFFFF0u, out), 0);
@@ -205,4 +211,4 @@ TEST(InflateChunk, Results) {
     EXPECT_NE(inflateChunk(data, packed / 2, 300000, window, false), 0);
 }
 
-}  // namespace
+} // namespace

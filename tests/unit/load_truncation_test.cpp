@@ -80,7 +80,9 @@ TEST_P(EveryPrefix, ThroughThePages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EveryPrefix, ::testing::ValuesIn(kLayouts),
-                         [](const ::testing::TestParamInfo<Format> &info) { return levelgen::formatName(info.param); });
+                         [](const ::testing::TestParamInfo<Format> &info) {
+                             return levelgen::formatName(info.param);
+                         });
 
 // The level data of a .TR4 file sits inside chunk D: every prefix of the inflated data, packed
 // again, must load as cleanly as a short file of the other generations.
@@ -111,4 +113,4 @@ TEST(EveryPrefix, FourthGenerationLevelData) {
     }
 }
 
-}  // namespace
+} // namespace

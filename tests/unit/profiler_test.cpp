@@ -1,8 +1,8 @@
 // Profiler sections and scopes, the history ring, the overlay's scale and rows, the marker hit
 // test and the frame-time rule.
-#include "engine/profiler.h"
 #include "app/profiler_overlay.h"
 #include "engine/engine.h"
+#include "engine/profiler.h"
 
 #include <gtest/gtest.h>
 

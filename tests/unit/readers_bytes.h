@@ -31,9 +31,7 @@ struct Bytes {
         data.insert(data.end(), n, 0);
         return *this;
     }
-    Bytes &text(const char *t) {
-        return raw(t, std::strlen(t));
-    }
+    Bytes &text(const char *t) { return raw(t, std::strlen(t)); }
     Bytes &append(const Bytes &other) {
         data.insert(data.end(), other.data.begin(), other.data.end());
         return *this;

@@ -136,7 +136,8 @@ TEST(RenderSnapshot, WaitsForTheLoadThenSavesTheNthFrame) {
     SnapshotObservation moving = ready, still = ready;
     still.atRest = true;
     EXPECT_EQ(advanceSnapshot(settling, ready), SnapshotStep::Render);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(advanceSnapshot(settling, moving), SnapshotStep::Render);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(advanceSnapshot(settling, moving), SnapshotStep::Render);
     EXPECT_EQ(advanceSnapshot(settling, still), SnapshotStep::Save);
     SnapshotRequest early;
     EXPECT_EQ(advanceSnapshot(early, still), SnapshotStep::Render);
@@ -147,7 +148,8 @@ TEST(RenderSnapshot, WaitsForTheLoadThenSavesTheNthFrame) {
     advanceSnapshot(restless, ready);
     SnapshotStep step = SnapshotStep::Render;
     int frames = 0;
-    while (step == SnapshotStep::Render && frames < 2 * kSnapshotRestLimit) step = advanceSnapshot(restless, moving), ++frames;
+    while (step == SnapshotStep::Render && frames < 2 * kSnapshotRestLimit)
+        step = advanceSnapshot(restless, moving), ++frames;
     EXPECT_EQ(step, SnapshotStep::Save);
     EXPECT_EQ(frames, kSnapshotRestLimit);
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-Animation anim(uint16_t start, uint16_t end, uint16_t next, uint16_t nextFrame, uint8_t rate = 0, uint16_t state = 0,
-               int32_t speed = 0, float acceleration = 0) {
+Animation anim(uint16_t start, uint16_t end, uint16_t next, uint16_t nextFrame, uint8_t rate = 0,
+               uint16_t state = 0, int32_t speed = 0, float acceleration = 0) {
     Animation a;
     a.frameStart = start, a.frameEnd = end, a.nextAnimation = next, a.nextFrame = nextFrame;
     a.frameRate = rate, a.stateId = state, a.speed = speed, a.acceleration = acceleration;
@@ -111,7 +111,8 @@ TEST(SimAnimation, BadItemsAndAnimationsAreLeftAlone) {
 
 // Animation 0 (state 0, frames 0..29) may change to state 2 through `dispatches`.
 std::unique_ptr<Level> dispatchLevel(std::vector<AnimDispatch> dispatches, int frame) {
-    auto level = levelWith({anim(0, 30, 0, 0, 0, 0), anim(40, 50, 1, 40, 0, 2, 9, 0.5f), anim(60, 70, 2, 60, 0, 2)});
+    auto level =
+        levelWith({anim(0, 30, 0, 0, 0, 0), anim(40, 50, 1, 40, 0, 2, 9, 0.5f), anim(60, 70, 2, 60, 0, 2)});
     level->animations[0].stateChangeCount = 1;
     level->animations[0].stateChangeIndex = 0;
     level->stateChanges.append(StateChange{2, (uint16_t)dispatches.size(), 0});
@@ -209,16 +210,23 @@ TEST(SimAnimation, CommandWalk) {
         float velocityY;
     };
     const Case cases[] = {
-        {"jump and sound", {2, -30, 0, 5, 1, 2}, 2, {"0 op 2 subop 0 GrabPos-yz", "1 op 5 subop 0 Playsound"}, -20.0f},
+        {"jump and sound",
+         {2, -30, 0, 5, 1, 2},
+         2,
+         {"0 op 2 subop 0 GrabPos-yz", "1 op 5 subop 0 Playsound"},
+         -20.0f},
         {"every operand count",
          {0, 1, 1, 1, 1, 2, 3, 3, 3, 4, 6, 0, 77, 7, 14, 23, 24, 8, 1, 2, 3, 25, 1, 2, 3},
          11,
-         {"0 op 0 subop 0 Playsound", "1 op 1 subop 0 GrabPos-xyz", "2 op 3 subop 0 ???", "3 op 3 subop 0 ???",
-          "4 op 4 subop 0 ???", "5 op 6 subop 77 Misc", "6 op 7 subop 0 ???", "7 op 14 subop 0 ???",
-          "8 op 23 subop 0 ???", "9 op 24 subop 0 ???", "10 op 8 subop 0 ???"},
+         {"0 op 0 subop 0 Playsound", "1 op 1 subop 0 GrabPos-xyz", "2 op 3 subop 0 ???",
+          "3 op 3 subop 0 ???", "4 op 4 subop 0 ???", "5 op 6 subop 77 Misc", "6 op 7 subop 0 ???",
+          "7 op 14 subop 0 ???", "8 op 23 subop 0 ???", "9 op 24 subop 0 ???", "10 op 8 subop 0 ???"},
          0.0f},
         {"opcodes are unsigned", {-1, 1, 2, 3}, 1, {"0 op 65535 subop 0 ???"}, 0.0f},
-        {"a command cut off by the table's end is not applied", {5, 1, 1, 2, -30}, 3, {"0 op 5 subop 0 Playsound"},
+        {"a command cut off by the table's end is not applied",
+         {5, 1, 1, 2, -30},
+         3,
+         {"0 op 5 subop 0 Playsound"},
          0.0f},
         {"the count stops the walk", {3, 3, 3}, 2, {"0 op 3 subop 0 ???", "1 op 3 subop 0 ???"}, 0.0f},
         {"no commands empties the log", {}, 0, {}, 0.0f},

@@ -33,7 +33,8 @@ struct Fixture {
         level->items.append(c);
     }
     int addRoom(int x, int z, int numX, int numZ, float bottom = 1024) {
-        const Vec4 lo = make((float)x, -2048, (float)z), hi = make((float)(x + 1024 * numX), bottom, (float)(z + 1024 * numZ));
+        const Vec4 lo = make((float)x, -2048, (float)z),
+                   hi = make((float)(x + 1024 * numX), bottom, (float)(z + 1024 * numZ));
         if (level->generation == 5) {
             RoomTRC &r = level->roomsTRC.append(RoomTRC{});
             r.roomX = (float)x, r.roomZ = (float)z, r.numX = (uint16_t)numX, r.numZ = (uint16_t)numZ;
@@ -51,7 +52,8 @@ struct Fixture {
         return level->rooms.count() - 1;
     }
     Sector &at(int room, int sx, int sz) {
-        if (level->generation == 5) return level->roomsTRC[room].sectors[sx * level->roomsTRC[room].numZ + sz];
+        if (level->generation == 5)
+            return level->roomsTRC[room].sectors[sx * level->roomsTRC[room].numZ + sz];
         return level->rooms[room].sectors[sx * level->rooms[room].numZ + sz];
     }
     uint16_t floorData(std::vector<uint16_t> words) {
@@ -96,7 +98,8 @@ TEST(SimCollision, SurfaceOffsets) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         uint8_t colour[4] = {};
-        EXPECT_FLOAT_EQ(surfaceOffset(c.split, c.slopeX, c.slopeZ, c.corners.data(), c.lx, c.lz, colour), c.offset);
+        EXPECT_FLOAT_EQ(surfaceOffset(c.split, c.slopeX, c.slopeZ, c.corners.data(), c.lx, c.lz, colour),
+                        c.offset);
         EXPECT_EQ(std::vector<uint8_t>(colour, colour + 4), c.colour);
     }
 }
@@ -191,10 +194,10 @@ TEST(SimCollision, HeightsThroughFloorData) {
     f.addRoom(0, 0, 2, 2);
     f.addRoom(0, 0, 2, 2);
     f.at(1, 1, 1).floor = 2;
-    f.at(0, 0, 0).floorDataIndex = f.floorData({0x8002, 0x0002});                // floor slope x 2
+    f.at(0, 0, 0).floorDataIndex = f.floorData({0x8002, 0x0002});                 // floor slope x 2
     f.at(0, 0, 1).floorDataIndex = f.floorData({0x0003, 0x00FE, 0x8009, 0x1000}); // ceiling slope, corners
-    f.at(0, 1, 1).floorDataIndex = f.floorData({0x8001, 1});                     // portal into room 1
-    f.at(0, 1, 0).floorDataIndex = f.floorData({0x8001, 900});                   // portal into no room
+    f.at(0, 1, 1).floorDataIndex = f.floorData({0x8001, 1});                      // portal into room 1
+    f.at(0, 1, 0).floorDataIndex = f.floorData({0x8001, 900});                    // portal into no room
     EXPECT_FLOAT_EQ(floorHeightAt(*f.level, 0, make(0, 0, 0)), 1024 + 512);
     EXPECT_FLOAT_EQ(floorHeightAt(*f.level, 0, make(1023, 0, 0)), 1024);
     EXPECT_FLOAT_EQ(floorHeightAt(*f.level, 0, make(1024 + 100, 0, 1024 + 100)), 512);
@@ -223,12 +226,9 @@ TEST(SimCollision, StepRule) {
         bool allowed;
     };
     const Case cases[] = {
-        {"768 up is refused", 1, -8, 1023, false},
-        {"exactly 512 up is allowed", 2, -8, 1024, true},
-        {"513 up is refused", 2, -8, 1025, false},
-        {"any step down", 60, -8, 0, true},
-        {"a wall-marked floor", -127, -8, 1023, false},
-        {"a wall-marked ceiling", 4, -127, 1023, false},
+        {"768 up is refused", 1, -8, 1023, false},      {"exactly 512 up is allowed", 2, -8, 1024, true},
+        {"513 up is refused", 2, -8, 1025, false},      {"any step down", 60, -8, 0, true},
+        {"a wall-marked floor", -127, -8, 1023, false}, {"a wall-marked ceiling", 4, -127, 1023, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,7 +292,8 @@ TEST(SimCollision, WallSlide) {
     };
     const Case cases[] = {
         {"straight into the wall: stops at local x 895", make(40, 0, 0), 1024 + 895, 1500},
-        {"diagonally: the slide keeps the z part", make(30, 0, 30), 2047 - 128 * std::sqrt(0.5f), 1500 + 20 * 30},
+        {"diagonally: the slide keeps the z part", make(30, 0, 30), 2047 - 128 * std::sqrt(0.5f),
+         1500 + 20 * 30},
         {"a step 768 up acts like a wall", make(40, 0, 0), 1024 + 895, 1500},
     };
     for (const Case &c : cases) {
@@ -373,10 +374,8 @@ TEST(SimCollision, HostileStatesLeaveTheCharacterWhereItIs) {
         Vec4 step;
     };
     const Case cases[] = {
-        {"room -1", -1, make(40, 0, 0)},
-        {"room past the table", 300, make(40, 0, 0)},
-        {"a huge step", 0, make(3e38f, 0, 3e38f)},
-        {"an infinite step", 0, make(INFINITY, 0, 0)},
+        {"room -1", -1, make(40, 0, 0)},           {"room past the table", 300, make(40, 0, 0)},
+        {"a huge step", 0, make(3e38f, 0, 3e38f)}, {"an infinite step", 0, make(INFINITY, 0, 0)},
         {"not a number", 0, make(NAN, NAN, NAN)},
     };
     for (const Case &c : cases) {

@@ -30,7 +30,7 @@ struct Keys {
 };
 
 class WalkScenario : public ::testing::TestWithParam<levelgen::Format> {
-protected:
+  protected:
     void SetUp() override {
         level = loadtest::newLevel();
         ASSERT_TRUE(loadtest::loadFormat(*level, levelgen::demoLevel(), GetParam()).loaded);
@@ -232,8 +232,9 @@ std::string formatName(const ::testing::TestParamInfo<levelgen::Format> &info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGeneration, WalkScenario,
-                         ::testing::Values(levelgen::Format::PHD, levelgen::Format::TR2, levelgen::Format::TR3_38,
-                                           levelgen::Format::TR4, levelgen::Format::TRC),
+                         ::testing::Values(levelgen::Format::PHD, levelgen::Format::TR2,
+                                           levelgen::Format::TR3_38, levelgen::Format::TR4,
+                                           levelgen::Format::TRC),
                          formatName);
 
 TEST(WalkAnimations, EveryStateTheControlKnowsHasAnAnimation) {

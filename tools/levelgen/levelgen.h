@@ -365,7 +365,8 @@ enum class Hostile {
                    // each (76000: 21.6 MB)
 };
 const std::vector<Hostile> &allHostiles();
-std::string hostileName(Hostile h); // "zero-pages", "empty-chunk-b", "empty-rooms", "mesh-pointers", "trc-rooms"
+std::string
+hostileName(Hostile h); // "zero-pages", "empty-chunk-b", "empty-rooms", "mesh-pointers", "trc-rooms"
 bool parseHostile(const std::string &name, Hostile &out);
 Format hostileFormat(Hostile h);
 std::vector<uint8_t> writeHostile(Hostile h, uint32_t scale);

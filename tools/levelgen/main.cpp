@@ -65,7 +65,8 @@ int main(int argc, char **argv) {
     if (cmd == "hostile") {
         Hostile kind;
         long long scale;
-        if (argc != 5 || !parseHostile(argv[2], kind) || !number(argv[3], scale) || scale < 0 || scale > 0xFFFFFFFFll)
+        if (argc != 5 || !parseHostile(argv[2], kind) || !number(argv[3], scale) || scale < 0 ||
+            scale > 0xFFFFFFFFll)
             return usage();
         std::string error;
         if (!writeFile(argv[4], writeHostile(kind, uint32_t(scale)), &error)) {

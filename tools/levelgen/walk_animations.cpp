@@ -18,12 +18,28 @@ constexpr double kPi = 3.14159265358979;
 
 // Meshes of the figure: 0 hips, 1-3 left leg, 4-6 right leg, 7 torso, 8-10 right arm,
 // 11-13 left arm, 14 head.
-enum Mesh { Hips, LThigh, LShin, LFoot, RThigh, RShin, RFoot, Torso, RArm, RForearm, RHand, LArm, LForearm, LHand, Head };
+enum Mesh {
+    Hips,
+    LThigh,
+    LShin,
+    LFoot,
+    RThigh,
+    RShin,
+    RFoot,
+    Torso,
+    RArm,
+    RForearm,
+    RHand,
+    LArm,
+    LForearm,
+    LHand,
+    Head
+};
 
 // A body posture in degrees; `pose` turns it into a keyframe.
 struct Posture {
-    double hipsY = -440;           // root height (y grows downwards)
-    double lean = 0;               // torso forward
+    double hipsY = -440;                // root height (y grows downwards)
+    double lean = 0;                    // torso forward
     double leftLeg = 0, rightLeg = 0;   // thigh swing, forward positive
     double leftKnee = 0, rightKnee = 0; // shin bend
     double leftArm = 0, rightArm = 0;   // upper arm swing, forward positive
@@ -152,20 +168,20 @@ struct StateRow {
     uint16_t state;
     Cycle cycle;
     int keyframes;
-    uint8_t frameRate;  // a keyframe lasts frameRate + 1 ticks
-    double speed;       // units per frame (the control scales it per state)
-    double accel;       // added to the speed at every keyframe
-    const char *next;   // what plays after the last keyframe
-    double nextAt;      // where in `next` it starts (fraction of its length)
-    int jump;           // vertical jump impulse of the jump command (0: none)
+    uint8_t frameRate; // a keyframe lasts frameRate + 1 ticks
+    double speed;      // units per frame (the control scales it per state)
+    double accel;      // added to the speed at every keyframe
+    const char *next;  // what plays after the last keyframe
+    double nextAt;     // where in `next` it starts (fraction of its length)
+    int jump;          // vertical jump impulse of the jump command (0: none)
     std::vector<Change> changes;
 };
 
 // Goals every grounded animation answers.
 const std::vector<Change> kFromStand = {
-    {0, "walk"},        {1, "run"},         {5, "hop back"},   {16, "walk back"}, {6, "turn left"},
-    {7, "turn right"},  {21, "step right"}, {22, "step left"}, {15, "ready"},     {9, "fall"},
-    {39, "crouch"},     {80, "roll"},       {20, "fast turn"},
+    {0, "walk"},       {1, "run"},         {5, "hop back"},   {16, "walk back"}, {6, "turn left"},
+    {7, "turn right"}, {21, "step right"}, {22, "step left"}, {15, "ready"},     {9, "fall"},
+    {39, "crouch"},    {80, "roll"},       {20, "fast turn"},
 };
 
 const std::vector<StateRow> &stateTable() {
@@ -174,23 +190,89 @@ const std::vector<StateRow> &stateTable() {
         {"stand", 2, kIdle, 24, 4, 0, 0, "stand", 0, 0, kFromStand},
         {"walk", 0, kWalk, 16, 1, 20, 0, "walk", 0, 0, {{2, "stand"}, {1, "run"}, {9, "fall"}}},
         {"run", 1, kRun, 12, 0, 40, 0.75, "run", 0, 0, {{2, "stand"}, {0, "walk"}, {3, "jump"}, {9, "fall"}}},
-        {"jump", 3, kAirborne, 16, 1, 0, 0, "jump", 0.5, -60,
+        {"jump",
+         3,
+         kAirborne,
+         16,
+         1,
+         0,
+         0,
+         "jump",
+         0.5,
+         -60,
          {{2, "stand"}, {1, "run"}, {11, "reach"}, {9, "fall"}}},
         {"hop back", 5, kBackStep, 10, 1, 24, -1, "stand", 0, 0, {{16, "walk back", 0.5, 1}}},
         {"walk back", 16, kBackStep, 16, 1, 12, 0, "walk back", 0, 0, {{2, "stand"}}},
-        {"turn left", 6, kTurn, 12, 1, 0, 0, "turn left", 0, 0,
+        {"turn left",
+         6,
+         kTurn,
+         12,
+         1,
+         0,
+         0,
+         "turn left",
+         0,
+         0,
          {{2, "stand"}, {7, "turn right"}, {1, "run"}, {0, "walk"}, {20, "fast turn"}}},
-        {"turn right", 7, kTurn, 12, 1, 0, 0, "turn right", 0, 0,
+        {"turn right",
+         7,
+         kTurn,
+         12,
+         1,
+         0,
+         0,
+         "turn right",
+         0,
+         0,
          {{2, "stand"}, {6, "turn left"}, {1, "run"}, {0, "walk"}, {20, "fast turn"}}},
         {"fast turn", 20, kTurn, 8, 0, 0, 0, "fast turn", 0, 0, {{2, "stand"}}},
         {"fall", 9, kFall, 12, 1, 0, 0, "fall", 0, 0, {{2, "stand"}}},
         {"reach", 11, kReach, 8, 1, 0, 0, "reach", 0, 0, {{2, "stand"}, {9, "fall"}}},
-        {"ready", 15, kReady, 10, 1, 0, 0, "up jump", 0, 0,
+        {"ready",
+         15,
+         kReady,
+         10,
+         1,
+         0,
+         0,
+         "up jump",
+         0,
+         0,
          {{3, "jump"}, {25, "back jump"}, {26, "right jump"}, {27, "left jump"}}},
         {"up jump", 28, kAirborne, 12, 1, 0, 0, "up jump", 0.5, 0, {{2, "stand", 0.25, 1}, {9, "fall"}}},
-        {"back jump", 25, kAirborne, 12, 1, 0, 0, "back jump", 0.5, -50, {{2, "stand", 0.25, 1}, {9, "fall"}}},
-        {"right jump", 26, kAirborne, 12, 1, 0, 0, "right jump", 0.5, -50, {{2, "stand", 0.25, 1}, {9, "fall"}}},
-        {"left jump", 27, kAirborne, 12, 1, 0, 0, "left jump", 0.5, -50, {{2, "stand", 0.25, 1}, {9, "fall"}}},
+        {"back jump",
+         25,
+         kAirborne,
+         12,
+         1,
+         0,
+         0,
+         "back jump",
+         0.5,
+         -50,
+         {{2, "stand", 0.25, 1}, {9, "fall"}}},
+        {"right jump",
+         26,
+         kAirborne,
+         12,
+         1,
+         0,
+         0,
+         "right jump",
+         0.5,
+         -50,
+         {{2, "stand", 0.25, 1}, {9, "fall"}}},
+        {"left jump",
+         27,
+         kAirborne,
+         12,
+         1,
+         0,
+         0,
+         "left jump",
+         0.5,
+         -50,
+         {{2, "stand", 0.25, 1}, {9, "fall"}}},
         // A side step and a crouch play through before the figure stands again.
         {"step right", 21, kSideStep, 8, 1, 10, 0, "step right", 0, 0, {{2, "stand", 0.85, 1}}},
         {"step left", 22, kSideStep, 8, 1, 10, 0, "step left", 0, 0, {{2, "stand", 0.85, 1}}},
@@ -286,9 +368,9 @@ LevelDesc walkLevel() {
         grid.floorTex = grid.wallTex = grid.ceilingTex = t;
         grid.light = {grid.x + 2048, -1024, grid.z + 2048};
     }
-    g[0].at(1, 1).floor = -256;                            // a step of 256
-    g[0].at(1, 4).floor = -768;                            // a ledge of 768
-    g[0].at(3, 1).floor = -512, g[0].at(3, 1).slopeX = 2;  // a slope
+    g[0].at(1, 1).floor = -256;                                      // a step of 256
+    g[0].at(1, 4).floor = -768;                                      // a ledge of 768
+    g[0].at(3, 1).floor = -512, g[0].at(3, 1).slopeX = 2;            // a slope
     g[0].at(3, 4).cornerCode = 7, g[0].at(3, 4).cornerWord = 0x2000; // a triangulated floor
     door(g, 0, 5, 2, 1);
     hole(g, 0, 2, 2, 2);

@@ -706,8 +706,8 @@ void writeChunk(Out &o, const Ctx &c, char name, const std::vector<uint8_t> &raw
     c.mark(std::string("chunk") + name, o);
     if (c.brk.emptyChunk == name || (c.brk.zeroPages && name == 'B')) {
         uint32_t claimed = c.brk.zeroPages && name == 'B' ? c.brk.zeroPages * 131072u
-                           : c.brk.emptyChunkDeclared   ? c.brk.emptyChunkDeclared
-                                                        : uint32_t(raw.size());
+                           : c.brk.emptyChunkDeclared     ? c.brk.emptyChunkDeclared
+                                                          : uint32_t(raw.size());
         o.u32(claimed);
         o.u32(0);
         return;
