@@ -2,11 +2,11 @@
 // on its Items tab (the Dear ImGui frame and its drawing), and of filtering every item row for
 // one keystroke of a search. Goals: 2 ms a frame, 1 ms a filter. Without a display it re-runs
 // itself under xvfb-run.
-#include "app/explorer_rows.h"
-#include "app/explorer_table.h"
-#include "app/level_explorer.h"
 #include "app/main_window.h"
-#include "app/panel_drawing.h"
+#include "app/panels/explorer_rows.h"
+#include "app/panels/explorer_table.h"
+#include "app/panels/level_explorer.h"
+#include "app/panels/panel_drawing.h"
 #include "bench_support.h"
 #include "engine/engine.h"
 #include "engine/gl.h"

@@ -3,7 +3,7 @@
 // with the lists and banner hidden (F6). Large level, 640 x 480. Without a display it re-runs
 // itself under xvfb-run.
 #include "bench_support.h"
-#include "engine/camera.h"
+#include "engine/camera_matrices.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"

@@ -2,7 +2,7 @@
 // and the frame rate of the large level rendered into a target and blitted to the window with
 // both passes on against both off. Without a display it re-runs itself under xvfb-run.
 #include "bench_support.h"
-#include "engine/camera.h"
+#include "engine/camera_matrices.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/post_process.h"

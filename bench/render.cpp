@@ -3,7 +3,7 @@
 // and the time from the end of a load to the last page in the atlas. Without a display it
 // re-runs itself under xvfb-run.
 #include "bench_support.h"
-#include "engine/camera.h"
+#include "engine/camera_matrices.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/camera.h"
 #include "level/level.h"
 #include "level/load_driver.h"
 #include "sim/animation.h"
+#include "sim/camera.h"
 #include "sim/character_control.h"
 #include "sim/collision.h"
 #include "sim/floor_data.h"

@@ -2,10 +2,10 @@
 #include "app/frame_timing.h"
 
 #include "app/profiler_overlay.h"
+#include "base/key_codes.h"
 #include "engine/engine.h"
 #include "engine/profiler.h"
 #include "platform/platform.h"
-#include "platform/vk_codes.h"
 
 #include <chrono>
 #include <thread>

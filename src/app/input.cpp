@@ -3,19 +3,19 @@
 
 #include <cstring>
 
-#include "app/inspector_panel.h"
-#include "app/level_explorer.h"
 #include "app/main_window.h"
-#include "app/panels.h"
+#include "app/panels/inspector_panel.h"
+#include "app/panels/level_explorer.h"
+#include "app/panels/panels.h"
 #include "app/profiler_overlay.h"
 #include "app/shell_settings.h"
-#include "engine/camera.h"
+#include "base/key_codes.h"
 #include "engine/engine.h"
 #include "level/level.h"
 #include "level/level_guard.h"
 #include "platform/platform.h"
-#include "platform/vk_codes.h"
 #include "render/object_type_names.h"
+#include "sim/camera.h"
 #include "sim/character_control.h"
 #include "sim/edit_mode.h"
 
@@ -63,7 +63,7 @@ void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level) {
             level.walkMode = 1.0f;
         } else {
             level.walkMode = 0.0f;
-            placeCharacterAtCamera(level);
+            if (LevelReadGuard tables(level); tables) placeCharacterAtCamera(level, engine.camera);
         }
     }
     if (level.walkMode > 0.0001f) { // 7
@@ -187,7 +187,7 @@ void onMouseDown(MainWindow &mainWindow, int button, int buttons, int x, int y) 
     }
     if (button == 3) {
         shell.rightButtonHeld = 10;
-        pickObject(*mainWindow.level, mouseX, mouseY, shell.letterbox);
+        pickObject(*mainWindow.level, mainWindow.engine->camera, mouseX, mouseY, shell.letterbox);
         showSelectionMessage(*mainWindow.level);
     }
 }
@@ -198,7 +198,7 @@ void onMouseMove(MainWindow &mainWindow, int buttons, int x, int y) {
     if (buttons & kLeftButtonBit) dragView(mainWindow.engine->camera, x, y);
     if (buttons & kRightButtonBit) {
         shell.rightButtonHeld = 10;
-        dragObject(*mainWindow.level, mouseX, mouseY, shell.letterbox);
+        dragObject(*mainWindow.level, mainWindow.engine->camera, mouseX, mouseY, shell.letterbox);
     }
 }
 

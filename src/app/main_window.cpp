@@ -1,12 +1,12 @@
 // MainWindow: window, title bar, drag, close label, resize, full screen and event dispatch.
 #include "app/main_window.h"
 
-#include "app/file_browser.h"
 #include "app/globals.h"
 #include "app/input.h"
-#include "app/inspector_panel.h"
 #include "app/main_loop.h"
-#include "app/panels.h"
+#include "app/panels/file_browser.h"
+#include "app/panels/inspector_panel.h"
+#include "app/panels/panels.h"
 #include "app/title_bar.h"
 #include "engine/engine.h"
 #include "engine/gl.h"

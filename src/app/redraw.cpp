@@ -1,13 +1,12 @@
 // Skipping frames whose picture would not change, and the audit that proves a skip was right.
 #include "app/redraw.h"
 
+#include "app/cli/snapshot.h"
 #include "app/globals.h"
 #include "app/main_window.h"
-#include "app/panels.h"
+#include "app/panels/panels.h"
 #include "app/shell_settings.h"
-#include "app/snapshot.h"
 #include "app/title_bar.h"
-#include "engine/camera.h"
 #include "engine/gl.h"
 #include "level/level_guard.h"
 #include "render/debug_overlay.h"
@@ -15,6 +14,7 @@
 #include "render/render_level.h"
 #include "sim/animation.h"
 #include "sim/animation_readout.h"
+#include "sim/camera.h"
 
 #include <cstdio>
 

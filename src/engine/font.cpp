@@ -2,11 +2,11 @@
 // text drawn from it.
 #include "engine/font.h"
 
-#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/font_files.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
+#include "sim/camera.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -67,8 +67,6 @@ float drawTextF(Engine &engine, float x, float y, float size, const char *format
 float lineAdvance(Engine &engine, int32_t font, float size);
 // The flat-text size at which a line is `lineHeight` of the view high (debug text set in rows).
 float textSizeForLineHeight(const Engine &engine, float lineHeight);
-// The row height of the debug read-outs (animation state, floor data), in view heights.
-constexpr float kDebugTextRow = 0.025f;
 // Width (view fractions) of the widest line of `text` at `size` in `font`.
 float flatTextWidth(const FontAtlas &font, const char *text, float size);
 // `size` if text `width` wide at that size fits in `available`, else the size at which it just

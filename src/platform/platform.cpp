@@ -1,7 +1,7 @@
 // SDL2 implementation of the platform layer.
 #include "platform/platform.h"
 
-#include "platform/vk_codes.h"
+#include "base/key_codes.h"
 
 #include <SDL2/SDL.h>
 

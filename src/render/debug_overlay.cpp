@@ -3,7 +3,6 @@
 // at window resolution whatever the render resolution is.
 #include "render/debug_overlay.h"
 
-#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/font.h"
 #include "engine/gl.h"
@@ -13,6 +12,7 @@
 #include "render/meshes.h"
 #include "render/overlay_lists.h"
 #include "render/render_level.h"
+#include "sim/camera.h"
 
 #include <cmath>
 #include <cstdio>

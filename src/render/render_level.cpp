@@ -2,13 +2,14 @@
 // boxes and the hand-over to edit-mode drawing and the character update.
 #include "render/render_level.h"
 
-#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/profiler.h"
 #include "engine/render_state.h"
 #include "level/level.h"
 #include "level/level_guard.h"
+#include "render/animation_readout_text.h"
+#include "render/character_update.h"
 #include "render/edit_drawing.h"
 #include "render/mesh_batch.h"
 #include "render/meshes.h"
@@ -18,7 +19,7 @@
 #include "render/sprites.h"
 #include "render/view_culling.h"
 #include "sim/animation.h"
-#include "sim/animation_readout.h"
+#include "sim/camera.h"
 #include "sim/collision.h"
 
 #include <cstring>

@@ -4,11 +4,11 @@
 
 #include "render/view_culling.h"
 
-#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
 #include "level/level.h"
+#include "sim/camera.h"
 
 namespace {
 // The corners around P (left/right along the camera's side, top/bottom along its up) with the

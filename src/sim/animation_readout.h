@@ -8,6 +8,9 @@
 
 struct Level;
 
+// The row height of the debug read-outs (animation state, floor data), in view heights.
+constexpr float kDebugTextRow = 0.025f;
+
 // What the inspector shows for one animation: the caption above the list and the list's lines.
 struct AnimationInspectorList {
     std::string caption;
@@ -32,9 +35,6 @@ struct ReadoutText {
 // command watchdog's countdown, which runs whether the text shows or not. Lines that would run
 // off the bottom of the view are left out. The caller holds the level's tables.
 void characterAnimationReadout(Level &level, int32_t itemIndex, std::vector<ReadoutText> &texts);
-
-// Draws the read-out for the item (once per frame, before the item's tick), one line per row.
-void drawCharacterAnimationReadout(Level &level, int32_t itemIndex);
 
 // True while the read-out changes by itself from frame to frame: the text is on and the
 // watchdog counts, or the character's cycle frame runs on.

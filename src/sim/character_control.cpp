@@ -1,12 +1,166 @@
-// Character control, the part that needs the window's view camera.
+// Character control: goal states from the held keys per animation state, and the movement
+// primitives that leave the wanted end point for the collision step.
 #include "sim/character_control.h"
 
-#include "engine/engine.h"
-#include "level/level.h"
-#include "level/level_guard.h"
+#include <cmath>
 
-// Runs from the key handling, outside any frame's drawing: it holds the tables itself.
-void placeCharacterAtCamera(Level &level) {
-    LevelReadGuard tables(level);
-    if (tables && level.engine) placeCharacterAtCamera(level, level.engine->camera);
+#include "level/level.h"
+#include "sim/animation.h"
+#include "sim/camera.h"
+#include "sim/collision.h"
+
+int32_t jumpCounter = 0;
+
+namespace {
+
+// Windows virtual-key codes, the index of the key snapshot.
+constexpr int kKeyShift = 0xA0; // left Shift only
+constexpr int kKeyCtrl = 0x11;  // either Ctrl
+constexpr int kKeyAlt = 0x12;   // either Alt
+constexpr int kKeyEnd = 0x23;
+constexpr int kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27, kKeyDown = 0x28;
+constexpr int kKeyZ = 'Z';
+
+// States the control knows, by the level's state ids.
+enum State : int32_t {
+    kWalk = 0,
+    kRun = 1,
+    kStand = 2,
+    kForwardJump = 3,
+    kRunBack = 5,
+    kTurnLeft = 6,
+    kTurnRight = 7,
+    kFall = 9,
+    kReach = 11,
+    kJumpReady = 15,
+    kWalkBack = 16,
+    kFastTurn = 20,
+    kStepRight = 21,
+    kStepLeft = 22,
+    kBackJump = 25,
+    kRightJump = 26,
+    kLeftJump = 27,
+    kUpJump = 28,
+    kCrouch = 39,
+    kRoll = 80,
+};
+
+float headingRadians(const Item &c) { return c.angleDegrees * 2.0f * kPiApprox / 360.0f; }
+
+} // namespace
+
+void turnCharacter(Level &level, float degrees) { findItemByType(level, 0).angleDegrees += degrees; }
+
+void moveForward(Level &level, float d) {
+    Item &c = findItemByType(level, 0);
+    const float a = headingRadians(c);
+    // The end point lies two steps ahead, as far as the original moved in one frame; the
+    // position itself is left to the collision step, so a blocked character never sinks into
+    // a wall by the first step.
+    c.targetPosition = add(c.position, make(std::sin(a) * 2.0f * d, 0, std::cos(a) * 2.0f * d, 0));
+}
+
+void moveSideways(Level &level, float d) {
+    Item &c = findItemByType(level, 0);
+    const float a = headingRadians(c);
+    c.targetPosition = add(c.position, make(-std::cos(a) * d, 0, std::sin(a) * d, 0));
+}
+
+void controlCharacter(Level &level, const uint8_t *keys) {
+    if (level.levelReady.load() == 0) return;
+    const int32_t index = findItemIndex(level, 0);
+    if (index < 0) return;
+    Item &c = level.items[index];
+    // A character that does not animate has no state to steer.
+    if (!level.animations.inRange(c.currentAnimation)) return;
+    const int32_t s = level.animations[c.currentAnimation].stateId;
+    auto held = [keys](int key) { return keys[key] > 5; };
+    const bool up = held(kKeyUp), down = held(kKeyDown), left = held(kKeyLeft), right = held(kKeyRight);
+    const bool shift = held(kKeyShift), alt = held(kKeyAlt), ctrl = held(kKeyCtrl), end = held(kKeyEnd);
+
+    int32_t goal = -1;
+    if (!c.onGround && c.velocity.y > 50) goal = kFall;
+    if (c.onGround) goal = kStand;
+    auto turn = [&](float degrees) { turnCharacter(level, degrees); };
+    switch (s) {
+    case kWalk:
+        if (up && !shift) goal = kRun;
+        if (up && shift) goal = kWalk;
+        if (left) turn(-1.0f);
+        if (right) turn(1.0f);
+        moveForward(level, c.speed * 0.25f);
+        break;
+    case kRun:
+        if (up && !shift) goal = kRun;
+        if (up && shift) goal = kWalk;
+        if (alt && c.onGround) goal = kForwardJump;
+        if (left) turn(-2.0f);
+        if (right) turn(2.0f);
+        moveForward(level, c.speed / 3.0f);
+        break;
+    case kStand:
+        if (held(kKeyZ)) goal = kRoll;
+        if (ctrl) goal = kCrouch;
+        if (up && !shift) goal = kRun;
+        if (up && shift) goal = kWalk;
+        if (down && !shift) goal = kRunBack;
+        if (down && shift) goal = kWalkBack;
+        if (left && shift) goal = kStepLeft;
+        if (right && shift) goal = kStepRight;
+        if (left && !shift) goal = kTurnLeft;
+        if (right && !shift) goal = kTurnRight;
+        if (alt) goal = kJumpReady;
+        if (end) goal = kTurnRight;
+        break;
+    case kForwardJump:
+        if (up && !shift && c.heightAboveFloor < 650 && c.velocity.y > 0) goal = kRun;
+        if (ctrl) goal = kReach;
+        moveForward(level, 20.0f);
+        break;
+    case kRunBack:
+    case kWalkBack:
+        if (down && shift) goal = kWalkBack;
+        moveForward(level, -(c.speed * 0.5f));
+        break;
+    case kTurnLeft:
+    case kTurnRight:
+        if (left && !shift) goal = kTurnLeft;
+        if (right && !shift) goal = kTurnRight;
+        if (up && !shift) goal = kRun;
+        if (up && shift) goal = kWalk;
+        if (end) goal = kFastTurn;
+        turn(s == kTurnLeft ? -2.0f : 2.0f);
+        break;
+    case kReach: moveForward(level, 20.0f); break;
+    case kJumpReady:
+        if (up) goal = kForwardJump;
+        if (down) goal = kBackJump;
+        if (left) goal = kLeftJump;
+        if (right) goal = kRightJump;
+        jumpCounter = 0;
+        break;
+    case kFastTurn:
+        if (end) goal = kFastTurn;
+        break;
+    case kStepRight: moveSideways(level, -c.speed); break;
+    case kStepLeft: moveSideways(level, c.speed); break;
+    case kBackJump: moveForward(level, -20.0f); break;
+    case kRightJump: moveSideways(level, -33.0f); break;
+    case kLeftJump: moveSideways(level, 33.0f); break;
+    case kUpJump:
+        if (jumpCounter == 0) c.velocity.y = -75.0f;
+        ++jumpCounter;
+        break;
+    default: break;
+    }
+    if (goal >= 0 && goal != s) changeAnimationState(level, index, goal);
+}
+
+void placeCharacterAtCamera(Level &level, const Camera &camera) {
+    const int32_t index = findItemIndex(level, 0);
+    if (index < 0) return;
+    Item &c = level.items[index];
+    c.position = c.targetPosition = camera.position;
+    c.room = (int16_t)findRoomAt(level, camera.position); // noRoom becomes -1
+    c.angleDegrees = camera.yaw - 180.0f;
 }

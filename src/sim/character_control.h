@@ -20,5 +20,3 @@ void moveForward(Level &level, float d);
 void moveSideways(Level &level, float d);
 // Puts the character where the camera is, facing the way the camera looks.
 void placeCharacterAtCamera(Level &level, const Camera &camera);
-// The same with the view camera of the level's engine (nothing without one).
-void placeCharacterAtCamera(Level &level);

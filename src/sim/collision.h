@@ -1,5 +1,5 @@
 // Collision and floor heights: rooms and sectors under a point, floor and ceiling heights, the
-// step rule, and the walking character's per-frame update. Every index from the level is checked.
+// step rule, and the walking character's step. Every index from the level is checked.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +47,3 @@ Vec4 clampToRoom(const Level &level, int32_t room, Vec4 position);
 // The character's step without drawing: portal, movement with sliding, gravity, landing, the
 // clamp into its room. Returns the floor-data index of the sector under it (0 when none).
 uint32_t stepCharacter(Level &level);
-
-// The per-frame update of the render driver: follow camera, the sector debug drawing, the
-// character's step and the floor-data read-out. Draws only when the level has a live GL context.
-void updateCharacter(Level &level);

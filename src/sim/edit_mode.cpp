@@ -5,9 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/camera.h"
-#include "engine/engine.h"
 #include "level/level_guard.h"
+#include "sim/camera.h"
 #include "sim/edit_ray.h"
 
 namespace {
@@ -364,17 +363,15 @@ Vec4 pointerRay(const Camera &camera, float mx, float my, float pictureHeight) {
 }
 } // namespace
 
-void pickObject(Level &level, float mx, float my, float pictureHeight) {
+void pickObject(Level &level, const Camera &camera, float mx, float my, float pictureHeight) {
     LevelReadGuard tables(level);
-    if (!tables || level.engine == nullptr) return;
-    const Camera &camera = level.engine->camera;
+    if (!tables) return;
     pickAlongRay(level, camera.position, pointerRay(camera, mx, my, pictureHeight), mx, my);
 }
 
-void dragObject(Level &level, float mx, float my, float pictureHeight) {
+void dragObject(Level &level, const Camera &camera, float mx, float my, float pictureHeight) {
     LevelReadGuard tables(level);
-    if (!tables || level.engine == nullptr) return;
-    const Camera &camera = level.engine->camera;
+    if (!tables) return;
     dragAlongRay(level, camera.position, pointerRay(camera, mx, my, pictureHeight));
 }
 

@@ -7,15 +7,16 @@
 
 #include "base/vec4.h"
 
+struct Camera;
 struct Level;
 struct Item;
 
 // A right-button press at pointer fractions (mx, my) of the 3D area below the title bar.
 // `pictureHeight` is the part of that height the view's picture fills (the cinema bars of the
 // free camera leave 0.8), so that the ray goes through the point under the pointer.
-void pickObject(Level &level, float mx, float my, float pictureHeight = 0.8f);
+void pickObject(Level &level, const Camera &camera, float mx, float my, float pictureHeight = 0.8f);
 // A pointer move with the right button held.
-void dragObject(Level &level, float mx, float my, float pictureHeight = 0.8f);
+void dragObject(Level &level, const Camera &camera, float mx, float my, float pictureHeight = 0.8f);
 
 // The same two with the ray given (the camera's position and screenRay through the pointer);
 // mx and my still choose between the side lists and the view. The tables must be held.

@@ -34,6 +34,3 @@ using FloorDataLineSink = void (*)(void *context, float x, float y, const char *
 // The debug lines of the list at `index`, one per function and per trigger action, handed to
 // `sink` in order. Index 0 gives the single line "Null Floor index".
 void listFloorData(const Level &level, uint32_t index, FloorDataLineSink sink, void *context);
-
-// Draws the lines of listFloorData while the debug text is on (needs the level's engine).
-void describeFloorData(Level &level, uint32_t index);

@@ -3,7 +3,7 @@
 // a check mark, table borders, a slider, a scroll bar and a translucent fill.
 #include "render_fixture.h"
 
-#include "app/panel_drawing.h"
+#include "app/panels/panel_drawing.h"
 
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>

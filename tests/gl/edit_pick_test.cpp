@@ -55,7 +55,7 @@ TEST(EditPick, PickAtTheItemsPixelThenDragOntoTheFloor) {
         float mx = 0, my = 0;
         pointerAt(wx, wy, mx, my);
         loadCamera(sharedEngine(), kFront);
-        pickObject(*level, mx, my, 1.0f);
+        pickObject(*level, sharedEngine().camera, mx, my, 1.0f);
         ASSERT_EQ(level->edit.selectedItem, kIdol);
         EXPECT_TRUE(level->edit.pickActive);
         EXPECT_NEAR(level->edit.pickPoint.z, 2048 + 100, 1) << "the front face was hit";
@@ -70,7 +70,7 @@ TEST(EditPick, PickAtTheItemsPixelThenDragOntoTheFloor) {
         pointerAt(tx, ty, dragX, dragY);
         loadCamera(sharedEngine(), kFront);
         level->edit.dragDoneThisFrame = 0;
-        dragObject(*level, dragX, dragY, 1.0f); // the test's picture fills the window
+        dragObject(*level, sharedEngine().camera, dragX, dragY, 1.0f); // the test's picture fills the window
         ASSERT_TRUE(level->edit.dragHit);
         EXPECT_NEAR(level->edit.dragNormal.y, -1, 1e-3) << "the floor faces up";
         const Item &item = level->items[kIdol];

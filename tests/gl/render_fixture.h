@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/camera.h"
+#include "engine/camera_matrices.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/explorer_rows.h"
-#include "app/explorer_table.h"
+#include "app/panels/explorer_rows.h"
+#include "app/panels/explorer_table.h"
 #include "level/level.h"
 #include "sim/flip_map.h"
 #include "sim/floor_triggers.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/inspector_panel.h"
 #include "app/main_window.h"
+#include "app/panels/inspector_panel.h"
 #include "level/level.h"
 
 TEST(InspectorRange, OnViewDoubleClickSetsTheSliderBound) {

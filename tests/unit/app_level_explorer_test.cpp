@@ -6,12 +6,12 @@
 
 #include <memory>
 
-#include "app/level_explorer.h"
 #include "app/main_window.h"
+#include "app/panels/level_explorer.h"
 #include "app/shell_settings.h"
-#include "engine/camera.h"
 #include "engine/engine.h"
 #include "level/level.h"
+#include "sim/camera.h"
 
 namespace {
 

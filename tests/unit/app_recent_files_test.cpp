@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/browser_entries.h"
-#include "app/recent_files.h"
+#include "app/panels/browser_entries.h"
+#include "app/panels/recent_files.h"
 
 namespace {
 

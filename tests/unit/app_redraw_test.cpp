@@ -4,8 +4,8 @@
 #include "app/main_window.h"
 #include "app/redraw.h"
 #include "app/shell_settings.h"
-#include "engine/camera.h"
 #include "render/render_level.h"
+#include "sim/camera.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/info_command.h"
+#include "app/cli/info_command.h"
 #include "level/loaders.h"
 #include "load_fixtures.h"
 

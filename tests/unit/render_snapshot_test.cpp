@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/snapshot.h"
+#include "app/cli/snapshot.h"
 #include "capture/bmp.h"
 
 namespace {

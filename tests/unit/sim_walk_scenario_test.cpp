@@ -13,6 +13,7 @@
 #include "levelgen/levelgen.h"
 #include "levelgen/walk_animations.h"
 #include "load_fixtures.h"
+#include "render/character_update.h"
 #include "sim/animation.h"
 #include "sim/character_control.h"
 #include "sim/collision.h"

@@ -1,5 +1,5 @@
 // The explorer's row builders and the go-to goal.
-#include "app/explorer_rows.h"
+#include "app/panels/explorer_rows.h"
 
 #include <algorithm>
 #include <cmath>

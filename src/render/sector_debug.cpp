@@ -1,6 +1,6 @@
 // The sector debug view: sector outlines at their floor and ceiling heights, coloured by the
 // triangle each corner lies in, the room's bounds and the floor points under the character.
-#include "sim/sector_debug.h"
+#include "render/sector_debug.h"
 
 #include <cmath>
 

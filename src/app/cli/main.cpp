@@ -1,11 +1,11 @@
 // Program entry: parses the command line and runs the window or one of the batch commands.
+#include "app/cli/info_command.h"
+#include "app/cli/snapshot.h"
 #include "app/globals.h"
 #include "app/hud.h"
-#include "app/info_command.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/shell_settings.h"
-#include "app/snapshot.h"
 #include "capture/capture.h"
 #include "engine/font.h"
 #include "platform/platform.h"

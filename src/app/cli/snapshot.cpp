@@ -1,15 +1,15 @@
 // --snapshot: options, camera placement, and the per-frame step that saves the picture.
-#include "app/snapshot.h"
+#include "app/cli/snapshot.h"
 
 #include "app/globals.h"
 #include "app/shell_settings.h"
 #include "capture/bmp.h"
 #include "capture/png.h"
-#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "level/level.h"
 #include "level/load_job.h"
+#include "sim/camera.h"
 
 #include <cerrno>
 #include <cmath>

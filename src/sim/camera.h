@@ -1,4 +1,5 @@
-// The free-fly view camera: eased position and angles, its GL matrices and view vectors.
+// The free-fly view camera: eased position and angles, movement and view vectors. Its GL
+// matrices are the engine's (engine/camera_matrices.h).
 #pragma once
 
 #include "base/vec4.h"
@@ -18,12 +19,8 @@ struct Camera {
     float aspect = 1.0f;
 };
 
-// Eases angles and position by `factor` (a fraction per frame) and loads the projection and
-// view matrices.
-void updateCamera(Camera &camera, float factor);
+// Eases angles and position by `factor` (a fraction per frame).
 void easeCamera(Camera &camera, float factor);
-// Projection (aspect 1, near 1, far 1000000) and view (roll 180, -pitch, -yaw, -position).
-void loadCameraMatrices(Camera &camera);
 void moveCamera(Camera &camera, float distance);
 void strafeCamera(Camera &camera, float distance);
 Vec4 cameraForward(const Camera &camera);

@@ -1,6 +1,6 @@
 // --info and --dump: the format check and load driver run on this thread without a window, and
 // the loaded model is printed as one JSON object for scripts.
-#include "app/info_command.h"
+#include "app/cli/info_command.h"
 
 #include <zlib.h>
 

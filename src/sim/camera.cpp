@@ -1,7 +1,5 @@
-// Camera easing, matrices, movement and view vectors.
-#include "engine/camera.h"
-
-#include "engine/gl.h"
+// Camera easing, movement and view vectors.
+#include "sim/camera.h"
 
 #include <cmath>
 
@@ -9,26 +7,6 @@ void easeCamera(Camera &camera, float factor) {
     camera.pitch += (camera.targetPitch - camera.pitch) * factor;
     camera.yaw += (camera.targetYaw - camera.yaw) * factor;
     addTo(camera.position, scale(subtract(camera.targetPosition, camera.position), factor));
-}
-
-void updateCamera(Camera &camera, float factor) {
-    easeCamera(camera, factor);
-    loadCameraMatrices(camera);
-}
-
-void loadCameraMatrices(Camera &camera) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    // The scene goes into a render target that is stretched to the window: square pixels there.
-    camera.aspect = 1.0f;
-    gluPerspective(camera.fieldOfView, 1.0, 1.0, 1000000.0);
-
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(180, 0, 0, 1); // the level's y axis points down
-    glRotatef(-camera.pitch, 1, 0, 0);
-    glRotatef(-camera.yaw, 0, 1, 0);
-    glTranslatef(-camera.position.x, -camera.position.y, -camera.position.z);
 }
 
 namespace {

@@ -1,11 +1,11 @@
 // The file browser drawn with Dear ImGui. What it lists comes from browser_entries; opening a
 // file only queues it, as a drop does.
-#include "app/file_browser.h"
+#include "app/panels/file_browser.h"
 
-#include "app/browser_entries.h"
 #include "app/globals.h"
-#include "app/recent_files.h"
-#include "platform/vk_codes.h"
+#include "app/panels/browser_entries.h"
+#include "app/panels/recent_files.h"
+#include "base/key_codes.h"
 
 #include <imgui.h>
 #include <sys/stat.h>

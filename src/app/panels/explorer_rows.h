@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/explorer_table.h"
+#include "app/panels/explorer_table.h"
 #include "base/vec4.h"
 
 struct Level;

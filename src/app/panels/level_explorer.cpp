@@ -1,16 +1,16 @@
 // The level explorer window: its tabs, their tables (rebuilt when the level or an item changes,
 // never every frame), the go-to, the selection kept in step with the edit mode, the flip-map
 // switch, the walking read-out, and its place in the ini file.
-#include "app/level_explorer.h"
+#include "app/panels/level_explorer.h"
 
+#include "app/cli/snapshot.h"
 #include "app/main_window.h"
 #include "app/shell_settings.h"
-#include "app/snapshot.h"
-#include "engine/camera.h"
 #include "engine/engine.h"
 #include "level/level_guard.h"
 #include "render/object_type_names.h"
 #include "sim/animation.h"
+#include "sim/camera.h"
 #include "sim/collision.h"
 
 #include <imgui.h>

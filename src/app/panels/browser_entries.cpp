@@ -1,5 +1,5 @@
 // Folder and archive listings of the file browser.
-#include "app/browser_entries.h"
+#include "app/panels/browser_entries.h"
 
 #include "io/files.h"
 #include "io/stream.h"

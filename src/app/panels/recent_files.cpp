@@ -1,5 +1,5 @@
 // Recent levels: parsing, ordering and the atomic save.
-#include "app/recent_files.h"
+#include "app/panels/recent_files.h"
 
 #include "io/user_files.h"
 

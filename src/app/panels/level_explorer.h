@@ -3,7 +3,7 @@
 // and selects it; the flip-map switch; the walking character's position read-out.
 #pragma once
 
-#include "app/explorer_rows.h"
+#include "app/panels/explorer_rows.h"
 
 struct Camera;
 struct Level;

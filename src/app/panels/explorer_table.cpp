@@ -1,5 +1,5 @@
 // The explorer tables' search and sort.
-#include "app/explorer_table.h"
+#include "app/panels/explorer_table.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,11 @@
 // Dear ImGui under the panels, and the SSAO panel.
-#include "app/panels.h"
+#include "app/panels/panels.h"
 
-#include "app/file_browser.h"
-#include "app/inspector_panel.h"
-#include "app/level_explorer.h"
 #include "app/main_window.h"
-#include "app/panel_drawing.h"
+#include "app/panels/file_browser.h"
+#include "app/panels/inspector_panel.h"
+#include "app/panels/level_explorer.h"
+#include "app/panels/panel_drawing.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
 #include "io/user_files.h"

@@ -1,4 +1,4 @@
-#include "app/panel_drawing.h"
+#include "app/panels/panel_drawing.h"
 
 #include "engine/gl.h"
 

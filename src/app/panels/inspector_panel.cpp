@@ -1,5 +1,5 @@
 // The animation browser window and the state comparison that tells the redraw gate it changed.
-#include "app/inspector_panel.h"
+#include "app/panels/inspector_panel.h"
 
 #include "app/main_window.h"
 #include "app/shell_settings.h"
