@@ -5,6 +5,7 @@
 #include "capture/capture.h"
 #include "bench_support.h"
 #include "capture/video_writer.h"
+#include "engine/camera_matrices.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
@@ -15,6 +16,8 @@
 #include "render/atlas.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
+#include "render/view_state.h"
+#include "sim/sim_state.h"
 
 #include <unistd.h>
 
@@ -28,6 +31,14 @@
 #include <vector>
 
 namespace {
+
+// The free camera's world beside the level, as the shell keeps it.
+SimState benchSim = [] {
+    SimState sim;
+    sim.walkMode = sim.walkBlend = 0.0f;
+    return sim;
+}();
+ViewState benchView;
 using bench::Clock;
 constexpr int kWidth = 1280, kHeight = 720;
 
@@ -43,9 +54,8 @@ void drawFrame(Engine &engine, Level &level) {
     engine.camera.fieldOfView = 90;
     updateCamera(engine.camera, 1.0f);
     setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
-    Vec4 zero;
     glPushMatrix();
-    RenderLevel(level, engine, zero, zero, zero, zero, 1, 1, 1);
+    RenderLevel(level, benchSim, benchView, engine, true);
     glPopMatrix();
     glDisable(GL_LIGHTING);
 }

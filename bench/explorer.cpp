@@ -14,6 +14,7 @@
 #include "level/load_driver.h"
 #include "levelgen/levelgen.h"
 #include "platform/platform.h"
+#include "sim/sim_state.h"
 
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
@@ -57,14 +58,12 @@ int main(int, char **argv) {
     close(fd);
     levelgen::writeLevelFile(path, levelgen::largeLevel(64, 150, 400, 2000), levelgen::Format::TR4);
     auto level = std::make_unique<Level>();
-    level->engine = engine.get();
     LoadOutcome outcome = runFormatCheck(*level, ByteString(path));
     unlink(path);
     if (!outcome.loaded) {
         std::fprintf(stderr, "bench_explorer: the large level did not load\n");
         return 1;
     }
-    level->walkMode = 0.0f; // the free camera: the read-out shows the camera
 
     // Dear ImGui as the panels set it up, less the SDL back end: the display size is given.
     ImGui::CreateContext();
@@ -76,9 +75,12 @@ int main(int, char **argv) {
     registerLevelExplorerSettings();
     const char settings[] = "[LevelExplorer][State]\nOpen=1\nTab=1\n\n";
     ImGui::LoadIniSettingsFromMemory(settings, sizeof settings - 1);
+    SimState sim;
+    sim.walkMode = 0.0f; // the free camera: the read-out shows the camera
     MainWindow mainWindow;
     mainWindow.engine = engine.get();
     mainWindow.level = level.get();
+    mainWindow.sim = &sim;
 
     auto frame = [&] {
         io.DeltaTime = 1.0f / 60;

@@ -16,6 +16,8 @@
 #include "render/debug_overlay.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
+#include "render/view_state.h"
+#include "sim/sim_state.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -28,6 +30,14 @@
 #include <string>
 
 namespace {
+
+// The free camera's world beside the level, as the shell keeps it.
+SimState benchSim = [] {
+    SimState sim;
+    sim.walkMode = sim.walkBlend = 0.0f;
+    return sim;
+}();
+ViewState benchView;
 using bench::Clock;
 using bench::cpuSeconds;
 constexpr int kWidth = 640, kHeight = 480;
@@ -47,12 +57,12 @@ void drawFrame(Engine &engine, Level &level) {
     setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
     const Vec4 position = c.position, forward = cameraForward(c), up = cameraUp(c), side = cameraSide(c);
     glPushMatrix();
-    RenderLevel(level, engine, position, forward, up, side, 1, 1, 1);
+    RenderLevel(level, benchSim, benchView, engine, true);
     glPopMatrix();
     glEnable(GL_LIGHTING);
-    RenderDebug(level, engine, position, forward, up, side);
+    RenderDebug(level, benchSim, benchView, engine, position, forward, up, side);
     glDisable(GL_LIGHTING);
-    setClientArrays(0);
+    setClientArrays(CA_NONE);
 }
 
 struct Cost {
@@ -74,12 +84,12 @@ template <typename Draw> void measure(Engine &engine, Cost &cost, Draw draw) {
 // Edit mode either way, so that the level pass does the same work (its edit-mode drawing runs,
 // the character update does not); the overlay shows both lists scrolled to their middle rows
 // (seven cards each) and the banner, or is hidden as F6 hides it.
-void setMode(Level &level, bool overlay) {
-    level.walkMode = 0.0f;
-    level.walkBlend = 0.0f;
-    level.hideShelves = overlay ? 0 : 1;
-    level.scrollPosition1 = level.scrollTarget1 = 900;
-    level.scrollPosition2 = level.scrollTarget2 = 900;
+void setMode(bool overlay) {
+    benchSim.walkMode = 0.0f;
+    benchSim.walkBlend = 0.0f;
+    benchView.hideShelves = overlay ? 0 : 1;
+    benchSim.edit.scrollPosition1 = benchSim.edit.scrollTarget1 = 900;
+    benchSim.edit.scrollPosition2 = benchSim.edit.scrollTarget2 = 900;
 }
 } // namespace
 
@@ -106,7 +116,6 @@ int main(int argc, char **argv) {
     close(fd);
     levelgen::writeLevelFile(path, levelgen::largeLevel(), levelgen::Format::TR4);
     auto level = std::make_unique<Level>();
-    level->engine = engine.get();
     LoadOutcome outcome = runFormatCheck(*level, ByteString(path));
     unlink(path);
     if (!outcome.loaded) {
@@ -125,7 +134,7 @@ int main(int argc, char **argv) {
 
     // First visits build the batches of rooms, meshes and the cards' meshes.
     for (bool edit : {true, false}) {
-        setMode(*level, edit);
+        setMode(edit);
         for (int i = 0; i < 3; ++i)
             drawFrame(*engine, *level);
     }
@@ -144,13 +153,13 @@ int main(int argc, char **argv) {
     double hiddenSeconds = 0, shownSeconds = 0;
     for (const LargeLevelView &v : kLargeLevelViews) {
         look(v);
-        setMode(*level, false);
+        setMode(false);
         drawFrame(*engine, *level); // rooms first in view are built
         Cost hidden, shown;
         for (int round = 0; round < kRounds; ++round) { // interleaved, so load from elsewhere hits both alike
-            setMode(*level, false);
+            setMode(false);
             measure(*engine, hidden, [&] { drawFrame(*engine, *level); });
-            setMode(*level, true);
+            setMode(true);
             measure(*engine, shown, [&] { drawFrame(*engine, *level); });
         }
         hiddenSeconds += hidden.wall, shownSeconds += shown.wall;

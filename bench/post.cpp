@@ -15,6 +15,8 @@
 #include "render/atlas.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
+#include "render/view_state.h"
+#include "sim/sim_state.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -27,6 +29,14 @@
 #include <string>
 
 namespace {
+
+// The free camera's world beside the level, as the shell keeps it.
+SimState benchSim = [] {
+    SimState sim;
+    sim.walkMode = sim.walkBlend = 0.0f;
+    return sim;
+}();
+ViewState benchView;
 using bench::Clock;
 using bench::cpuSeconds;
 using bench::seconds;
@@ -65,8 +75,7 @@ void drawLevelInto(Engine &engine, Level &level, const RenderTarget &target) {
     updateCamera(c, 1.0f);
     glPushMatrix();
     setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
-    Vec4 zero;
-    RenderLevel(level, engine, zero, zero, zero, zero, 1, 1, 1);
+    RenderLevel(level, benchSim, benchView, engine, true);
     glPopMatrix();
     glDisable(GL_LIGHTING);
     setClientArrays(0);
@@ -118,7 +127,6 @@ int main(int, char **argv) {
     close(fd);
     levelgen::writeLevelFile(path, levelgen::largeLevel(), levelgen::Format::TR4);
     auto level = std::make_unique<Level>();
-    level->engine = engine.get();
     LoadOutcome outcome = runFormatCheck(*level, ByteString(path));
     unlink(path);
     if (!outcome.loaded) {
@@ -128,7 +136,6 @@ int main(int, char **argv) {
     while (!uploadTexturePages(*level)) {
     }
     // The free camera: a walking character would pull the view after it.
-    level->walkMode = level->walkBlend = 0.0f;
     Camera &camera = engine->camera;
     auto look = [&](const LargeLevelView &v) {
         camera.position = camera.targetPosition = make(v.x, v.y, v.z);

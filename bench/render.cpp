@@ -18,6 +18,8 @@
 #include "render/render_buffers.h"
 #include "render/render_level.h"
 #include "render/view_culling.h"
+#include "render/view_state.h"
+#include "sim/sim_state.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -31,6 +33,14 @@
 #include <vector>
 
 namespace {
+
+// The free camera's world beside the level, as the shell keeps it.
+SimState benchSim = [] {
+    SimState sim;
+    sim.walkMode = sim.walkBlend = 0.0f;
+    return sim;
+}();
+ViewState benchView;
 using bench::Clock;
 using bench::cpuSeconds;
 using bench::seconds;
@@ -52,9 +62,8 @@ void beginFrame(Engine &engine) {
 
 void drawLevelFrame(Engine &engine, Level &level) {
     beginFrame(engine);
-    Vec4 zero;
     glPushMatrix();
-    RenderLevel(level, engine, zero, zero, zero, zero, 1, 1, 1);
+    RenderLevel(level, benchSim, benchView, engine, true);
     glPopMatrix();
     glDisable(GL_LIGHTING);
 }
@@ -127,9 +136,7 @@ int main(int argc, char **argv) {
     close(fd);
     levelgen::writeLevelFile(path, levelgen::largeLevel(pages, rooms, meshes, items), levelgen::Format::TR4);
     auto level = std::make_unique<Level>();
-    level->engine = engine.get();
     // The free camera: a walking character would pull the view after it.
-    level->walkMode = level->walkBlend = 0.0f;
     Camera &camera = engine->camera;
     camera.position = camera.targetPosition = make(3 * 1024, -1024, 3 * 1024);
     camera.yaw = camera.targetYaw = 45;

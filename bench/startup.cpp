@@ -82,7 +82,7 @@ int child(int fd) {
         return 1;
     }
     afterFrameHook = afterFrame;
-    gMainWindow = createMainWindow(gEngine, gLevel);
+    gMainWindow = createMainWindow(gEngine, gLevel, gSim);
     g_afterForm = Clock::now();
     if (!gMainWindow) return 1;
     // An idle window: the level does not exist, so nothing loads after the first frames.

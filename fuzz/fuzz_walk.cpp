@@ -1,17 +1,17 @@
 // Fuzzes walking: the first byte picks the extension, the next four the level's size, then the
-// level file; every byte after it is one frame's keys. A few hundred frames of control, the
-// character's step, the follow camera and the animation ticks run on whatever loaded.
+// level file; every byte after it is one frame's keys. A few hundred world steps (control, the
+// character's step, the follow camera, the animation ticks, the edit session) run on whatever
+// loaded, with the floor-data lines the debug text would show.
 #include <cstdint>
 #include <cstring>
 
 #include "level/level.h"
 #include "level/load_driver.h"
-#include "sim/animation.h"
 #include "sim/camera.h"
 #include "sim/character_control.h"
-#include "sim/collision.h"
 #include "sim/floor_data.h"
-#include "sim/follow_camera.h"
+#include "sim/sim_state.h"
+#include "sim/world_step.h"
 
 namespace {
 
@@ -42,20 +42,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const size_t keyCount = size - 5 - levelSize;
     Camera camera;
     camera.targetPosition = camera.position = make(1024, -1024, 1024);
+    SimState sim;
     uint8_t keys[256];
     for (int frame = 0; frame < kFrames; ++frame) {
-        const uint32_t floorIndex = stepCharacter(*level);
-        listFloorData(*level, floorIndex, ignoreLine, nullptr);
-        followCamera(*level, camera);
-        camera.position = camera.targetPosition;
-        camera.yaw = camera.targetYaw;
-        for (int32_t i = 0; i < level->items.count(); ++i)
-            advanceItemAnimation(*level, i);
         std::memset(keys, 0, sizeof keys);
         const uint8_t bits = keyCount ? keyBytes[frame % keyCount] : 0;
         for (int b = 0; b < 8; ++b)
             if (bits & (1 << b)) keys[kKeys[b]] = 0x80;
-        controlCharacter(*level, keys);
+        WorldInput input;
+        input.keys = keys;
+        // The top bits of a frame's byte leave walk mode for the edit session and turn its
+        // selection, so both halves of the step run.
+        input.turnSelection = (bits & 0xC0) == 0xC0;
+        if (frame % 50 == 49) sim.walkMode = (bits & 0x40) ? 0.0f : 1.0f;
+        stepWorld(*level, sim, camera, input);
+        listFloorData(*level, sim.characterFloorIndex, ignoreLine, nullptr);
+        camera.position = camera.targetPosition;
+        camera.yaw = camera.targetYaw;
         if (frame == kFrames / 2 && keyCount > 1 && (keyBytes[1] & 1)) placeCharacterAtCamera(*level, camera);
     }
     return 0;

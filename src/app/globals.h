@@ -8,6 +8,7 @@
 #include "engine/profiler.h"
 #include "level/level.h"
 #include "level/load_job.h"
+#include "sim/sim_state.h"
 
 #include <string>
 
@@ -23,6 +24,7 @@ extern std::string levelTitle;
 // profiler: declared in engine/profiler.h
 extern Engine gEngine;
 extern Level gLevel;
+extern SimState gSim; // the world beside gLevel's tables
 extern LoadingScreen gLoadingScreen;
 extern LoadJob gLoadJob;
 extern ByteString levelPath; // level to load next; empty when nothing is pending

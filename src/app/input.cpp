@@ -18,6 +18,7 @@
 #include "sim/camera.h"
 #include "sim/character_control.h"
 #include "sim/edit_mode.h"
+#include "sim/sim_state.h"
 
 uint8_t KeyState[256];
 uint8_t PreviousKeyState[256];
@@ -42,38 +43,35 @@ int nextFrameRateSetting(int framesPerSecond) {
     }
 }
 
-void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level) {
-    readKeyboard(KeyState, kShellKeys); // 1
+void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level, SimState &sim) {
+    readKeyboard(KeyState, kShellKeys);
     if (keyboardMuted || panelsTakeKeys())
         std::memset(KeyState, 0, sizeof KeyState); // a panel takes the keys
     // Every binding here reacts in this frame: it compares the two snapshots directly.
     auto pressed = [](int k) { return keyPressedBetween(KeyState, PreviousKeyState, k); };
-    if (pressed(vkF(1))) level.showSectorDebug ^= 1; // 2
-    for (int unit = 0; unit < 4; ++unit)             // 3
+    ViewState &view = shell.view;
+    if (pressed(vkF(1))) view.showSectorDebug ^= 1;
+    for (int unit = 0; unit < 4; ++unit)
         if (pressed(vkDigit(unit + 1)))
             shell.textureUnitEnables[unit].store(shell.textureUnitEnables[unit] ^ 1);
     setTextureUnits(engine, shell.textureUnitEnables[0], shell.textureUnitEnables[1],
                     shell.textureUnitEnables[2], shell.textureUnitEnables[3]);
-    if (pressed('V')) shell.frameRateCap = nextFrameRateSetting(shell.frameRateCap); // 4
-    if (keyDown(KeyState, VK_LCONTROL) && pressed('T')) level.showDebugText ^= 1;    // 5
+    if (pressed('V')) shell.frameRateCap = nextFrameRateSetting(shell.frameRateCap);
+    if (keyDown(KeyState, VK_LCONTROL) && pressed('T')) view.showDebugText ^= 1;
     if (pressed('I')) toggleInspectorPanel(level);
     if (pressed('L')) toggleLevelExplorer();
-    if (pressed('C')) { // 6
-        if (level.walkBlend <= 0.9f) {
-            level.walkMode = 1.0f;
+    if (pressed('C')) {
+        if (sim.walkBlend <= 0.9f) {
+            sim.walkMode = 1.0f;
         } else {
-            level.walkMode = 0.0f;
+            sim.walkMode = 0.0f;
             if (LevelReadGuard tables(level); tables) placeCharacterAtCamera(level, engine.camera);
         }
     }
-    if (level.walkMode > 0.0001f) { // 7
-        if (keyDown(KeyState, VK_LCONTROL) && pressed('D')) level.showSectorDebug ^= 1;
-        // Key handling runs outside any frame's drawing: the control holds the tables here.
-        if (LevelReadGuard tables(level); tables) controlCharacter(level, KeyState);
-    }
-    if (pressed(VK_ESCAPE) && !dropShownSelection(level)) onWindowClose(mainWindow);    // 8
-    if (keyDown(KeyState, VK_MENU) && pressed(VK_RETURN)) toggleFullScreen(mainWindow); // 9
-    updatePressedKeys(KeyState, PreviousKeyState, PressedKeys);                         // 10
+    if (sim.walkMode > 0.0001f && keyDown(KeyState, VK_LCONTROL) && pressed('D')) view.showSectorDebug ^= 1;
+    if (pressed(VK_ESCAPE) && !dropShownSelection(level, sim)) onWindowClose(mainWindow);
+    if (keyDown(KeyState, VK_MENU) && pressed(VK_RETURN)) toggleFullScreen(mainWindow);
+    updatePressedKeys(KeyState, PreviousKeyState, PressedKeys);
 }
 
 // The name of an item type for the selection message (fourth-generation levels name their
@@ -83,26 +81,25 @@ static const char *selectionTypeName(const Level &level, int32_t typeId) {
 }
 
 // Two buffers in turn: the status line may still point at the previous message.
-static void showSelectionMessage(Level &level) {
+static void showSelectionMessage(Level &level, const EditState &e) {
     static char texts[2][160];
     static int next = 0;
     LevelReadGuard tables(level);
     if (!tables) return;
-    const EditState &e = level.edit;
     const char *typeName = level.items.inRange(e.selectedItem)
                                ? selectionTypeName(level, level.items[e.selectedItem].typeId)
                                : nullptr;
     char *text = texts[next];
     next ^= 1;
-    describeSelection(level, typeName, text, sizeof texts[0]);
+    describeSelection(level, e, typeName, text, sizeof texts[0]);
     showMessage(text);
 }
 
-bool dropShownSelection(Level &level) {
+bool dropShownSelection(Level &level, SimState &sim) {
     // In walk mode the selection is not drawn: Escape there quits as it always did.
-    if (level.walkBlend >= 0.95f) return false;
+    if (sim.walkBlend >= 0.95f) return false;
     LevelReadGuard tables(level);
-    if (!tables || !dropSelection(level)) return false;
+    if (!tables || !dropSelection(sim.edit)) return false;
     showMessage("Selection dropped");
     return true;
 }
@@ -144,21 +141,21 @@ void dragView(Camera &camera, int x, int y) {
     if (camera.targetPitch > 90) camera.targetPitch = 90;
 }
 
-void wheelStep(Level &level, Camera &camera, int delta, float u) {
+void wheelStep(EditState &edit, Camera &camera, int delta, float u) {
     if (delta > 0) {
         if (u < 0.2f)
-            level.scrollTarget1 += 300;
+            edit.scrollTarget1 += 300;
         else if (u <= 0.8f)
             moveCamera(camera, -2000);
         else
-            level.scrollTarget2 += 300;
+            edit.scrollTarget2 += 300;
     } else {
         if (u < 0.2f)
-            level.scrollTarget1 -= 300;
+            edit.scrollTarget1 -= 300;
         else if (u <= 0.8f)
             moveCamera(camera, 2000);
         else
-            level.scrollTarget2 -= 300;
+            edit.scrollTarget2 -= 300;
     }
 }
 
@@ -187,8 +184,9 @@ void onMouseDown(MainWindow &mainWindow, int button, int buttons, int x, int y) 
     }
     if (button == 3) {
         shell.rightButtonHeld = 10;
-        pickObject(*mainWindow.level, mainWindow.engine->camera, mouseX, mouseY, shell.letterbox);
-        showSelectionMessage(*mainWindow.level);
+        pickObject(*mainWindow.level, mainWindow.sim->edit, mainWindow.engine->camera, mouseX, mouseY,
+                   shell.letterbox);
+        showSelectionMessage(*mainWindow.level, mainWindow.sim->edit);
     }
 }
 
@@ -198,7 +196,8 @@ void onMouseMove(MainWindow &mainWindow, int buttons, int x, int y) {
     if (buttons & kLeftButtonBit) dragView(mainWindow.engine->camera, x, y);
     if (buttons & kRightButtonBit) {
         shell.rightButtonHeld = 10;
-        dragObject(*mainWindow.level, mainWindow.engine->camera, mouseX, mouseY, shell.letterbox);
+        dragObject(*mainWindow.level, mainWindow.sim->edit, mainWindow.engine->camera, mouseX, mouseY,
+                   shell.letterbox);
     }
 }
 
@@ -206,9 +205,10 @@ void onMouseUp(MainWindow &mainWindow, int button, int, int) {
     if (button == 1) shell.leftButtonHeld = 0;
     if (button == 3) shell.rightButtonHeld = 0;
     // A drag that moved or placed something ends by saying where it now is.
-    if (button == 3 && mainWindow.level->edit.pickActive && mainWindow.level->edit.dragHit)
-        showSelectionMessage(*mainWindow.level);
-    mainWindow.level->edit.pickActive = 0; // any release ends an edit-mode pick
+    EditState &edit = mainWindow.sim->edit;
+    if (button == 3 && edit.pickActive && edit.dragHit)
+        showSelectionMessage(*mainWindow.level, mainWindow.sim->edit);
+    edit.pickActive = 0; // any release ends an edit-mode pick
 }
 
 void onMouseWheel(MainWindow &mainWindow, int delta, int x, int) {
@@ -217,5 +217,5 @@ void onMouseWheel(MainWindow &mainWindow, int delta, int x, int) {
     clientSize(mainWindow, width, height);
     // x is already relative to the window's left edge (the screen x minus the window's left).
     float u = width > 0 ? static_cast<float>(x) / static_cast<float>(width) : 0.0f;
-    wheelStep(*mainWindow.level, mainWindow.engine->camera, delta, u);
+    wheelStep(mainWindow.sim->edit, mainWindow.engine->camera, delta, u);
 }

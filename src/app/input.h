@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+struct EditState;
 struct Level;
+struct SimState;
 struct Engine;
 struct Camera;
 struct MainWindow;
@@ -27,11 +29,11 @@ void updatePressedKeys(const uint8_t *now, uint8_t *previous, uint8_t *pressed);
 // The V key's frame-rate cycle 60 -> 1000 -> 5 -> 30 -> 60; any other value stays.
 int nextFrameRateSetting(int framesPerSecond);
 
-// Frame step 26: snapshot, shell bindings, character control, edge table.
-void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level);
+// After the frame's drawing: the shell's snapshot, its bindings and the edge table.
+void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level, SimState &sim);
 // Escape: drops the edit-mode selection while the free camera shows it; false when there was
 // none to drop (Escape then quits).
-bool dropShownSelection(Level &level);
+bool dropShownSelection(Level &level, SimState &sim);
 // W, A, S, D and Shift move the engine camera (forward sign f, strafe sign g, multiplier m).
 void keyboardCameraControl(Engine &engine, float f, float g, float m);
 
@@ -54,4 +56,4 @@ void startViewDrag(Camera &camera, int x, int y);
 void dragView(Camera &camera, int x, int y);
 // The wheel at fraction u of the client width: the left fifth scrolls the first list, the right
 // fifth the second, the middle steps the camera 2000 units forward (delta > 0) or back.
-void wheelStep(Level &level, Camera &camera, int delta, float u);
+void wheelStep(EditState &edit, Camera &camera, int delta, float u);

@@ -1,4 +1,5 @@
-// The main loop: first tick, 31 steps per frame, tear-down.
+// The main loop: start-up, the frame (events, the world step, drawing, post-processing,
+// overlays, swap) and tear-down.
 #include "app/main_loop.h"
 
 #include "app/cli/snapshot.h"
@@ -31,6 +32,8 @@
 #include "render/occlusion_culling.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
+#include "sim/edit_mode.h"
+#include "sim/world_step.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -97,7 +100,8 @@ void checkGlError() {
     GLenum error = glGetError();
     if (error == 0) return;
     shell.messageTimer.store(120);
-    if (error >= 0x500 && error <= 0x505) shell.messageText.store(kTexts[error - 0x500]);
+    if (error >= GL_INVALID_ENUM && error <= GL_OUT_OF_MEMORY)
+        shell.messageText.store(kTexts[error - GL_INVALID_ENUM]);
 }
 
 // Once a level is in: its name in the title bar and a line that says what it holds. The
@@ -142,6 +146,7 @@ void pollLoadJob() {
     if (allIn) {
         freeLoadingScreen(gLoadingScreen);
         gLoadJob.done.store(0);
+        gSim.walkMode = 1.0f; // every level opens walking, and so does the one kept after a refusal
     }
 }
 
@@ -178,6 +183,7 @@ void startQueuedLoad(TextureSlotTable &hudTable) {
     buildLoadingScreen(gLoadingScreen, gEngine, hudTable);
     releaseLevelBuffers(); // the worker empties the tables but cannot make GL calls
     resetLevel(gLevel);
+    dropSelection(gSim.edit); // it named the items and statics of the level that goes
     g_jobPath = path;
     std::snprintf(g_loadingName, sizeof g_loadingName, "%s", levelTitle.c_str());
     shell.loadingName = g_loadingName;
@@ -257,150 +263,180 @@ bool keysBelongToBrowser() {
     return true;
 }
 
+// The view's own keys: what is drawn, the side list of edit mode, walking or the free camera.
+void handleViewKeys() {
+    ViewState &view = shell.view;
+    if (pressed('3')) view.drawItems ^= 1;
+    if (pressed('4')) view.drawStatics ^= 1;
+    if (pressed('5')) view.showAlphaFaces ^= 1;
+    if (pressed('6')) view.showRoomBoxes ^= 1;
+    if (pressed('7')) view.showItemLabels ^= 1;
+    if (pressed(VK_OEM_3)) gSim.edit.scrollTarget1 += 1500;
+    if (pressed(VK_OEM_1)) gSim.edit.scrollTarget1 -= 1500;
+    if (pressed(VK_TAB)) {
+        gSim.walkMode = 1 - gSim.walkMode;
+        shell.letterboxTarget.store(gSim.walkMode <= 0 ? 0.8f : 1.0f);
+    }
+}
+
+// The free camera's keys, then one step of the world, then the camera eases and its matrices
+// are loaded for the frame.
+void advanceWorld(Engine &engine) {
+    Camera &camera = engine.camera;
+    camera.speed = 8.0f;
+    camera.fieldOfView = 90;
+    keyboardCameraControl(engine, 1.0f, -1.0f, 1.0f);
+    WorldInput input;
+    input.keys = KeyState;
+    input.cycleGizmo = engineKeyPressed(engine, VK_CONTROL);
+    input.turnSelection = engineKeyPressed(engine, VK_MENU);
+    stepWorld(gLevel, gSim, camera, input);
+    updateCamera(camera, kCameraEasing);
+}
+
+// The level into the render target.
+bool drawScene(Engine &engine, RenderTarget &target) {
+    glDepthRange(0, 1);
+    bindRenderTarget(target);
+    clearRenderTarget(target, 0, 0, 0, 0, 1.0f);
+    clearEngine(engine, 0, 0, 0, 0, 1.0f);
+    glPushMatrix();
+    setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
+    const bool drawn = RenderLevel(gLevel, gSim, shell.view, engine, shell.textureUnitEnables[0].load());
+    setTextureUnits(engine, true, false, false, false);
+    glColor4f(1, 1, 1, 1);
+    checkGlError();
+    glColor4f(0, 1, 0, 1);
+    glDisable(GL_LIGHTING);
+    return drawn;
+}
+
+// The loading emblem, drawn into the target with the level so the passes treat it alike.
+void drawLoadingEmblem(Engine &engine) {
+    setRenderState(RS_NO_CULL | RS_NO_DEPTH | RS_OPAQUE);
+    setTextureUnits(engine, true, false, false, false);
+    glPushMatrix();
+    runLoadingScreen(gLoadingScreen);
+    glPopMatrix();
+    glLoadIdentity();
+    setRenderState(RS_NO_CULL | RS_NO_DEPTH | RS_OPAQUE);
+}
+
+// The target's picture onto the window between the cinema bars.
+void blitToWindow(Engine &engine, RenderTarget &target, bool levelDrawn) {
+    VX_PROFILE_SCOPE("FinalBlit");
+    bindWindowTarget(engine);
+    clearEngine(engine, 0, 0, 0, 0, 1.0f);
+    // A target that holds only its clear adds nothing to the cleared window. Without a level
+    // (the first frames above all) the copy is left out, and with it the driver's first draw,
+    // which is slow to set up.
+    const bool targetEmpty =
+        !levelDrawn && gLoadingScreen.commands.empty() && !shell.ssaoEnabled && !shell.bloomEnabled;
+    if (!targetEmpty) {
+        bindColourTexture(target);
+        glColor4f(1, 1, 1, 1);
+        drawQuad(-shell.letterbox, shell.letterbox);
+    }
+    glPopMatrix();
+    setTextureUnits(engine, true, false, false, false);
+    glEnable(GL_TEXTURE_2D);
+    setClientArrays(CA_NONE);
+}
+
+// The status lines, the hint of an empty view and the message's slide.
+void drawStatus(Engine &engine) {
+    shell.loadingTextX = ease(shell.loadingTextX, shell.loadingTextTargetX.load());
+    drawStatusLines(engine);
+    if (!gLevel.levelReady.load() && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
+        levelPath.length() == 0)
+        drawStartHint(engine);
+    shell.messageX = ease(shell.messageX, shell.messageTargetX);
+    int32_t timer = shell.messageTimer.load();
+    if (timer > 0) {
+        shell.messageTimer.store(timer - 1);
+        shell.messageTargetX = 0.0125f;
+    } else {
+        shell.messageTargetX = -1.0f;
+    }
+}
+
+// The texture viewer (F3), flat on the view in normalised device units.
+void drawTextureViewer(Engine &engine) {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    drawTextureThumbnails(engine);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+// Overlays at window resolution: the debug overlay, the help panel, the texture viewer.
+void drawOverlays(Engine &engine, TextureSlotTable &hudTable) {
+    Camera &camera = engine.camera;
+    glEnable(GL_LIGHTING);
+    if (LevelReadGuard tables{gLevel})
+        RenderDebug(gLevel, gSim, shell.view, engine, camera.position, cameraForward(camera),
+                    cameraUp(camera), cameraSide(camera));
+    glDisable(GL_LIGHTING);
+    if (gSim.walkMode < 1.0f && shell.helpFade < 0.9f) drawHelpPanel(engine, hudTable);
+    shell.helpFade = ease(shell.helpFade, shell.helpFadeTarget);
+    if (shell.textureViewer) drawTextureViewer(engine);
+}
+
+// Keys of the shell read from the last frame's edge table.
+void handleShellKeys() {
+    if (pressed('N')) showToggle(shell.ssaoEnabled, "SSAO on", "SSAO off");
+    if (pressed('B')) showToggle(shell.bloomEnabled, "Bloom on", "Bloom off");
+    if (pressed(vkF(4))) shell.letterboxTarget.store(shell.letterboxTarget.load() >= 1.0f ? 0.8f : 1.0f);
+    if (pressed(vkF(5))) shell.helpFadeTarget = 1 - shell.helpFadeTarget;
+    if (pressed(vkF(6))) shell.view.hideShelves ^= 1;
+    if (pressed(vkF(3))) showToggle(shell.textureViewer, "Texturing on", "Texturing off");
+    if (pressed('O') && keyDown(KeyState, VK_LCONTROL)) openFileBrowser();
+}
+
+// Period and comma: the next or previous render resolution.
+void stepRenderResolution(RenderTarget *targets[2], int &resolutionIndex) {
+    const int step = pressed(VK_OEM_PERIOD) ? 1 : pressed(VK_OEM_COMMA) ? -1 : 0;
+    if (step == 0) return;
+    resolutionIndex = stepResolutionIndex(resolutionIndex, step);
+    const RenderResolution &r = kRenderResolutions[resolutionIndex];
+    for (int i = 0; i < 2; ++i)
+        resizeRenderTarget(*targets[i], static_cast<uint32_t>(r.width), static_cast<uint32_t>(r.height));
+    std::snprintf(g_resolutionMessage, sizeof g_resolutionMessage, "Render resolution %1.0f %1.0f", r.width,
+                  r.height);
+    showMessage(g_resolutionMessage);
+}
+
 void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloom, TextureSlotTable &hudTable,
               int &resolutionIndex) {
     Engine &engine = gEngine;
-    Camera &camera = engine.camera;
-    engineBeginFrame(engine); // 1
+    engineBeginFrame(engine);
+    handleViewKeys();
+    advanceWorld(engine);
     // A panel whose picture changed (a slider let go, a panel shown) counts as input for the gate.
     beginFrameDrawing(g_redraw, mainWindow);
     {
-        VX_PROFILE_SCOPE("GameLoop"); // 2
-        glDepthRange(0, 1);           // 3
-        bindRenderTarget(*targets[0]);
-        clearRenderTarget(*targets[0], 0, 0, 0, 0, 1.0f);
-        clearEngine(engine, 0, 0, 0, 0, 1.0f);
-        setRenderState(RS_NO_CULL | RS_NO_DEPTH | RS_BLEND); // 4
-
-        camera.speed = 8.0f; // 5
-        camera.fieldOfView = 90;
-        updateCamera(camera, kCameraEasing);
-        glPushMatrix();
-        keyboardCameraControl(engine, 1.0f, -1.0f, 1.0f);
-        setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
-
-        if (pressed('3')) shell.drawSwitch3 ^= 1; // 6
-        if (pressed('4')) shell.drawSwitch4 ^= 1;
-        if (pressed('5')) gLevel.showAlphaFaces ^= 1;
-        if (pressed('6')) gLevel.showRoomBoxes ^= 1;
-        if (pressed('7')) gLevel.showItemLabels ^= 1;
-        if (pressed(VK_OEM_3)) gLevel.scrollTarget1 += 1500;
-        if (pressed(VK_OEM_1)) gLevel.scrollTarget1 -= 1500;
-        if (pressed(VK_TAB)) {
-            gLevel.walkMode = 1 - gLevel.walkMode.load();
-            shell.letterboxTarget.store(gLevel.walkMode <= 0 ? 0.8f : 1.0f);
-        }
-
-        Vec4 position = camera.position, forward = cameraForward(camera), up = cameraUp(camera),
-             side = cameraSide(camera);
-        const bool levelDrawn =
-            RenderLevel(gLevel, engine, position, forward, up, side, shell.drawSwitch3, // 7
-                        shell.drawSwitch4, shell.textureUnitEnables[0].load());
-
-        setTextureUnits(engine, true, false, false, false); // 8
-        setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
-        glColor4f(1, 1, 1, 1);
-
-        // 9: the "Loading %s" line is drawn over the final picture with the status line (20),
-        // so that neither the render resolution nor the passes blur it.
-        shell.loadingTextX = ease(shell.loadingTextX, shell.loadingTextTargetX.load());
-
-        checkGlError(); // 10
-
-        glColor4f(0, 1, 0, 1); // 11
-        glDisable(GL_LIGHTING);
-        setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND);
-        setRenderState(RS_NO_CULL | RS_NO_DEPTH | RS_OPAQUE);
-        setTextureUnits(engine, false, false, false, false);
-
-        setRenderState(RS_NO_CULL | RS_NO_DEPTH | RS_OPAQUE); // 12
-        setTextureUnits(engine, true, false, false, false);
-        glPushMatrix();
-        runLoadingScreen(gLoadingScreen);
-        glPopMatrix();
-        setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
-        setTextureUnits(engine, true, false, false, false);
-        glLoadIdentity();
-        setRenderState(RS_NO_CULL | RS_NO_DEPTH | RS_OPAQUE);
-
+        VX_PROFILE_SCOPE("GameLoop");
+        const bool levelDrawn = drawScene(engine, *targets[0]);
+        drawLoadingEmblem(engine);
         buildPanels(mainWindow); // the sliders move before the passes read them
+        handleShellKeys();
+        const int pingPong = runPostProcessing(shell.ssaoEnabled, shell.bloomEnabled, ambientOcclusionShader,
+                                               ssaoControls(gSsaoPanel), bloom, targets);
+        shell.letterbox = ease(shell.letterbox, shell.letterboxTarget.load());
+        blitToWindow(engine, *targets[pingPong], levelDrawn);
+        drawStatus(engine);
+        drawOverlays(engine, hudTable);
+        pollLoadJob();
+    }
 
-        if (pressed('N')) showToggle(shell.ssaoEnabled, "SSAO on", "SSAO off"); // 13
-        if (pressed('B')) showToggle(shell.bloomEnabled, "Bloom on", "Bloom off");
-
-        // 14-16: ambient occlusion, then bloom, each into the other target.
-        int pingPong = runPostProcessing(shell.ssaoEnabled, shell.bloomEnabled, ambientOcclusionShader,
-                                         ssaoControls(gSsaoPanel), bloom, targets);
-
-        shell.letterbox = ease(shell.letterbox, shell.letterboxTarget.load()); // 17
-        if (pressed(vkF(4))) shell.letterboxTarget.store(shell.letterboxTarget.load() >= 1.0f ? 0.8f : 1.0f);
-
-        {
-            VX_PROFILE_SCOPE("FinalBlit"); // 18
-            bindWindowTarget(engine);
-            clearEngine(engine, 0, 0, 0, 0, 1.0f);
-            // A target that holds only its clear adds nothing to the cleared window. Without a
-            // level (the first frames above all) the copy is left out, and with it the
-            // driver's first draw, which is slow to set up.
-            const bool targetEmpty =
-                !levelDrawn && gLoadingScreen.commands.empty() && !shell.ssaoEnabled && !shell.bloomEnabled;
-            if (!targetEmpty) {
-                bindColourTexture(*targets[pingPong]);
-                glColor4f(1, 1, 1, 1);
-                drawQuad(-shell.letterbox, shell.letterbox);
-            }
-        }
-
-        glPopMatrix(); // 19
-        setTextureUnits(engine, true, false, false, false);
-        glEnable(GL_TEXTURE_2D);
-        setClientArrays(0);
-
-        drawStatusLines(engine); // 9, 20
-        if (!gLevel.levelReady.load() && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
-            levelPath.length() == 0)
-            drawStartHint(engine);
-        shell.messageX = ease(shell.messageX, shell.messageTargetX);
-        int32_t timer = shell.messageTimer.load();
-        if (timer > 0) {
-            shell.messageTimer.store(timer - 1);
-            shell.messageTargetX = 0.0125f;
-        } else {
-            shell.messageTargetX = -1.0f;
-        }
-
-        glEnable(GL_LIGHTING); // 21
-        if (LevelReadGuard tables{gLevel}) RenderDebug(gLevel, engine, position, forward, up, side);
-        glDisable(GL_LIGHTING);
-
-        if (gLevel.walkMode < 1.0f && shell.helpFade < 0.9f) drawHelpPanel(engine, hudTable); // 22
-
-        shell.helpFade = ease(shell.helpFade, shell.helpFadeTarget); // 23
-        if (pressed(vkF(5))) shell.helpFadeTarget = 1 - shell.helpFadeTarget;
-        if (pressed(vkF(6))) gLevel.hideShelves ^= 1;
-        if (pressed(vkF(3))) showToggle(shell.textureViewer, "Texturing on", "Texturing off");
-        if (pressed('O') && keyDown(KeyState, VK_LCONTROL)) openFileBrowser();
-        if (shell.textureViewer) {
-            // Flat on the view in normalised device units: no camera matrix while they are drawn.
-            glMatrixMode(GL_PROJECTION);
-            glPushMatrix();
-            glLoadIdentity();
-            glMatrixMode(GL_MODELVIEW);
-            glPushMatrix();
-            glLoadIdentity();
-            drawTextureThumbnails(engine);
-            glMatrixMode(GL_PROJECTION);
-            glPopMatrix();
-            glMatrixMode(GL_MODELVIEW);
-            glPopMatrix();
-        }
-
-        pollLoadJob(); // 24
-    }                  // 25: the "GameLoop" scope closes
-
-    keyboardMuted = keysBelongToBrowser();  // typing a path moves nothing in the view
-    handleKeys(mainWindow, engine, gLevel); // 26
-
+    keyboardMuted = keysBelongToBrowser(); // typing a path moves nothing in the view
+    handleKeys(mainWindow, engine, gLevel, gSim);
     drawPanels(engine.presentFrame != 0);
     // The title bar is part of the window: it is drawn over the top rows just before the swap.
     drawTitleBar(mainWindow);
@@ -413,7 +449,8 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
     }
     auditFrameDrawing(g_redraw, mainWindow);
 
-    shell.frameRateCap = 60; // 27
+    // The pace stays at 60 frames a second whatever V chose.
+    shell.frameRateCap = 60;
     engineEndFrame(engine, shell.frameRateCap);
     endFrameDrawing(g_redraw);
     sleepWhileIdle(g_redraw, 60);
@@ -421,22 +458,10 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
     framesPresented += engine.presentFrame;
     if (afterFrameHook) afterFrameHook(mainWindow);
 
-    if (pressed('M')) showMessage(setMipMapping(gLevel, !gLevel.mipMapping)); // 28
-
-    int step = pressed(VK_OEM_PERIOD) ? 1 : pressed(VK_OEM_COMMA) ? -1 : 0; // 29
-    if (step != 0) {
-        resolutionIndex = stepResolutionIndex(resolutionIndex, step);
-        const RenderResolution &r = kRenderResolutions[resolutionIndex];
-        for (int i = 0; i < 2; ++i)
-            resizeRenderTarget(*targets[i], static_cast<uint32_t>(r.width), static_cast<uint32_t>(r.height));
-        std::snprintf(g_resolutionMessage, sizeof g_resolutionMessage, "Render resolution %1.0f %1.0f",
-                      r.width, r.height);
-        showMessage(g_resolutionMessage);
-    }
-
-    pumpEvents(mainWindow); // 30
-
-    startQueuedLoad(hudTable); // 31
+    if (pressed('M')) showMessage(setMipMapping(gLevel, !gLevel.mipMapping));
+    stepRenderResolution(targets, resolutionIndex);
+    pumpEvents(mainWindow);
+    startQueuedLoad(hudTable);
 }
 } // namespace
 
@@ -445,22 +470,22 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     // A snapshot of a given size gets a window whose view is exactly that size.
     bool snapshotSize = gSnapshot.active && gSnapshot.width > 0 && gSnapshot.height > 0;
     setClientSize(mainWindow, snapshotSize ? gSnapshot.width : 1280,
-                  mainWindow.titleBarHeight + (snapshotSize ? gSnapshot.height : 720)); // 1
+                  mainWindow.titleBarHeight + (snapshotSize ? gSnapshot.height : 720));
     showPlatformWindow(mainWindow.window);
 
-    if (!initialiseEngine(engine, mainWindow.window, 1280, 720)) { // 2
+    if (!initialiseEngine(engine, mainWindow.window, 1280, 720)) {
         showMessageBox("Vantolex", kIncompatible);
         onWindowClose(mainWindow);
         shutDownEngine(engine);
         return 1;
     }
 
-    int width = 0, height = 0; // 3
+    int width = 0, height = 0;
     clientSize(mainWindow, width, height);
     setViewport(engine, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
     TextureSlotTable *hudTable = createTextureSlotTable(engine);
 
-    // 4: without a level named, the default one if it is there; else the view shows the hint.
+    // Without a level named, the default one if it is there; else the view shows the hint.
     if (startLevel) {
         queueLevel(startLevel);
     } else if (pathExists(openablePath(kDefaultLevel))) {
@@ -468,7 +493,7 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
         levelTitle = kDefaultLevel;
     }
 
-    // 5, 9: the targets are made at the render size at once (a snapshot of a given size renders
+    // The targets are made at the render size at once (a snapshot of a given size renders
     // at that size rather than scaling 640 x 480 up).
     int resolutionIndex = 4; // 640 x 480
     const RenderResolution &start = kRenderResolutions[resolutionIndex];
@@ -479,17 +504,16 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
         createRenderTarget(*t, 0, true, renderWidth, renderHeight, false);
         setRenderTargetWrap(*t, false);
     }
-    // 6: the bloom chain's targets and the passes' programs are made after the first frame.
+    // The bloom chain's targets and the passes' programs are made after the first frame.
     BloomChain *bloom = createBloomChain(128, 128);
 
-    loadHudImages(*hudTable);   // 7
-    onWindowResize(mainWindow); // 8
+    loadHudImages(*hudTable);
+    onWindowResize(mainWindow);
     initPanels(mainWindow);
 
-    gLevel.engine = &engine; // 10
     gLevel.textureSlots = createTextureSlotTable(engine);
 
-    mainWindow.frameLoopRunning = 1; // 11
+    mainWindow.frameLoopRunning = 1;
     bool postProcessingReady = false;
     while (mainWindow.frameLoopRunning != 0) {
         runFrame(mainWindow, targets, *bloom, *hudTable, resolutionIndex);

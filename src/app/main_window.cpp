@@ -30,13 +30,14 @@ void FormDropFile(const std::string &path) {
 }
 } // namespace
 
-MainWindow *createMainWindow(Engine &engine, Level &level) {
+MainWindow *createMainWindow(Engine &engine, Level &level, SimState &sim) {
     PlatformWindow *window = createPlatformWindow(kDesignWidth, kDesignHeight, "Vantolex");
     if (!window) return nullptr;
     auto *mainWindow = new MainWindow;
     mainWindow->window = window;
     mainWindow->engine = &engine;
     mainWindow->level = &level;
+    mainWindow->sim = &sim;
     mainWindow->titleBar = new TitleBar;
     onWindowCreate(*mainWindow);
     return mainWindow;

@@ -9,6 +9,7 @@ struct PlatformWindow;
 struct TitleBar;
 struct Engine;
 struct Level;
+struct SimState;
 
 struct MainWindow {
     PlatformWindow *window = nullptr;
@@ -24,6 +25,7 @@ struct MainWindow {
     TitleBar *titleBar = nullptr;
     Engine *engine = nullptr; // the engine whose viewport follows the window
     Level *level = nullptr;
+    SimState *sim = nullptr;    // the world beside the level: walk or edit mode, the edit session
     uint64_t eventsHandled = 0; // input and window events so far (a frame after one is drawn)
 };
 
@@ -31,7 +33,7 @@ extern MainWindow *gMainWindow;
 
 // Creates the window (hidden until the first tick sizes it) and the title bar. Null when the
 // window cannot be made.
-MainWindow *createMainWindow(Engine &engine, Level &level);
+MainWindow *createMainWindow(Engine &engine, Level &level, SimState &sim);
 void destroyMainWindow(MainWindow *mainWindow);
 void onWindowCreate(MainWindow &mainWindow);
 void onWindowResize(MainWindow &mainWindow);

@@ -55,12 +55,11 @@ bool decideDrawing(RedrawGate &gate, const RedrawInputs &inputs) {
     return draw;
 }
 
-const char *whatMovesInLevel(const Level &level) {
+const char *whatMovesInLevel(const Level &level, const SimState &sim, const ViewState &view) {
     if (level.particles.activeList) return "particles";
-    // Items play their animations only in drawn frames: one that animates keeps them coming.
-    if (levelIsAnimating(level)) return "items animate";
-    if (animationReadoutChanges(level)) return "animation read-out";
-    return overlayMotion(level);
+    if (levelIsAnimating(level, sim.walkBlend)) return "items animate";
+    if (animationReadoutChanges(level, sim.commandLog, view.showDebugText)) return "animation read-out";
+    return overlayMotion(level, sim, view);
 }
 
 const char *whatMoves(const MainWindow &mainWindow) {
@@ -101,30 +100,29 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     s.add(shell.messageX), s.add(shell.messageTargetX);
     s.add(shell.loadingName), s.add(shell.loadingTextX), s.add(shell.loadingTextTargetX.load());
     s.add(shell.letterbox), s.add(shell.letterboxTarget.load());
-    s.add(shell.drawSwitch3), s.add(shell.drawSwitch4), s.add(shell.ssaoEnabled), s.add(shell.bloomEnabled);
+    s.add(shell.view), s.add(shell.ssaoEnabled), s.add(shell.bloomEnabled);
     s.add(shell.textureViewer), s.add(shell.leftButtonHeld), s.add(shell.rightButtonHeld);
     s.add(shell.wheelShow), s.add(shell.moveShow), s.add(shell.keyShow);
 
     // View and atlas state: the main thread's own, whatever a load does.
-    s.add(level.atlasTexture), s.add(level.mipMapping), s.add(animatedTextureSteps);
+    s.add(level.atlasTexture), s.add(level.mipMapping), s.add(gSim.animatedTextureSteps);
     // Rooms and meshes are built on their first visit and drawn from the next frame on.
     s.add(liveLevelBufferCount());
-    s.add(level.hideShelves), s.add(level.showSectorDebug), s.add(level.showDebugText);
-    s.add(level.showAlphaFaces), s.add(level.showRoomBoxes), s.add(level.showItemLabels);
     s.add(level.showFlipped);
-    s.add(level.scrollPosition1), s.add(level.scrollTarget1), s.add(level.scrollPosition2),
-        s.add(level.scrollTarget2);
-    s.add(level.walkBlend), s.add(level.walkMode.load());
+    const EditState &edit = gSim.edit;
+    s.add(edit.scrollPosition1), s.add(edit.scrollTarget1), s.add(edit.scrollPosition2),
+        s.add(edit.scrollTarget2);
+    s.add(gSim.walkBlend), s.add(gSim.walkMode);
 
     LevelReadGuard tables(level);
     s.add(tables.ready());
     if (!tables) return; // a load owns the tables; the frame is drawn anyway ("load")
     // A load writes these too (and the edit selection as it starts).
     s.add(level.texturePageCount), s.add(level.pagesUploaded);
-    s.add(level.edit.selectedItem), s.add(level.edit.selectedStatic), s.add(level.edit.gizmoMode);
+    s.add(edit.selectedItem), s.add(edit.selectedStatic), s.add(edit.gizmoMode);
     // What edit mode draws and moves: the pick point, the selection box, the room statics.
-    s.add(level.edit.pickPoint), s.add(level.edit.selectionBoxMin), s.add(level.edit.selectionBoxMax);
-    s.add(level.edit.selectedPlacement), s.add(level.edit.selectedStaticRoom);
+    s.add(edit.pickPoint), s.add(edit.selectionBoxMin), s.add(edit.selectionBoxMax);
+    s.add(edit.selectedPlacement), s.add(edit.selectedStaticRoom);
     for (const Room &room : level.rooms)
         addTable(s, room.statics);
     // What of the items the picture shows: where they are and which pose they hold. Their tick
@@ -138,7 +136,7 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
             s.add(item.currentFrame);
     }
     addTable(s, level.movables);
-    if (!inputs.moving) inputs.moving = whatMovesInLevel(level);
+    if (!inputs.moving) inputs.moving = whatMovesInLevel(level, gSim, shell.view);
 }
 
 void beginFrameDrawing(RedrawGate &gate, const MainWindow &mainWindow) {

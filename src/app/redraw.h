@@ -27,6 +27,8 @@
 struct MainWindow;
 struct Camera;
 struct Level;
+struct SimState;
+struct ViewState;
 
 // The camera's easing factor per frame.
 constexpr float kCameraEasing = 0.128f;
@@ -85,7 +87,7 @@ bool decideDrawing(RedrawGate &gate, const RedrawInputs &inputs);
 
 // What the level shows moving on its own (living particles), null when nothing; call it with
 // the level's tables held (LevelReadGuard).
-const char *whatMovesInLevel(const Level &level);
+const char *whatMovesInLevel(const Level &level, const SimState &sim, const ViewState &view);
 // What moves on its own in the whole program this frame, null in a still scene.
 const char *whatMoves(const MainWindow &mainWindow);
 

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "render/view_state.h"
+
 struct ShellSettings {
     float helpFade = 0.0f;       // current vertical offset of the help panel
     float helpFadeTarget = 1.0f; // 0 or 1
@@ -18,8 +20,7 @@ struct ShellSettings {
     float messageTargetX = 0.0125f;
     float loadingTextX = -1.0f;
     int32_t frameRateCap = 60;
-    uint8_t drawSwitch3 = 1;
-    uint8_t drawSwitch4 = 1;
+    ViewState view; // what the view shows of the level
     int32_t leftButtonHeld = 0, rightButtonHeld = 0;
     int32_t wheelShow = 0, moveShow = 0, keyShow = 0; // frame counters of the input icons
     uint8_t ssaoEnabled = 0;

@@ -8,3 +8,5 @@
 void updateCamera(Camera &camera, float factor);
 // Projection (aspect 1, near 1, far 1000000) and view (roll 180, -pitch, -yaw, -position).
 void loadCameraMatrices(Camera &camera);
+// The same without the camera's position, so the sky keeps its place around the eye.
+void loadSkyMatrices(Camera &camera);

@@ -52,6 +52,13 @@ const RenderStateGl &realRenderStateGl();
 // Installs `gl` (null restores the real GL) and forgets both caches.
 void setRenderStateGl(const RenderStateGl *gl);
 
+// The client arrays of setClientArrays: vertex, colour and texture-coordinate arrays.
+constexpr uint32_t CA_VERTEX = 0x1;
+constexpr uint32_t CA_COLOUR = 0x2;
+constexpr uint32_t CA_TEXCOORD = 0x4;
+constexpr uint32_t CA_NONE = 0;
+constexpr uint32_t CA_MESH = CA_VERTEX | CA_COLOUR | CA_TEXCOORD; // what the level's geometry draws from
+
 void setRenderState(uint32_t word);
 void setClientArrays(uint32_t word);
 uint32_t cachedRenderState();

@@ -1,5 +1,5 @@
 // The one Level object: every table of the loaded level, the flags the loader and the renderer
-// meet through, and the view and edit state the shell, renderer and edit mode share.
+// meet through, and the renderer's atlas.
 #pragma once
 
 #include <atomic>
@@ -9,7 +9,6 @@
 #include "base/vec4.h"
 #include "level/records.h"
 
-struct Engine;
 struct TextureSlotTable;
 struct LoadProgress;
 
@@ -39,29 +38,6 @@ struct ParticlePool {
 // Counts by walking the two lists.
 void particleCounts(const ParticlePool &pool, int32_t &active, int32_t &free);
 
-// Selection, pick point and drag state of the edit mode.
-struct EditState {
-    Vec4 selectionBoxMax, selectionBoxMin;
-    Vec4 selectedPlacement; // w = minus the angle in degrees
-    Vec4 pickPoint;
-    Vec4 pickRayOrigin, pickRayDirection;
-    int32_t selectedItem = -1;
-    int32_t selectedStatic = -1;
-    int32_t selectedStaticRoom = 0;
-    Vec4 dragPoint, dragNormal;
-    uint8_t dragHit = 0;
-    uint8_t pickActive = 0;
-    int32_t dragRoom = 0;
-    int32_t listIndex = 0;
-    uint8_t dragDoneThisFrame = 0;
-    uint8_t pendingMovable = 0;
-    uint8_t pendingMesh = 0;
-    Vec4 gizmoPoint; // spare ninth vector for the gizmo drawing
-    int32_t gizmoMode = 0;
-    uint8_t editKeys[256] = {};
-    uint8_t previousEditKeys[256] = {};
-};
-
 constexpr int32_t kAnimatedTextureWords = 4096;
 
 struct Level {
@@ -79,7 +55,6 @@ struct Level {
     Vec4 palette16Colours[1024];
     uint32_t version = 0;
     DynArray<MeshLink> meshLinks{0, 64, 1};
-    Engine *engine = nullptr;
     TextureSlotTable *textureSlots = nullptr;
     LoadProgress *progress = nullptr;       // where a running load reports its steps (the load job's)
     DynArray<Image> texturePages{0, 16, 1}; // 32-bit RGBA, 256x256
@@ -104,23 +79,13 @@ struct Level {
     ParticlePool particles;
     DynArray<uint8_t> meshScratch{0, 2048, 1};
     uint16_t textureIndexMask = 0x3FFF;
-    uint8_t hideShelves = 0;
-    uint8_t showSectorDebug = 0;
-    uint8_t showDebugText = 0;
-    uint8_t showAlphaFaces = 1;
-    uint8_t showRoomBoxes = 0;
-    uint8_t showItemLabels = 0;
-    uint8_t showFlipped = 0; // flip maps: alternate rooms drawn in place of their rooms
-    float scrollPosition1 = 0, scrollTarget1 = 0, scrollPosition2 = 0, scrollTarget2 = 0;
-    float walkBlend = 1.0f;
-    std::atomic<float> walkMode{1.0f}; // the load worker sets it when a load ends
+    uint8_t showFlipped = 0; // the flip maps' state: alternate rooms stand in place of their rooms
     float atlasWidth = 4096.0f, atlasHeight = 2048.0f;
     uint8_t mipMapping = 0;
     // How many main-thread readers hold the tables (LevelReadGuard, level_guard.h); 0 when none.
     std::atomic<uint8_t> renderInProgress{0};
     uint32_t atlasTexture = 0;
     int32_t pagesUploaded = 0;
-    EditState edit;
     // Counts the resets: what the renderer keeps about one level's tables knows them by it.
     // Written by resetLevel while no reader holds the tables.
     uint32_t loadSerial = 0;

@@ -54,9 +54,6 @@ void beginLoad(Level &level) {
     level.levelReady.store(0);
     level.loadInProgress.store(1);
     resetLevel(level);
-    // Only now that no reader holds the tables: the main thread reads the selection with them.
-    level.edit.selectedStatic = -1;
-    level.edit.selectedItem = -1;
 }
 
 // A level that would take more memory than its file's size allows, or that ran out of memory:

@@ -31,7 +31,6 @@ void LoadJob::run() {
         reportProgress(level->progress, kOutOfMemory);
     }
     outcome = result;
-    level->walkMode.store(1.0f);
     done.store(1);
     busy.store(0);
 }

@@ -10,12 +10,12 @@
 #include "level/level.h"
 #include "sim/animation_readout.h"
 
-void drawCharacterAnimationReadout(Level &level, int32_t itemIndex) {
-    static std::vector<ReadoutText> texts; // kept: its storage is reused every frame
-    characterAnimationReadout(level, itemIndex, texts);
-    if (texts.empty() || !level.engine || !level.engine->contextAlive) return;
-    Engine &engine = *level.engine;
-    // The text needs its glyph texture, which the character update had switched off.
+void drawCharacterAnimationReadout(const Level &level, const CommandLog &log, Engine &engine,
+                                   int32_t itemIndex) {
+    std::vector<ReadoutText> texts;
+    characterAnimationReadout(level, log, true, itemIndex, texts);
+    if (texts.empty() || !engine.contextAlive) return;
+    // The text needs its glyph texture, which the walk debug drawing had switched off.
     setTextureUnits(engine, true, false, false, false);
     setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND);
     // The read-out's rows are 0.025 of the view apart and its state text takes two of them: at

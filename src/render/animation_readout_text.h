@@ -1,9 +1,12 @@
-// The character's animation read-out drawn over the view.
+// The character's animation read-out drawn over the view (left Ctrl + T).
 #pragma once
 
 #include <cstdint>
 
+struct CommandLog;
+struct Engine;
 struct Level;
 
-// Draws the read-out for the item (once per frame, before the item's tick), one line per row.
-void drawCharacterAnimationReadout(Level &level, int32_t itemIndex);
+// Draws the read-out for the item, one line per row.
+void drawCharacterAnimationReadout(const Level &level, const CommandLog &log, Engine &engine,
+                                   int32_t itemIndex);

@@ -3,6 +3,7 @@
 // at window resolution whatever the render resolution is.
 #include "render/debug_overlay.h"
 
+#include "engine/camera_matrices.h"
 #include "engine/engine.h"
 #include "engine/font.h"
 #include "engine/gl.h"
@@ -12,7 +13,8 @@
 #include "render/meshes.h"
 #include "render/overlay_lists.h"
 #include "render/render_level.h"
-#include "sim/camera.h"
+#include "render/view_state.h"
+#include "sim/sim_state.h"
 
 #include <cmath>
 #include <cstdio>
@@ -78,7 +80,7 @@ void drawCards(Level &level, Engine &engine, const Card *cards, int32_t count, b
 
     // 6: the depth of each enlarged box's far side, over whatever the scene left there.
     setRenderState(RS_CULL_FRONT | RS_NO_TEXTURE | RS_DEPTH_ALWAYS | RS_ADDITIVE);
-    setClientArrays(0);
+    setClientArrays(CA_NONE);
     glColor4f(0.15f, 0.15f, 1.0f, 1.0f);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     for (int32_t i = 0; i < count; ++i) {
@@ -89,7 +91,7 @@ void drawCards(Level &level, Engine &engine, const Card *cards, int32_t count, b
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     // 7: the pictures.
-    setClientArrays(7);
+    setClientArrays(CA_MESH);
     glColor4f(1, 1, 1, 1);
     const uint32_t pictureMask = RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_BLEND;
     for (int32_t i = 0; i < count; ++i) {
@@ -105,7 +107,7 @@ void drawCards(Level &level, Engine &engine, const Card *cards, int32_t count, b
 
     // 8: the wire boxes, bright for the card in the middle of the list.
     setRenderState(RS_CULL_FRONT | RS_NO_TEXTURE | RS_DEPTH_ALWAYS | RS_ADDITIVE);
-    setClientArrays(0);
+    setClientArrays(CA_NONE);
     for (int32_t i = 0; i < count; ++i) {
         const bool centred = std::fabs(cards[i].row) < 200;
         if (movables)
@@ -167,21 +169,15 @@ float labelWidth(const Engine &engine, const char *text, float size) {
     return total;
 }
 
-void drawBanner(Level &level, Engine &engine) {
+void drawBanner(float walkBlend, Engine &engine) {
     static const uint8_t grey[4] = {0x40, 0x40, 0x40, 0xFF};
     setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_NO_DEPTH | RS_MODULATE);
-    drawRoundedRect(0, 1 + level.walkBlend, 1.75f, 0.2f, 0.03f, grey);
+    drawRoundedRect(0, 1 + walkBlend, 1.75f, 0.2f, 0.03f, grey);
     setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
     glColor4f(0.5f, 0.5f, 0.5f, 1);
-    drawTextF(engine, 0.075f, 0.005f - level.walkBlend, 50, "Edit Mode");
+    drawTextF(engine, 0.075f, 0.005f - walkBlend, 50, "Edit Mode");
 }
 } // namespace
-
-void setDebugView(Camera &camera) {
-    // The sky's view, moved to where the camera stands.
-    setSkyView(camera);
-    glTranslatef(-camera.position.x, -camera.position.y, -camera.position.z);
-}
 
 void drawRoundedRect(float cx, float cy, float width, float height, float radius, const uint8_t colour[4]) {
     glMatrixMode(GL_PROJECTION);
@@ -235,7 +231,8 @@ void drawMeshCard(Level &level, Engine &engine, int32_t meshIndex, Vec4 position
     drawCards(level, engine, &card, 1, false, side, up, sideDistance);
 }
 
-void RenderDebug(Level &level, Engine &engine, Vec4 position, Vec4 forward, Vec4 up, Vec4 side) {
+void RenderDebug(Level &level, const SimState &sim, const ViewState &view, Engine &engine, Vec4 position,
+                 Vec4 forward, Vec4 up, Vec4 side) {
     if (!level.levelReady.load()) return; // 1
     // 2: the caller holds the tables (LevelReadGuard); the GL state was changed behind the caches.
     forgetRenderState();
@@ -243,21 +240,15 @@ void RenderDebug(Level &level, Engine &engine, Vec4 position, Vec4 forward, Vec4
     VX_PROFILE_SCOPE("RenderDebug"); // 3
     setRenderState(RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
 
-    level.scrollPosition2 += (level.scrollTarget2 - level.scrollPosition2) * 0.1f; // 4
-    level.scrollPosition1 += (level.scrollTarget1 - level.scrollPosition1) * 0.1f;
-    level.scrollTarget2 = clampScrollTarget(level.scrollTarget2, level.movables.count());
-    level.scrollTarget1 = clampScrollTarget(level.scrollTarget1, level.meshLinks.count());
+    loadCameraMatrices(engine.camera); // 5
 
-    setDebugView(engine.camera); // 5
-
-    const bool shelves = level.hideShelves == 0;
+    const bool shelves = view.hideShelves == 0;
+    const float walkBlend = sim.walkBlend;
     Card cards[16];
     if (shelves) { // 6
-        if (level.walkBlend >= 0.95f) {
-            level.edit.gizmoMode = 0;
-        } else {
-            const float d = 500 * level.walkBlend + kListSideDistance;
-            const float scroll = level.scrollPosition2;
+        if (walkBlend < 0.95f) {
+            const float d = 500 * walkBlend + kListSideDistance;
+            const float scroll = sim.edit.scrollPosition2;
             int32_t first, last, n = 0;
             listRowRange(scroll, level.movables.count(), first, last);
             for (int32_t i = first; i <= last && n < 16; ++i) {
@@ -274,9 +265,9 @@ void RenderDebug(Level &level, Engine &engine, Vec4 position, Vec4 forward, Vec4
             drawCards(level, engine, cards, n, true, side, up, d);
         }
     }
-    if (shelves && level.walkBlend < 0.95f) { // 7
-        const float d = -kListSideDistance - 500 * level.walkBlend;
-        const float scroll = level.scrollPosition1;
+    if (shelves && walkBlend < 0.95f) { // 7
+        const float d = -kListSideDistance - 500 * walkBlend;
+        const float scroll = sim.edit.scrollPosition1;
         int32_t first, last, n = 0;
         listRowRange(scroll, level.meshLinks.count(), first, last);
         for (int32_t i = first; i <= last && n < 16; ++i) {
@@ -294,9 +285,9 @@ void RenderDebug(Level &level, Engine &engine, Vec4 position, Vec4 forward, Vec4
         drawCards(level, engine, cards, n, false, side, up, d);
     }
 
-    setClientArrays(0); // 8
+    setClientArrays(CA_NONE); // 8
 
-    if (level.showDebugText) { // 9
+    if (view.showDebugText) { // 9
         const LevelCounts c = levelCounts(level);
         char text[256];
         std::snprintf(
@@ -315,7 +306,7 @@ void RenderDebug(Level &level, Engine &engine, Vec4 position, Vec4 forward, Vec4
     setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND); // 10
     glColor4f(0.15f, 0.75f, 0.15f, 1.0f);
 
-    if (level.showItemLabels) { // 11
+    if (view.showItemLabels) { // 11
         char line1[64], line2[64];
         for (int32_t i = 0; i < level.items.count(); ++i) {
             const Item &item = level.items[i];
@@ -328,19 +319,18 @@ void RenderDebug(Level &level, Engine &engine, Vec4 position, Vec4 forward, Vec4
     }
 
     if (shelves) { // 12
-        drawBanner(level, engine);
-        level.walkBlend += (level.walkMode.load() - level.walkBlend) * 0.1f;
+        drawBanner(walkBlend, engine);
     }
 } // 13: the section closes; the caller's guard lets go
 
-const char *overlayMotion(const Level &level) {
+const char *overlayMotion(const Level &level, const SimState &sim, const ViewState &view) {
     if (!level.levelReady.load()) return nullptr;
-    if (differs(level.scrollPosition1, level.scrollTarget1) ||
-        differs(level.scrollPosition2, level.scrollTarget2))
+    const EditState &e = sim.edit;
+    if (differs(e.scrollPosition1, e.scrollTarget1) || differs(e.scrollPosition2, e.scrollTarget2))
         return "side list scrolls";
-    if (level.hideShelves) return nullptr;
-    if (differs(level.walkBlend, level.walkMode.load())) return "edit banner slides";
-    if (level.walkBlend < 0.95f && (level.movables.count() > 0 || level.meshLinks.count() > 0))
+    if (differs(sim.walkBlend, sim.walkMode)) return "edit banner slides";
+    if (view.hideShelves) return nullptr;
+    if (sim.walkBlend < 0.95f && (level.movables.count() > 0 || level.meshLinks.count() > 0))
         return "thumbnails spin";
     return nullptr;
 }

@@ -5,19 +5,19 @@
 
 #include "base/vec4.h"
 
-struct Level;
 struct Engine;
-struct Camera;
+struct Level;
+struct SimState;
+struct ViewState;
 
 // Rotation angles (degrees) of the two lists' thumbnails; every drawn card turns its list on.
 extern float movableCardSpin, meshCardSpin;
 
 // Drawn after the level, into the window: the side lists while the view is in edit mode, item
-// labels, the statistics line and the "Edit Mode" banner. It also eases walkBlend toward walkMode.
-void RenderDebug(Level &level, Engine &engine, Vec4 position, Vec4 forward, Vec4 up, Vec4 side);
+// labels, the statistics line and the "Edit Mode" banner, as the world and the view hold them.
+void RenderDebug(Level &level, const SimState &sim, const ViewState &view, Engine &engine, Vec4 position,
+                 Vec4 forward, Vec4 up, Vec4 side);
 
-// The main loop's view with aspect 1 (written back to the camera).
-void setDebugView(Camera &camera);
 // One thumbnail, 1024 units ahead of the camera, `sideDistance` along -side and `row` along up.
 void drawMovableCard(Level &level, Engine &engine, int32_t movableIndex, Vec4 position, Vec4 forward,
                      Vec4 side, Vec4 up, float sideDistance, float row);
@@ -30,4 +30,4 @@ void drawRoundedRect(float centreX, float centreY, float width, float height, fl
 
 // What the overlay moves by itself (spinning thumbnails, sliding lists or banner); null when
 // it holds still. Call with the tables held.
-const char *overlayMotion(const Level &level);
+const char *overlayMotion(const Level &level, const SimState &sim, const ViewState &view);

@@ -1,5 +1,5 @@
-// Edit-mode selection drawing: the edit keys (Ctrl cycles the gizmo, Alt turns the selection a
-// quarter turn), the gizmo planes through the selected object and the selection box.
+// Edit-mode selection drawing: the gizmo planes through the selected object (horizontal, or
+// vertical facing the camera) and the selection box.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,10 @@
 #include "base/vec4.h"
 
 struct Level;
+struct EditState;
 
-// Once per frame in edit mode: reads the edit keys, turns the selection on Alt, draws the gizmo.
-void updateEditSelection(Level &level);
+// The gizmo plane of the edit session's mode through the selected object, if any.
+void drawEditGizmo(const Level &level, const EditState &edit, float cameraYaw);
 // The horizontal gizmo plane with its sector grid through `point`.
 void drawGroundGizmo(Vec4 point);
 // The vertical gizmo plane, turned to the quarter that faces the camera most.
@@ -19,6 +20,3 @@ void drawSelectionBox(Vec4 min, Vec4 max, Vec4 placement);
 
 // The wall gizmo's angle in whole degrees for a camera yaw: a multiple of 90.
 int32_t snapWallYaw(float cameraYaw);
-// Alt: a quarter turn of the selected item and the selected static, and the selection box
-// around the one turned last.
-void turnSelection(Level &level);

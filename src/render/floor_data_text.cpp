@@ -9,10 +9,8 @@
 #include "sim/animation_readout.h"
 #include "sim/floor_data.h"
 
-void describeFloorData(Level &level, uint32_t index) {
-    if (!level.showDebugText || !level.engine || !level.engine->contextAlive) return;
-    Engine &engine = *level.engine;
-    // The text needs its glyph texture, which the character update had switched off.
+void describeFloorData(const Level &level, Engine &engine, uint32_t index) {
+    // The text needs its glyph texture, which the walk debug drawing had switched off.
     setTextureUnits(engine, true, false, false, false);
     setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND);
     if (index != 0) glColor4f(0.7f, 0.7f, 0.7f, 1.0f);

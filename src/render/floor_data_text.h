@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
+struct Engine;
 struct Level;
 
-// Draws the lines of listFloorData while the debug text is on (needs the level's engine).
-void describeFloorData(Level &level, uint32_t index);
+// Draws the lines of listFloorData for the sector list at `index`.
+void describeFloorData(const Level &level, Engine &engine, uint32_t index);

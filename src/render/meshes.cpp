@@ -328,15 +328,14 @@ void drawItems(Level &level, uint32_t mask) {
     for (int32_t i = 0; i < level.items.count(); ++i) {
         const Item &item = level.items[i];
         if (item.movableIndex == -1 || item.movableIndex == 0) continue;
-        if (!roomContentsHidden(item.room) && itemInView(level, item) &&
-            itemReachInView(
-                item, movableReach(level, item.movableIndex, item.currentAnimation, item.currentFrame))) {
-            glPushMatrix();
-            placeItem(item);
-            drawItemMovable(level, item.movableIndex, item, mask);
-            glPopMatrix();
-        }
-        advanceItemAnimation(level, i); // out of view it plays on
+        if (roomContentsHidden(item.room) || !itemInView(level, item)) continue;
+        if (!itemReachInView(
+                item, movableReach(level, item.movableIndex, item.currentAnimation, item.currentFrame)))
+            continue;
+        glPushMatrix();
+        placeItem(item);
+        drawItemMovable(level, item.movableIndex, item, mask);
+        glPopMatrix();
     }
     endMeshBatch();
 }

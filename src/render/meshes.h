@@ -21,7 +21,7 @@ void drawCharacterItem(Level &level, uint32_t mask);
 // `animation`, whatever the keyframe's rotations; -1 when that cannot be told (the keyframe is
 // out of range, or a mesh's batches are not built yet).
 float movableReach(const Level &level, int32_t movableIndex, int32_t animation, int32_t frame);
-// Every item with a movable other than 0, each followed by one animation tick.
+// Every item in view with a movable other than 0.
 void drawItems(Level &level, uint32_t mask);
 // The movable carrying the character's skin (joints = false) or joints in generations 3-5; 0 if none.
 int32_t skinMovable(const Level &level, bool joints);

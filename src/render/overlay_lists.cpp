@@ -27,14 +27,6 @@ void listRowRange(float scroll, int32_t count, int32_t &first, int32_t &last) {
     last = hi > count - 1 ? count - 1 : static_cast<int32_t>(hi);
 }
 
-float clampScrollTarget(float target, int32_t count) {
-    if (!(target >= 0)) target = 0; // NaN too
-    if (count <= 0) return 0;
-    const float end = kListRowSpacing * static_cast<float>(count);
-    if (target >= end) target = kListRowSpacing * static_cast<float>(count - 1);
-    return target;
-}
-
 void itemLabelLines(int32_t generation, int32_t index, const Item &item, char *line1, size_t size1,
                     char *line2, size_t size2) {
     if (generation == 4) {

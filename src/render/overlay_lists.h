@@ -18,9 +18,6 @@ bool listRowVisible(int32_t index, float scroll);
 // The entries of a `count`-long list that can be visible at `scroll`: first..last inclusive
 // (empty when last < first). Each still needs listRowVisible; this only bounds the loop.
 void listRowRange(float scroll, int32_t count, int32_t &first, int32_t &last);
-// A scroll target kept inside the list: not below 0, not at or past the end (the last row);
-// an empty list holds at 0.
-float clampScrollTarget(float target, int32_t count);
 
 // The two lines over item `index`. Fourth generation: "Item N" and the type's name ("Type N"
 // for an id outside the name table); the others: the OCB and the animation state.

@@ -1,7 +1,8 @@
-// The level render driver: pass order and masks, the sky, lighting, animated textures, room
-// boxes and the hand-over to edit-mode drawing and the character update.
+// The level render driver: pass order and masks, the sky, lighting, room boxes, the edit-mode
+// drawing and walk mode's debug views. It draws what the world holds and changes none of it.
 #include "render/render_level.h"
 
+#include "engine/camera_matrices.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/profiler.h"
@@ -9,7 +10,6 @@
 #include "level/level.h"
 #include "level/level_guard.h"
 #include "render/animation_readout_text.h"
-#include "render/character_update.h"
 #include "render/edit_drawing.h"
 #include "render/mesh_batch.h"
 #include "render/meshes.h"
@@ -18,35 +18,16 @@
 #include "render/room_geometry.h"
 #include "render/sprites.h"
 #include "render/view_culling.h"
+#include "render/view_state.h"
+#include "render/walk_debug.h"
 #include "sim/animation.h"
 #include "sim/camera.h"
-#include "sim/collision.h"
-
-#include <cstring>
-
-int32_t animatedTextureTimer = 0;
-uint32_t animatedTextureSteps = 0;
+#include "sim/sim_state.h"
 
 namespace {
 const Vec4 kNeutralLight = make(1, 1, 1, 0);
 
-// Copies the four corners (bytes as read, u and v) of one TextureRect onto another.
-void copyCorners(TextureRect &to, const TextureRect &from) {
-    std::memcpy(to.corners, from.corners, sizeof to.corners);
-}
 } // namespace
-
-void setSkyView(Camera &camera) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(camera.fieldOfView, 1.0, 1.0, 1000000.0);
-    camera.aspect = 1.0f;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(180, 0, 0, 1);
-    glRotatef(-camera.pitch, 1, 0, 0);
-    glRotatef(-camera.yaw, 0, 1, 0);
-}
 
 void setupSceneLighting() {
     // The alpha that lighting gives a vertex is the diffuse material's. Colour material tracks
@@ -71,35 +52,6 @@ void setObjectLight(Vec4 colour) {
     glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
 }
 
-void stepAnimatedTextures(Level &level) {
-    if (animatedTextureTimer != 0) {
-        --animatedTextureTimer;
-        return;
-    }
-    const int32_t words = level.animatedTextureCount < kAnimatedTextureWords ? level.animatedTextureCount
-                                                                             : kAnimatedTextureWords;
-    if (words < 1) return;
-    const uint16_t *w = level.animatedTextures;
-    DynArray<TextureRect> &rects = level.textureRects;
-    int32_t at = 1;
-    for (int32_t range = 0; range < w[0]; ++range) {
-        if (at >= words) break;
-        const int32_t n = w[at];
-        // The walk never reads past the words the file gave.
-        if (at + 1 + n >= words) break;
-        const uint16_t *t = &w[at + 1];
-        const bool firstOk = rects.inRange(t[0]);
-        TextureCorner saved[4];
-        if (firstOk) std::memcpy(saved, rects[t[0]].corners, sizeof saved);
-        for (int32_t k = 1; k <= n; ++k)
-            if (rects.inRange(t[k]) && rects.inRange(t[k - 1])) copyCorners(rects[t[k - 1]], rects[t[k]]);
-        if (n > 0 && firstOk && rects.inRange(t[n])) std::memcpy(rects[t[n]].corners, saved, sizeof saved);
-        at += n + 2;
-    }
-    animatedTextureTimer = 10;
-    ++animatedTextureSteps;
-}
-
 void drawWireBox(Vec4 min, Vec4 max) {
     glLineWidth(5);
     glBegin(GL_LINES);
@@ -116,12 +68,91 @@ void drawWireBox(Vec4 min, Vec4 max) {
     glEnd();
 }
 
-bool RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t drawSwitch3,
-                 uint8_t drawSwitch4, uint8_t textureUnit0) {
-    VX_PROFILE_SCOPE("RenderLevel"); // 1
-    level.edit.dragDoneThisFrame = 0;
-    // Held to the end of the frame (steps 3 and 20); the claim comes before the levelReady test
-    // (step 2), see LevelReadGuard.
+namespace {
+
+constexpr uint32_t kSolid = RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT;
+constexpr uint32_t kTranslucent = RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND;
+// Below this blend the view is in edit mode and shows the selection.
+constexpr float kEditing = 0.95f;
+constexpr float kWalking = 0.1f;
+
+void drawSky(Level &level, Engine &engine, uint32_t textures) {
+    const int32_t sky = findSkyMovable(level);
+    if (level.generation == 1 || sky == 0) return;
+    glPushMatrix();
+    loadSkyMatrices(engine.camera);
+    drawMovable(level, sky, -1, 0, textures | RS_CULL_BACK | RS_NO_DEPTH, kNeutralLight, -1);
+    glPopMatrix();
+}
+
+// The nearest rooms first; the others only if they show past those.
+void drawRooms(Level &level, uint32_t textures) {
+    VX_PROFILE_SCOPE("Render_Sectors");
+    setClientArrays(CA_MESH); // the sky's movable may have changed them
+    setObjectLight(kNeutralLight);
+    beginOcclusionTests(level);
+    const uint32_t mask = textures | kSolid;
+    const bool fifth = level.roomsTRC.count() > 0;
+    const std::vector<int32_t> &order = roomsToDraw(level, fifth);
+    const size_t near = occludingRoomCount(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k == near) testRooms(level, order, near);
+        if (roomHidden(order[k])) continue;
+        if (fifth)
+            drawRoomTRC(level, order[k], mask);
+        else
+            drawRoom(level, order[k], mask);
+    }
+    if (fifth)
+        for (int32_t i : roomsToDraw(level, false))
+            drawRoom(level, i, mask);
+}
+
+void drawStatics(Level &level, uint32_t textures) {
+    VX_PROFILE_SCOPE("Render_StaticMeshes");
+    for (int32_t i = 0; i < level.rooms.count(); ++i)
+        drawRoomStatics(level, i, textures | kSolid);
+    for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
+        drawRoomStaticsTRC(level, i, textures | kSolid);
+}
+
+void drawAlphaFaces(Level &level, const ViewState &view, uint32_t textures) {
+    VX_PROFILE_SCOPE("Render_SectorAlphas");
+    setClientArrays(CA_NONE);
+    setObjectLight(kNeutralLight);
+    if (view.showAlphaFaces)
+        for (int32_t i = 0; i < level.rooms.count(); ++i)
+            if (roomInView(level, i) && !roomHidden(i)) drawRoomAlphaFaces(level, i, textures | kTranslucent);
+    for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
+        if (roomTRCInView(level, i) && !roomHidden(i))
+            drawRoomAlphaFacesTRC(level, i, textures | kTranslucent);
+}
+
+// The pick point (where the last pick's ray met the level), the gizmo and the selection box.
+void drawEditSelection(const Level &level, const EditState &e, const Camera &camera) {
+    setRenderState(RS_CULL_BACK | RS_NO_TEXTURE | RS_DEPTH_LESS | RS_ADDITIVE);
+    drawEditGizmo(level, e, camera.yaw);
+    setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_NO_DEPTH | RS_ADDITIVE);
+    if (e.selectedItem >= 0 || e.selectedStatic >= 0)
+        drawWireBox(subtract(e.pickPoint, make(8, 8, 8)), add(e.pickPoint, make(8, 8, 8)));
+    drawSelectionBox(e.selectionBoxMin, e.selectionBoxMax, e.selectedPlacement);
+}
+
+void drawRoomBoxes(const Level &level) {
+    setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_DEPTH_LESS | RS_ADDITIVE);
+    glColor4f(0.15f, 0.15f, 0.15f, 2.0f / 255);
+    for (const Room &room : level.rooms)
+        drawWireBox(room.boundsMin, room.boundsMax);
+    for (const RoomTRC &room : level.roomsTRC)
+        drawWireBox(room.boundsMin, room.boundsMax);
+}
+
+} // namespace
+
+bool RenderLevel(Level &level, const SimState &sim, const ViewState &view, Engine &engine,
+                 bool levelTextures) {
+    VX_PROFILE_SCOPE("RenderLevel");
+    // Held to the end of the frame; the claim comes before the levelReady test (LevelReadGuard).
     LevelReadGuard tables(level);
     if (!tables) {
         // The tables are being emptied or refilled by a load: the buffers made for them are
@@ -129,116 +160,38 @@ bool RenderLevel(Level &level, Engine &engine, Vec4, Vec4, Vec4, Vec4, uint8_t d
         releaseLevelBuffers();
         return false;
     }
-
-    setupSceneLighting(); // 4
-    const uint32_t B = textureUnit0 ? RS_TEXTURE : RS_NO_TEXTURE;
-
-    glMatrixMode(GL_MODELVIEW); // 5
+    const uint32_t textures = levelTextures ? RS_TEXTURE : RS_NO_TEXTURE;
+    setupSceneLighting();
+    glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
-    setClientArrays(7);
-
+    setClientArrays(CA_MESH);
     beginViewCulling(level); // the camera's matrices are loaded now
 
-    glPushMatrix(); // 6
-    setSkyView(engine.camera);
-    int32_t sky = findSkyMovable(level);
-    if (level.generation != 1 && sky != 0)
-        drawMovable(level, sky, -1, 0, B | RS_CULL_BACK | RS_NO_DEPTH, kNeutralLight, -1);
-    glPopMatrix();
-
-    {
-        VX_PROFILE_SCOPE("Render_Sectors"); // 7
-        setClientArrays(7);
-        setObjectLight(kNeutralLight);
-        beginOcclusionTests(level);
-        // The nearest rooms first; the others only if they show past those.
-        const uint32_t mask = B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT;
-        const bool fifth = level.roomsTRC.count() > 0;
-        const std::vector<int32_t> &order = roomsToDraw(level, fifth);
-        const size_t near = occludingRoomCount(order.size());
-        for (size_t k = 0; k < order.size(); ++k) {
-            if (k == near) testRooms(level, order, near);
-            if (roomHidden(order[k])) continue;
-            if (fifth)
-                drawRoomTRC(level, order[k], mask);
-            else
-                drawRoom(level, order[k], mask);
-        }
-        if (fifth)
-            for (int32_t i : roomsToDraw(level, false))
-                drawRoom(level, i, mask);
-    }
-    setClientArrays(7); // 8
+    drawSky(level, engine, textures);
+    drawRooms(level, textures);
+    setClientArrays(CA_MESH);
     testRoomContents(); // against the depth the rooms left
+    if (view.drawStatics) drawStatics(level, textures);
     {
-        VX_PROFILE_SCOPE("Render_StaticMeshes");
-        if (drawSwitch4) {
-            for (int32_t i = 0; i < level.rooms.count(); ++i)
-                drawRoomStatics(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
-            for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
-                drawRoomStaticsTRC(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
-        }
-    }
-    {
-        VX_PROFILE_SCOPE("Render_Items"); // 9
+        VX_PROFILE_SCOPE("Render_Items");
         drawCharacterItem(level, RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
-        if (drawSwitch3) drawItems(level, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_CUTOUT);
+        if (view.drawItems) drawItems(level, textures | kSolid);
     }
     {
-        VX_PROFILE_SCOPE("Render_Sprites"); // 10
+        VX_PROFILE_SCOPE("Render_Sprites");
         drawSprites(level, engine, RS_NO_CULL | RS_TEXTURE | RS_DEPTH_LESS | RS_BLEND);
     }
-    {
-        VX_PROFILE_SCOPE("Render_SectorAlphas"); // 11
-        setClientArrays(0);
-        setObjectLight(kNeutralLight);
-        if (level.showAlphaFaces)
-            for (int32_t i = 0; i < level.rooms.count(); ++i)
-                if (roomInView(level, i) && !roomHidden(i))
-                    drawRoomAlphaFaces(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
-        for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
-            if (roomTRCInView(level, i) && !roomHidden(i))
-                drawRoomAlphaFacesTRC(level, i, B | RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
-    }
-    setClientArrays(0); // 12
-    setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_DEPTH_LESS | RS_ADDITIVE);
-    glColor4f(1.0f, 0.2f, 0.0f, 1.0f);
-    { VX_PROFILE_SCOPE("Render_Particles"); }
+    drawAlphaFaces(level, view, textures);
+    setClientArrays(CA_NONE);
+    glPopMatrix();
 
-    glPopMatrix();               // 13
-    stepAnimatedTextures(level); // 14
-
-    glColor4f(0.5f, 0.5f, 0.5f, 1.0f); // 15
-    setRenderState(0);
-    setRenderState(RS_CULL_BACK | RS_NO_TEXTURE | RS_DEPTH_LESS | RS_ADDITIVE);
+    glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
     glLineWidth(5);
-
-    if (level.walkBlend < 0.95f) { // 16
-        EditState &e = level.edit;
-        updateEditSelection(level);
-        setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_NO_DEPTH | RS_ADDITIVE);
-        // The pick point marks where the last pick's ray met the level: nothing before a pick.
-        if (e.selectedItem >= 0 || e.selectedStatic >= 0)
-            drawWireBox(subtract(e.pickPoint, make(8, 8, 8)), add(e.pickPoint, make(8, 8, 8)));
-        drawSelectionBox(e.selectionBoxMin, e.selectionBoxMax, e.selectedPlacement);
-        setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_DEPTH_LESS | RS_ADDITIVE);
-    }
-
-    setRenderState(0); // 17
-    setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_DEPTH_LESS | RS_ADDITIVE);
-    glColor4f(0.15f, 0.15f, 0.15f, 2.0f / 255);
-    if (level.showRoomBoxes) {
-        for (const Room &room : level.rooms)
-            drawWireBox(room.boundsMin, room.boundsMax);
-        for (const RoomTRC &room : level.roomsTRC)
-            drawWireBox(room.boundsMin, room.boundsMax);
-    }
-
-    if (level.walkBlend > 0.1f) updateCharacter(level); // 18
-
-    const int32_t character = itemIndexByType(level, 0); // 19
-    drawCharacterAnimationReadout(level, character);
-    advanceItemAnimation(level, character);
+    if (sim.walkBlend < kEditing) drawEditSelection(level, sim.edit, engine.camera);
+    if (view.showRoomBoxes) drawRoomBoxes(level);
+    if (sim.walkBlend > kWalking) drawWalkDebug(level, sim, view, engine);
+    if (view.showDebugText)
+        drawCharacterAnimationReadout(level, sim.commandLog, engine, itemIndexByType(level, 0));
     return true;
-} // 20: the guard lets go
+}

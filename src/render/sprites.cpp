@@ -73,7 +73,7 @@ void drawRoomSprite(Level &level, Engine &engine, int32_t texture, Vec4 position
 
 void drawSprites(Level &level, Engine &engine, uint32_t mask) {
     setRenderState(mask);
-    setClientArrays(0);
+    setClientArrays(CA_NONE);
     for (int32_t i = 1; i < level.items.count(); ++i) {
         const Item &item = level.items[i];
         if (item.spriteSequenceIndex == -1 || !itemInView(level, item)) continue;

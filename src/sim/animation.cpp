@@ -6,9 +6,6 @@
 
 #include "level/level.h"
 
-char commandLog[kCommandLogLines][kCommandLogLineBytes];
-int32_t commandLogCount = 0;
-int32_t commandWatchdog = 0;
 Item placeholderItem;
 
 namespace {
@@ -93,7 +90,7 @@ void advanceItemAnimation(Level &level, int32_t itemIndex) {
     }
 }
 
-void changeAnimationState(Level &level, int32_t itemIndex, int32_t goalState) {
+void changeAnimationState(Level &level, CommandLog &log, int32_t itemIndex, int32_t goalState) {
     if (!level.items.inRange(itemIndex)) return;
     Item &item = level.items[itemIndex];
     const int32_t a = item.currentAnimation;
@@ -117,21 +114,21 @@ void changeAnimationState(Level &level, int32_t itemIndex, int32_t goalState) {
             // A dispatch into no animation is not followed; a later one may still be.
             if (!level.animations.inRange(dispatch.nextAnimation)) continue;
             enterAnimation(item, level, dispatch.nextAnimation, dispatch.nextFrame);
-            runAnimationCommands(level, dispatch.nextAnimation);
+            runAnimationCommands(level, log, dispatch.nextAnimation);
             return;
         }
     }
 }
 
-void runAnimationCommands(Level &level, int32_t animationIndex) {
-    commandLogCount = 0;
+void runAnimationCommands(Level &level, CommandLog &log, int32_t animationIndex) {
+    log.count = 0;
     if (!level.animations.inRange(animationIndex)) return;
     const Animation &anim = level.animations[animationIndex];
     const uint32_t words = (uint32_t)level.animCommands.count();
     uint32_t p = anim.commandIndex;
     for (int32_t i = 0; i < anim.commandCount && p < words; ++i) {
         const uint16_t op = (uint16_t)level.animCommands[(int32_t)p++];
-        commandWatchdog = 600;
+        log.watchdog = 600;
         const int operands = operandCount(op);
         // A command cut off by the table's end is not applied; the walk ends there.
         if (p + (uint32_t)operands > words) break;
@@ -157,16 +154,16 @@ void runAnimationCommands(Level &level, int32_t animationIndex) {
         default: break;
         }
         // The log holds 100 lines; further commands still act but are not logged.
-        if (commandLogCount < kCommandLogLines) {
-            std::snprintf(commandLog[commandLogCount], kCommandLogLineBytes, "%d op %d subop %d %s", i, op,
+        if (log.count < kCommandLogLines) {
+            std::snprintf(log.lines[log.count], kCommandLogLineBytes, "%d op %d subop %d %s", i, op,
                           subOperation, label);
-            ++commandLogCount;
+            ++log.count;
         }
     }
 }
 
-bool levelIsAnimating(const Level &level) {
-    if (level.walkBlend > 0.1f && findItemIndex(level, 0) >= 0) return true;
+bool levelIsAnimating(const Level &level, float walkBlend) {
+    if (walkBlend > 0.1f && findItemIndex(level, 0) >= 0) return true;
     for (const Item &item : level.items) {
         if (!level.animations.inRange(item.currentAnimation)) continue;
         const Animation &a = level.animations[item.currentAnimation];

@@ -11,10 +11,12 @@ constexpr int32_t kCommandLogLines = 100;
 constexpr int32_t kCommandLogLineBytes = 256;
 
 // One line per command of the animation entered last; the debug text shows them while the
-// watchdog runs (600 frames after a command was walked). Main thread only.
-extern char commandLog[kCommandLogLines][kCommandLogLineBytes];
-extern int32_t commandLogCount;
-extern int32_t commandWatchdog;
+// watchdog runs (600 frames after a command was walked).
+struct CommandLog {
+    char lines[kCommandLogLines][kCommandLogLineBytes] = {};
+    int32_t count = 0;
+    int32_t watchdog = 0; // frames left to show the log
+};
 
 // Stands in for a missing item: reset on every lookup, so writes to it never reach the level.
 // It does not animate (its current animation is -1).
@@ -31,10 +33,10 @@ int32_t findItemIndex(const Level &level, int16_t typeId);
 void advanceItemAnimation(Level &level, int32_t itemIndex);
 // Switches the item to an animation of `goalState` when a dispatch of its current animation
 // covers the current frame; otherwise nothing changes.
-void changeAnimationState(Level &level, int32_t itemIndex, int32_t goalState);
+void changeAnimationState(Level &level, CommandLog &log, int32_t itemIndex, int32_t goalState);
 // Walks the commands of an animation just entered: jump impulses and the command log.
-void runAnimationCommands(Level &level, int32_t animationIndex);
+void runAnimationCommands(Level &level, CommandLog &log, int32_t animationIndex);
 
-// True while the character walks or an item plays an animation that changes what is drawn, so
-// the frame loop must keep drawing.
-bool levelIsAnimating(const Level &level);
+// True while the character walks (walkBlend above 0.1) or an item plays an animation that
+// changes what is drawn, so the frame loop must keep drawing.
+bool levelIsAnimating(const Level &level, float walkBlend);

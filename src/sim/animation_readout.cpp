@@ -90,14 +90,14 @@ void fillAnimationInspector(const Level &level, int32_t p, AnimationInspectorLis
     }
 }
 
-void characterAnimationReadout(Level &level, int32_t itemIndex, std::vector<ReadoutText> &texts) {
+void characterAnimationReadout(const Level &level, const CommandLog &log, bool show, int32_t itemIndex,
+                               std::vector<ReadoutText> &texts) {
     texts.clear();
     if (!level.items.inRange(itemIndex)) return;
     const Item &item = level.items[itemIndex];
     // An animation index the table does not hold is treated like "no animation".
     if (!level.animations.inRange(item.currentAnimation)) return;
     const Animation &a = level.animations[item.currentAnimation];
-    const bool show = level.showDebugText != 0;
 
     if (show) {
         for (int32_t i = 0; i < a.stateChangeCount; ++i) {
@@ -111,15 +111,12 @@ void characterAnimationReadout(Level &level, int32_t itemIndex, std::vector<Read
         }
     }
 
-    if (commandWatchdog != 0) {
-        if (show) {
-            addText(texts, 0.5f, 0.75f, 0, 0.7f, 0.5f, formatString("AnimCom Watchdog: %d", commandWatchdog));
-            const int32_t lines = commandLogCount < kCommandLogLines ? commandLogCount : kCommandLogLines;
-            for (int32_t n = 0; n < lines; ++n)
-                addText(texts, 0.5f, static_cast<float>(n + 1) * kDebugTextRow + 0.75f, 0, 0.7f, 0.5f,
-                        commandLog[n]);
-        }
-        --commandWatchdog;
+    if (log.watchdog != 0 && show) {
+        addText(texts, 0.5f, 0.75f, 0, 0.7f, 0.5f, formatString("AnimCom Watchdog: %d", log.watchdog));
+        const int32_t lines = log.count < kCommandLogLines ? log.count : kCommandLogLines;
+        for (int32_t n = 0; n < lines; ++n)
+            addText(texts, 0.5f, static_cast<float>(n + 1) * kDebugTextRow + 0.75f, 0, 0.7f, 0.5f,
+                    log.lines[n]);
     }
 
     if (show) {
@@ -134,9 +131,9 @@ void characterAnimationReadout(Level &level, int32_t itemIndex, std::vector<Read
     }
 }
 
-bool animationReadoutChanges(const Level &level) {
-    if (!level.showDebugText) return false;
-    if (commandWatchdog != 0) return true;
+bool animationReadoutChanges(const Level &level, const CommandLog &log, bool shown) {
+    if (!shown) return false;
+    if (log.watchdog != 0) return true;
     const int32_t character = itemIndexByType(level, 0);
     if (!level.items.inRange(character)) return false;
     const int32_t current = level.items[character].currentAnimation;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+struct CommandLog;
 struct Level;
 
 // The row height of the debug read-outs (animation state, floor data), in view heights.
@@ -31,11 +32,12 @@ struct ReadoutText {
     std::string text;
 };
 
-// This frame's texts of the read-out for the item (none while showDebugText is off) and the
-// command watchdog's countdown, which runs whether the text shows or not. Lines that would run
-// off the bottom of the view are left out. The caller holds the level's tables.
-void characterAnimationReadout(Level &level, int32_t itemIndex, std::vector<ReadoutText> &texts);
+// This frame's texts of the read-out for the item (none unless `show`), with the
+// command log while its watchdog runs. Lines that would run off the bottom of the view are left
+// out. The caller holds the level's tables.
+void characterAnimationReadout(const Level &level, const CommandLog &log, bool show, int32_t itemIndex,
+                               std::vector<ReadoutText> &texts);
 
 // True while the read-out changes by itself from frame to frame: the text is on and the
 // watchdog counts, or the character's cycle frame runs on.
-bool animationReadoutChanges(const Level &level);
+bool animationReadoutChanges(const Level &level, const CommandLog &log, bool shown);

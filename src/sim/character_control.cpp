@@ -8,8 +8,7 @@
 #include "sim/animation.h"
 #include "sim/camera.h"
 #include "sim/collision.h"
-
-int32_t jumpCounter = 0;
+#include "sim/sim_state.h"
 
 namespace {
 
@@ -66,7 +65,7 @@ void moveSideways(Level &level, float d) {
     c.targetPosition = add(c.position, make(-std::cos(a) * d, 0, std::sin(a) * d, 0));
 }
 
-void controlCharacter(Level &level, const uint8_t *keys) {
+void controlCharacter(Level &level, SimState &sim, const uint8_t *keys) {
     if (level.levelReady.load() == 0) return;
     const int32_t index = findItemIndex(level, 0);
     if (index < 0) return;
@@ -137,7 +136,7 @@ void controlCharacter(Level &level, const uint8_t *keys) {
         if (down) goal = kBackJump;
         if (left) goal = kLeftJump;
         if (right) goal = kRightJump;
-        jumpCounter = 0;
+        sim.jumpCounter = 0;
         break;
     case kFastTurn:
         if (end) goal = kFastTurn;
@@ -148,12 +147,12 @@ void controlCharacter(Level &level, const uint8_t *keys) {
     case kRightJump: moveSideways(level, -33.0f); break;
     case kLeftJump: moveSideways(level, 33.0f); break;
     case kUpJump:
-        if (jumpCounter == 0) c.velocity.y = -75.0f;
-        ++jumpCounter;
+        if (sim.jumpCounter == 0) c.velocity.y = -75.0f;
+        ++sim.jumpCounter;
         break;
     default: break;
     }
-    if (goal >= 0 && goal != s) changeAnimationState(level, index, goal);
+    if (goal >= 0 && goal != s) changeAnimationState(level, sim.commandLog, index, goal);
 }
 
 void placeCharacterAtCamera(Level &level, const Camera &camera) {

@@ -6,13 +6,11 @@
 
 struct Level;
 struct Camera;
-
-// Frames spent in the jump's take-off state since the last pass through the ready state.
-extern int32_t jumpCounter;
+struct SimState;
 
 // One frame of control from a 256-byte key snapshot indexed by virtual-key code (held: > 5).
 // Without a character, or with one that does not animate, it does nothing.
-void controlCharacter(Level &level, const uint8_t *keyState);
+void controlCharacter(Level &level, SimState &sim, const uint8_t *keyState);
 void turnCharacter(Level &level, float degrees);
 // Sets the wanted end point of this frame `d` units along the heading (negative: backwards).
 void moveForward(Level &level, float d);

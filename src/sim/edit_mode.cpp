@@ -72,8 +72,7 @@ int32_t lastLinkOfMesh(const Level &level, uint32_t mesh) {
 // Moves the selected item or static so that its box sits at the drag hit. An item goes into
 // `hitRoom` (the room the hit lies in) and stops where it was put: the walking character would
 // otherwise step back to its old target and be held inside its old room.
-void moveSelection(Level &level, int32_t hitRoom) {
-    EditState &e = level.edit;
+void moveSelection(Level &level, EditState &e, int32_t hitRoom) {
     if (level.items.inRange(e.selectedItem)) {
         Item &item = level.items[e.selectedItem];
         Vec4 boxMin, boxMax;
@@ -147,8 +146,7 @@ bool staticEditObject(const Level &level, int32_t room, int32_t index, EditObjec
     return true;
 }
 
-void pickAlongRay(Level &level, Vec4 origin, Vec4 direction, float mx, float my) {
-    EditState &e = level.edit;
+void pickAlongRay(Level &level, EditState &e, Vec4 origin, Vec4 direction, float mx, float my) {
     e.selectedItem = -1;
     e.selectedStatic = -1;
     e.selectionBoxMax = e.selectionBoxMin = e.pickPoint = Vec4{};
@@ -159,13 +157,13 @@ void pickAlongRay(Level &level, Vec4 origin, Vec4 direction, float mx, float my)
     if (mx < 0.2f || mx > 0.8f) {
         e.pickActive = 1;
         if (mx < 0.2f) {
-            const int32_t entry = listEntryAt(my, level.scrollPosition1);
+            const int32_t entry = listEntryAt(my, e.scrollPosition1);
             if (level.meshLinks.inRange(entry)) {
                 e.listIndex = level.meshLinks[entry].meshIndex;
                 e.pendingMesh = 1;
             }
         } else {
-            e.listIndex = listEntryAt(my, level.scrollPosition2);
+            e.listIndex = listEntryAt(my, e.scrollPosition2);
             e.pendingMovable = 1;
         }
         return;
@@ -187,7 +185,7 @@ void pickAlongRay(Level &level, Vec4 origin, Vec4 direction, float mx, float my)
         if (!itemEditObject(level, i, ob) || !consider(ob)) continue;
         e.selectedItem = i;
         e.selectedStatic = -1;
-        level.scrollTarget2 = static_cast<float>(level.items[i].movableIndex) * kListRowUnits;
+        e.scrollTarget2 = static_cast<float>(level.items[i].movableIndex) * kListRowUnits;
     }
     for (int32_t r = 0; r < level.rooms.count(); ++r)
         for (int32_t s = 0; s < level.rooms[r].statics.count(); ++s) {
@@ -196,7 +194,7 @@ void pickAlongRay(Level &level, Vec4 origin, Vec4 direction, float mx, float my)
             e.selectedStaticRoom = r;
             e.selectedItem = -1;
             const int32_t link = lastLinkOfMesh(level, level.rooms[r].statics[s].meshIndex);
-            if (link >= 0) level.scrollTarget1 = static_cast<float>(link) * kListRowUnits;
+            if (link >= 0) e.scrollTarget1 = static_cast<float>(link) * kListRowUnits;
         }
 }
 
@@ -313,8 +311,7 @@ int32_t placeNewStatic(Level &level, int32_t mesh, Vec4 position, int32_t room) 
     return statics.count() - 1;
 }
 
-void dragAlongRay(Level &level, Vec4 origin, Vec4 direction) {
-    EditState &e = level.edit;
+void dragAlongRay(Level &level, EditState &e, Vec4 origin, Vec4 direction) {
     if (e.dragDoneThisFrame) return;
     e.dragHit = 0;
     int32_t nearestRoom = -1;
@@ -350,7 +347,7 @@ void dragAlongRay(Level &level, Vec4 origin, Vec4 direction) {
             }
         }
     }
-    if (e.dragHit) moveSelection(level, nearestRoom);
+    if (e.dragHit) moveSelection(level, e, nearestRoom);
     e.dragDoneThisFrame = 1;
 }
 
@@ -363,20 +360,21 @@ Vec4 pointerRay(const Camera &camera, float mx, float my, float pictureHeight) {
 }
 } // namespace
 
-void pickObject(Level &level, const Camera &camera, float mx, float my, float pictureHeight) {
+void pickObject(Level &level, EditState &edit, const Camera &camera, float mx, float my,
+                float pictureHeight) {
     LevelReadGuard tables(level);
     if (!tables) return;
-    pickAlongRay(level, camera.position, pointerRay(camera, mx, my, pictureHeight), mx, my);
+    pickAlongRay(level, edit, camera.position, pointerRay(camera, mx, my, pictureHeight), mx, my);
 }
 
-void dragObject(Level &level, const Camera &camera, float mx, float my, float pictureHeight) {
+void dragObject(Level &level, EditState &edit, const Camera &camera, float mx, float my,
+                float pictureHeight) {
     LevelReadGuard tables(level);
     if (!tables) return;
-    dragAlongRay(level, camera.position, pointerRay(camera, mx, my, pictureHeight));
+    dragAlongRay(level, edit, camera.position, pointerRay(camera, mx, my, pictureHeight));
 }
 
-bool dropSelection(Level &level) {
-    EditState &e = level.edit;
+bool dropSelection(EditState &e) {
     const bool had = e.selectedItem >= 0 || e.selectedStatic >= 0 || e.pendingMovable || e.pendingMesh;
     e.selectedItem = e.selectedStatic = -1;
     e.pendingMovable = e.pendingMesh = 0;
@@ -385,9 +383,8 @@ bool dropSelection(Level &level) {
     return had;
 }
 
-void describeSelection(const Level &level, const char *typeName, char *out, size_t size) {
+void describeSelection(const Level &level, const EditState &e, const char *typeName, char *out, size_t size) {
     if (size == 0) return;
-    const EditState &e = level.edit;
     if (level.items.inRange(e.selectedItem)) {
         const Item &it = level.items[e.selectedItem];
         if (typeName)
@@ -414,4 +411,61 @@ void describeSelection(const Level &level, const char *typeName, char *out, size
     } else {
         std::snprintf(out, size, "Nothing selected");
     }
+}
+
+void turnSelection(Level &level, EditState &e) {
+    if (level.items.inRange(e.selectedItem)) {
+        Item &item = level.items[e.selectedItem];
+        item.angleDegrees += 90;
+        e.selectedPlacement = make(item.position.x, item.position.y, item.position.z, -item.angleDegrees);
+        Vec4 boxMin, boxMax;
+        if (itemBox(level, item, boxMin, boxMax)) {
+            e.selectionBoxMax = add(e.selectedPlacement, boxMax);
+            e.selectionBoxMin = add(e.selectedPlacement, boxMin);
+        }
+    }
+    if (e.selectedStatic >= 0 && level.rooms.inRange(e.selectedStaticRoom) &&
+        level.rooms[e.selectedStaticRoom].statics.inRange(e.selectedStatic)) {
+        RoomStatic &s = level.rooms[e.selectedStaticRoom].statics[e.selectedStatic];
+        s.rotation = static_cast<uint16_t>(s.rotation + 0x4000);
+        // 16383, not 16384: the angle the statics are drawn with.
+        e.selectedPlacement = make(static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.z),
+                                   -(s.rotation / 16383.0f * 90));
+        if (s.meshIndex < static_cast<uint32_t>(level.meshes.count())) {
+            const Mesh &mesh = level.meshes[static_cast<int32_t>(s.meshIndex)];
+            e.selectionBoxMax = add(e.selectedPlacement, mesh.boundsMax);
+            e.selectionBoxMin = add(e.selectedPlacement, mesh.boundsMin);
+        }
+    }
+    // The box corners carry no angle: only the placement's w does.
+    e.selectionBoxMax.w = e.selectionBoxMin.w = 0;
+}
+
+void stepSideLists(const Level &level, EditState &e) {
+    // Eased toward the target the input asked for, then the target is kept inside the list.
+    e.scrollPosition2 += (e.scrollTarget2 - e.scrollPosition2) * 0.1f;
+    e.scrollPosition1 += (e.scrollTarget1 - e.scrollPosition1) * 0.1f;
+    e.scrollTarget2 = clampScrollTarget(e.scrollTarget2, level.movables.count());
+    e.scrollTarget1 = clampScrollTarget(e.scrollTarget1, level.meshLinks.count());
+}
+
+void stepEditSession(Level &level, EditState &e, bool ctrlPressed, bool altPressed) {
+    e.dragDoneThisFrame = 0;
+    // A selection that is gone (a load forgets it, and the box of the last level's object would
+    // stay) leaves nothing drawn around where it was.
+    const bool itemSelected = level.items.inRange(e.selectedItem);
+    const bool staticSelected = e.selectedStatic >= 0 && level.rooms.inRange(e.selectedStaticRoom) &&
+                                level.rooms[e.selectedStaticRoom].statics.inRange(e.selectedStatic);
+    if (!itemSelected && !staticSelected && !e.pickActive)
+        e.selectionBoxMin = e.selectionBoxMax = e.selectedPlacement = e.pickPoint = Vec4{};
+    if (ctrlPressed) e.gizmoMode = (e.gizmoMode + 1) % 3;
+    if (altPressed) turnSelection(level, e);
+}
+
+float clampScrollTarget(float target, int32_t count) {
+    if (!(target >= 0)) target = 0; // NaN too
+    if (count <= 0) return 0;
+    const float end = kListRowUnits * static_cast<float>(count);
+    if (target >= end) target = kListRowUnits * static_cast<float>(count - 1);
+    return target;
 }

@@ -1,11 +1,12 @@
-// Edit mode: picking items, statics and side-list rows with the right mouse button, and
-// dragging or placing them on the level. Everything happens in memory; no file is written.
+// Edit mode: picking items, statics and side-list rows with the right mouse button, dragging or
+// placing them on the level, and turning the selection. Everything happens in memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "base/vec4.h"
+#include "sim/sim_state.h"
 
 struct Camera;
 struct Level;
@@ -14,14 +15,16 @@ struct Item;
 // A right-button press at pointer fractions (mx, my) of the 3D area below the title bar.
 // `pictureHeight` is the part of that height the view's picture fills (the cinema bars of the
 // free camera leave 0.8), so that the ray goes through the point under the pointer.
-void pickObject(Level &level, const Camera &camera, float mx, float my, float pictureHeight = 0.8f);
+void pickObject(Level &level, EditState &edit, const Camera &camera, float mx, float my,
+                float pictureHeight = 0.8f);
 // A pointer move with the right button held.
-void dragObject(Level &level, const Camera &camera, float mx, float my, float pictureHeight = 0.8f);
+void dragObject(Level &level, EditState &edit, const Camera &camera, float mx, float my,
+                float pictureHeight = 0.8f);
 
 // The same two with the ray given (the camera's position and screenRay through the pointer);
 // mx and my still choose between the side lists and the view. The tables must be held.
-void pickAlongRay(Level &level, Vec4 origin, Vec4 direction, float mx, float my);
-void dragAlongRay(Level &level, Vec4 origin, Vec4 direction);
+void pickAlongRay(Level &level, EditState &edit, Vec4 origin, Vec4 direction, float mx, float my);
+void dragAlongRay(Level &level, EditState &edit, Vec4 origin, Vec4 direction);
 
 // The side-list entry under pointer height `my` with the list scrolled to `scrollPosition`
 // (300 scroll units a row, seven rows, the middle one at the scroll position).
@@ -57,7 +60,22 @@ int32_t placeNewStatic(Level &level, int32_t mesh, Vec4 position, int32_t room);
 
 // Forgets the selection, the pick point and anything a list pick left pending. False when
 // nothing was selected or pending.
-bool dropSelection(Level &level);
+bool dropSelection(EditState &edit);
 // One short line naming the selection, in the status font's characters (no commas):
 // "Item 3 Idol room 1 at x y z". `typeName` is the item's type name, or null for its number.
-void describeSelection(const Level &level, const char *typeName, char *out, size_t size);
+void describeSelection(const Level &level, const EditState &edit, const char *typeName, char *out,
+                       size_t size);
+
+// A side list's scroll target kept inside the list: not below 0, not at or past the end (the
+// last row); an empty list holds at 0.
+float clampScrollTarget(float target, int32_t count);
+
+// Alt: a quarter turn of the selected item and the selected static, and the selection box
+// around the one turned last.
+void turnSelection(Level &level, EditState &edit);
+// One frame of the side lists: each scroll position eases toward its target, which is then
+// kept inside its list.
+void stepSideLists(const Level &level, EditState &edit);
+// One frame of the edit session: a selection that is gone leaves nothing drawn, Ctrl (pressed
+// this frame) cycles the gizmo, Alt turns the selection. The tables must be held.
+void stepEditSession(Level &level, EditState &edit, bool ctrlPressed, bool altPressed);

@@ -75,9 +75,9 @@ void afterFrame(MainWindow &mainWindow) {
     case 0: // the level is in and its pages are uploaded
         if (!loadedAndUploaded()) return;
         // Free camera: a character in walk mode always moves (its idle animation plays).
-        gLevel.walkMode.store(0);
-        gLevel.walkBlend = 0;
-        gLevel.hideShelves = 1; // the edit-mode thumbnails turn for as long as they are shown
+        gSim.walkMode = 0;
+        gSim.walkBlend = 0;
+        shell.view.hideShelves = 1; // the edit-mode thumbnails turn for as long as they are shown
         settle();
         return next(1);
     case 1: // the eased values have taken a frame or two to be seen; then two seconds of rest
@@ -104,7 +104,7 @@ void afterFrame(MainWindow &mainWindow) {
     case 5:
         if (inPhase < 3 * RedrawGate::kRefreshFrames) return;
         // Free camera: the letterbox and the help panel ease in.
-        gLevel.walkMode.store(0);
+        gSim.walkMode = 0;
         shell.letterboxTarget.store(0.8f);
         shell.helpFadeTarget = 0;
         return next(6);
@@ -135,7 +135,7 @@ void afterFrame(MainWindow &mainWindow) {
 
     std::string error;
     if (!platformInit(error)) std::_Exit(6);
-    gMainWindow = createMainWindow(gEngine, gLevel);
+    gMainWindow = createMainWindow(gEngine, gLevel, gSim);
     if (!gMainWindow) std::_Exit(7);
     afterFrameHook = afterFrame;
     int result = runMainLoop(*gMainWindow, path);

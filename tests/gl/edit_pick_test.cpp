@@ -55,11 +55,11 @@ TEST(EditPick, PickAtTheItemsPixelThenDragOntoTheFloor) {
         float mx = 0, my = 0;
         pointerAt(wx, wy, mx, my);
         loadCamera(sharedEngine(), kFront);
-        pickObject(*level, sharedEngine().camera, mx, my, 1.0f);
-        ASSERT_EQ(level->edit.selectedItem, kIdol);
-        EXPECT_TRUE(level->edit.pickActive);
-        EXPECT_NEAR(level->edit.pickPoint.z, 2048 + 100, 1) << "the front face was hit";
-        EXPECT_NEAR(level->edit.pickPoint.x, 2048, 30);
+        pickObject(*level, fixtureSim().edit, sharedEngine().camera, mx, my, 1.0f);
+        ASSERT_EQ(fixtureSim().edit.selectedItem, kIdol);
+        EXPECT_TRUE(fixtureSim().edit.pickActive);
+        EXPECT_NEAR(fixtureSim().edit.pickPoint.z, 2048 + 100, 1) << "the front face was hit";
+        EXPECT_NEAR(fixtureSim().edit.pickPoint.x, 2048, 30);
 
         // To the pixel where a floor point nearer the camera is drawn: the item comes to stand
         // there (within what one pixel of 128 covers at that distance).
@@ -69,22 +69,23 @@ TEST(EditPick, PickAtTheItemsPixelThenDragOntoTheFloor) {
         float dragX = 0, dragY = 0;
         pointerAt(tx, ty, dragX, dragY);
         loadCamera(sharedEngine(), kFront);
-        level->edit.dragDoneThisFrame = 0;
-        dragObject(*level, sharedEngine().camera, dragX, dragY, 1.0f); // the test's picture fills the window
-        ASSERT_TRUE(level->edit.dragHit);
-        EXPECT_NEAR(level->edit.dragNormal.y, -1, 1e-3) << "the floor faces up";
+        fixtureSim().edit.dragDoneThisFrame = 0;
+        dragObject(*level, fixtureSim().edit, sharedEngine().camera, dragX, dragY,
+                   1.0f); // the test's picture fills the window
+        ASSERT_TRUE(fixtureSim().edit.dragHit);
+        EXPECT_NEAR(fixtureSim().edit.dragNormal.y, -1, 1e-3) << "the floor faces up";
         const Item &item = level->items[kIdol];
         EXPECT_NEAR(item.position.x, target.x, 12);
         EXPECT_NEAR(item.position.y, 0, 1) << "the box stands on the floor";
         EXPECT_NEAR(item.position.z, target.z, 12);
         // The selection box went with it.
-        EXPECT_NEAR(level->edit.selectionBoxMax.z, item.position.z + 100, 1);
-        EXPECT_NEAR(level->edit.selectionBoxMin.y, item.position.y - 400, 1);
+        EXPECT_NEAR(fixtureSim().edit.selectionBoxMax.z, item.position.z + 100, 1);
+        EXPECT_NEAR(fixtureSim().edit.selectionBoxMin.y, item.position.y - 400, 1);
 
         EXPECT_EQ(item.room, 0);
 
         // The item is drawn where it now stands, and no longer where it stood.
-        level->walkBlend = 0.0f;
+        fixtureSim().walkBlend = 0.0f;
         const Frame after = drawFrame(*level, kFront);
         int nx = 0, ny = 0;
         ASSERT_TRUE(project(kFront, item.position.x, -200, item.position.z + 100, nx, ny));
@@ -98,30 +99,30 @@ TEST(EditPick, SelectionBoxIsDrawnInEditModeOnly) {
     const View above{2048, -1500, 2048 + 950, 0, 45};
     drawFrame(*level, above);
     loadCamera(sharedEngine(), above);
-    level->walkBlend = 0.0f;
+    fixtureSim().walkBlend = 0.0f;
     Frame plain = drawFrame(*level, above); // nothing selected yet
     int wx = 0, wy = 0;
     ASSERT_TRUE(project(above, 2048, -200, 2048, wx, wy));
     float mx = 0, my = 0;
     pointerAt(wx, wy, mx, my);
     // Straight from the camera through the item's middle, whatever the pointer's scale.
-    pickAlongRay(*level, sharedEngine().camera.position,
+    pickAlongRay(*level, fixtureSim().edit, sharedEngine().camera.position,
                  normalise(subtract(make(2048, -200, 2048), sharedEngine().camera.position)), mx, my);
-    ASSERT_EQ(level->edit.selectedItem, kIdol);
+    ASSERT_EQ(fixtureSim().edit.selectedItem, kIdol);
 
     // A corner of the box: drawn over in edit mode, left alone in walk mode.
     int cx = 0, cy = 0;
     ASSERT_TRUE(project(above, 2048 - 100, -400, 2048 + 100, cx, cy));
     const Frame edit = drawFrame(*level, above);
-    level->walkBlend = 1.0f;
+    fixtureSim().walkBlend = 1.0f;
     const Frame walk = drawFrame(*level, above);
     EXPECT_GT(brightness(edit.at(cx, cy)), brightness(plain.at(cx, cy)) + 30)
         << edit.at(cx, cy) << plain.at(cx, cy);
     EXPECT_EQ(brightness(walk.at(cx, cy)), brightness(plain.at(cx, cy)));
 
     // A load forgets the selection but not its box: nothing is drawn where it was.
-    level->edit.selectedItem = -1, level->edit.pickActive = 0;
-    level->walkBlend = 0.0f;
+    fixtureSim().edit.selectedItem = -1, fixtureSim().edit.pickActive = 0;
+    fixtureSim().walkBlend = 0.0f;
     const Frame forgotten = drawFrame(*level, above);
     EXPECT_EQ(brightness(forgotten.at(cx, cy)), brightness(plain.at(cx, cy)));
 }

@@ -23,6 +23,9 @@
 #include "render/atlas.h"
 #include "render/render_buffers.h"
 #include "render/render_level.h"
+#include "render/view_state.h"
+#include "sim/sim_state.h"
+#include "sim/world_step.h"
 
 namespace rendertest {
 
@@ -85,12 +88,24 @@ struct LevelDeleter {
 };
 using LevelPtr = std::unique_ptr<Level, LevelDeleter>;
 
+// The world and view state beside the level the tests draw, as the shell keeps them; a new
+// level starts them afresh.
+inline SimState &fixtureSim() {
+    static SimState sim;
+    return sim;
+}
+inline ViewState &fixtureView() {
+    static ViewState view;
+    return view;
+}
+
 // Writes the description in `format` and loads it the way the worker does.
 inline LevelPtr loadLevel(const levelgen::LevelDesc &desc, levelgen::Format format,
                           const levelgen::Breakage &breakage = {}) {
     releaseLevelBuffers();
     LevelPtr level(new Level);
-    level->engine = &sharedEngine();
+    fixtureSim() = SimState{};
+    fixtureView() = ViewState{};
     std::string path = tempPath("level" + levelgen::extensionFor(format));
     levelgen::writeLevelFile(path, desc, format, breakage);
     LoadOutcome outcome = runFormatCheck(*level, ByteString(path.c_str()));
@@ -104,7 +119,8 @@ struct View {
     float x = 0, y = 0, z = 0, yaw = 0, pitch = 0;
 };
 
-// One frame as the main loop draws it: clear, camera matrices, RenderLevel, read back.
+// One frame as the main loop runs it: the world step, clear, camera matrices, RenderLevel, read
+// back.
 struct Frame {
     std::vector<uint8_t> pixels;
     Rgb at(int x, int y) const { // window coordinates, y up
@@ -129,6 +145,9 @@ inline void loadCamera(Engine &engine, const View &v) {
 
 inline Frame drawFrame(Level &level, const View &view, DrawOptions options = {}) {
     Engine &engine = sharedEngine();
+    stepWorld(level, fixtureSim(), engine.camera, WorldInput{});
+    ViewState &shown = fixtureView();
+    shown.drawItems = options.drawSwitch3, shown.drawStatics = options.drawSwitch4;
     setViewport(engine, kSize, kSize);
     glDepthRange(0, 1);
     glDepthMask(GL_TRUE);
@@ -138,12 +157,10 @@ inline Frame drawFrame(Level &level, const View &view, DrawOptions options = {})
     loadCamera(engine, view);
     glPushMatrix();
     setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
-    Vec4 zero;
-    RenderLevel(level, engine, zero, zero, zero, zero, options.drawSwitch3, options.drawSwitch4,
-                options.textureUnit0);
+    RenderLevel(level, fixtureSim(), shown, engine, options.textureUnit0 != 0);
     glPopMatrix();
     glDisable(GL_LIGHTING);
-    setClientArrays(0);
+    setClientArrays(CA_NONE);
     Frame f;
     f.pixels.resize(static_cast<size_t>(kSize) * kSize * 4);
     glFinish();

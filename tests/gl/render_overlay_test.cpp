@@ -29,7 +29,7 @@ Frame overlayFrame(const View &view, const std::function<void(Engine &)> &draw, 
     glEnable(GL_LIGHTING);
     draw(engine);
     glDisable(GL_LIGHTING);
-    setClientArrays(0);
+    setClientArrays(CA_NONE);
     Frame f;
     f.pixels.resize(static_cast<size_t>(kSize) * kSize * 4);
     glFinish();
@@ -37,12 +37,15 @@ Frame overlayFrame(const View &view, const std::function<void(Engine &)> &draw, 
     return f;
 }
 
+// One frame of the loop's overlay: the world step, then the overlay over the cleared view.
 Frame overlay(Level &level, const View &view, float grey = 0) {
+    stepWorld(level, fixtureSim(), sharedEngine().camera, WorldInput{});
     return overlayFrame(
         view,
         [&](Engine &engine) {
             Camera &c = engine.camera;
-            RenderDebug(level, engine, c.position, cameraForward(c), cameraUp(c), cameraSide(c));
+            RenderDebug(level, fixtureSim(), fixtureView(), engine, c.position, cameraForward(c), cameraUp(c),
+                        cameraSide(c));
         },
         grey);
 }
@@ -98,7 +101,7 @@ levelgen::LevelDesc overlayLevel(const std::vector<int> &itemTypes) {
 // The labels as RenderDebug would draw them, written out by hand.
 void drawLabels(Engine &engine,
                 const std::vector<std::pair<Vec4, std::pair<const char *, const char *>>> &labels) {
-    setDebugView(engine.camera);
+    loadCameraMatrices(engine.camera);
     setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND);
     glColor4f(0.15f, 0.75f, 0.15f, 1.0f);
     const Vec4 up = cameraUp(engine.camera);
@@ -110,11 +113,11 @@ void drawLabels(Engine &engine,
 
 TEST(RenderOverlay, ItemLabelsNameTheFourthGenerationTypes) {
     LevelPtr level = loadLevel(overlayLevel({0, 500}), Format::TR4);
-    level->hideShelves = 1;
+    fixtureView().hideShelves = 1;
     const Frame none = overlay(*level, kAhead);
     EXPECT_EQ(differing(none, overlayFrame(kAhead, [](Engine &) {})), 0) << "labels are off by default";
 
-    level->showItemLabels = 1;
+    fixtureView().showItemLabels = 1;
     const Frame shown = overlay(*level, kAhead);
     const Vec4 p0 = make(300, 0, -700), p1 = make(-300, 0, -700);
     const Frame expected = overlayFrame(kAhead, [&](Engine &e) {
@@ -142,14 +145,14 @@ TEST(RenderOverlay, EditModeBringsTheBannerAndBothLists) {
     const Frame empty = overlayFrame(
         kAhead, [](Engine &) {}, grey);
 
-    level->walkMode = 0, level->walkBlend = 0;
+    fixtureSim().walkMode = 0, fixtureSim().walkBlend = 0;
     // Movable 1 in the middle of its list: movable 0 stands for the character and has no picture.
-    level->scrollPosition2 = level->scrollTarget2 = 300;
-    level->edit.gizmoMode = 3;
+    fixtureSim().edit.scrollPosition2 = fixtureSim().edit.scrollTarget2 = 300;
+    fixtureSim().edit.gizmoMode = 3;
     overlay(*level, kAhead, grey); // the first visit builds the meshes' batches and the boxes
-    level->walkBlend = 0;
+    fixtureSim().walkBlend = 0;
     const Frame edit = overlay(*level, kAhead, grey);
-    EXPECT_EQ(level->edit.gizmoMode, 3);
+    EXPECT_EQ(fixtureSim().edit.gizmoMode, 3);
     // The banner darkens the top rows; the two lists stand near the left and right edges.
     EXPECT_GT(differing(edit, empty, 0, kSize, kSize - 6, kSize), kSize * 3) << "banner";
     EXPECT_GT(differing(edit, empty, 0, kSize / 4, 0, kSize - 8), 30) << "one list";
@@ -178,33 +181,33 @@ TEST(RenderOverlay, EditModeBringsTheBannerAndBothLists) {
         }
     }
 
-    // F6 hides both; walkBlend then holds still.
-    level->hideShelves = 1;
+    // F6 hides both; the blend stays with the mode.
+    fixtureView().hideShelves = 1;
     EXPECT_EQ(differing(overlay(*level, kAhead, grey), empty), 0);
-    EXPECT_FLOAT_EQ(level->walkBlend, 0);
-    level->hideShelves = 0;
+    EXPECT_FLOAT_EQ(fixtureSim().walkBlend, 0);
+    fixtureView().hideShelves = 0;
 
     // Walk mode: the blend eases to 1 and everything leaves; the gizmo goes back to 0.
-    level->walkMode = 1;
+    fixtureSim().walkMode = 1;
     for (int i = 0; i < 80; ++i)
         overlay(*level, kAhead, grey);
-    EXPECT_GT(level->walkBlend, 0.95f);
+    EXPECT_GT(fixtureSim().walkBlend, 0.95f);
     const Frame walk = overlay(*level, kAhead, grey);
     EXPECT_EQ(differing(walk, empty), 0);
-    EXPECT_EQ(level->edit.gizmoMode, 0);
+    EXPECT_EQ(fixtureSim().edit.gizmoMode, 0);
 }
 
 TEST(RenderOverlay, ScrollEasesTowardItsClampedTarget) {
     LevelPtr level = loadLevel(overlayLevel({0}), Format::TR4);
-    level->hideShelves = 1;
+    fixtureView().hideShelves = 1;
     ASSERT_EQ(level->movables.count(), 3);
-    level->scrollTarget2 = 2000;
+    fixtureSim().edit.scrollTarget2 = 2000;
     overlay(*level, kAhead);
-    EXPECT_FLOAT_EQ(level->scrollPosition2, 200); // one tenth of the way to the old target
-    EXPECT_FLOAT_EQ(level->scrollTarget2, 600);
+    EXPECT_FLOAT_EQ(fixtureSim().edit.scrollPosition2, 200); // one tenth of the way to the old target
+    EXPECT_FLOAT_EQ(fixtureSim().edit.scrollTarget2, 600);
     for (int i = 0; i < 200; ++i)
         overlay(*level, kAhead);
-    EXPECT_NEAR(level->scrollPosition2, 600, 0.5f);
+    EXPECT_NEAR(fixtureSim().edit.scrollPosition2, 600, 0.5f);
 }
 
 // ---- Sprites ---------------------------------------------------------------------------------

@@ -19,9 +19,9 @@ int litPixels(const Frame &f) {
 
 // Every pass and every switch, including the room boxes and the edit-mode drawing.
 void drawEverything(Level &level, const View &view, int frames) {
-    level.showRoomBoxes = 1;
+    fixtureView().showRoomBoxes = 1;
     for (int i = 0; i < frames; ++i) {
-        level.walkBlend = i % 2 ? 0.5f : 1.0f;
+        fixtureSim().walkBlend = i % 2 ? 0.5f : 1.0f;
         drawFrame(level, view);
     }
 }

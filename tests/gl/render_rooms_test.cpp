@@ -105,7 +105,7 @@ TEST(RenderRooms, AnimatedRangeStepsEveryElevenFrames) {
         d.animatedRanges = {{0, 1}};
         addWall(d.rooms[0], 0, 0, -1000, 400, 0);
         LevelPtr level = loadLevel(d, format);
-        animatedTextureTimer = 0;
+        fixtureSim().animatedTextureTimer = 0;
         std::vector<int> changes;
         Rgb last = kRed;
         for (int frame = 1; frame <= 30; ++frame) {
@@ -114,9 +114,9 @@ TEST(RenderRooms, AnimatedRangeStepsEveryElevenFrames) {
             if (!near(c, last)) changes.push_back(frame);
             last = c;
         }
-        // The face is animated, so the blended pass draws it from the first frame; the step at
-        // the end of frame 1 shows from frame 2, then every 11 frames.
-        EXPECT_EQ(changes, (std::vector<int>{2, 13, 24}));
+        // The face is animated, so the blended pass draws it from the first frame; the world
+        // step before frame 1's drawing turns the range, then every 11 frames.
+        EXPECT_EQ(changes, (std::vector<int>{1, 12, 23}));
     }
 }
 

@@ -114,7 +114,6 @@ TEST(LoadWorker, LoadsWhileARendererDrawsAndNeverPullsTablesAway) {
                 if (!missing) {
                     EXPECT_EQ(level->generation, levelgen::generationOf(format));
                 }
-                EXPECT_EQ(level->walkMode.load(), 1.0f);
                 // Let the renderer draw the loaded level for a moment, as the main loop would
                 // while it uploads the pages.
                 int drawn = renderer.framesDrawn.load();

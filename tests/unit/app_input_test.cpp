@@ -3,6 +3,7 @@
 #include "app/input.h"
 #include "level/level.h"
 #include "sim/camera.h"
+#include "sim/sim_state.h"
 
 #include <gtest/gtest.h>
 
@@ -71,18 +72,18 @@ TEST(Wheel, FifthsAtTheSidesScrollTheListsAndTheMiddleSteps) {
     };
     const Case cases[] = {{0.0f, List1},      {0.1999f, List1}, {0.2f, Camera2000}, {0.5f, Camera2000},
                           {0.8f, Camera2000}, {0.8001f, List2}, {1.0f, List2}};
-    auto level = std::make_unique<Level>();
+    EditState edit;
     for (const Case &c : cases) {
         for (int delta : {1, 3, 0, -1}) {
-            level->scrollTarget1 = level->scrollTarget2 = 1000;
+            edit.scrollTarget1 = edit.scrollTarget2 = 1000;
             Camera camera;
             camera.targetPitch = 0;
             camera.targetYaw = 0;
-            wheelStep(*level, camera, delta, c.u);
+            wheelStep(edit, camera, delta, c.u);
             float sign = delta > 0 ? 1.0f : -1.0f; // a delta of 0 counts as toward the user
-            EXPECT_EQ(level->scrollTarget1, c.effect == List1 ? 1000 + 300 * sign : 1000)
+            EXPECT_EQ(edit.scrollTarget1, c.effect == List1 ? 1000 + 300 * sign : 1000)
                 << c.u << " " << delta;
-            EXPECT_EQ(level->scrollTarget2, c.effect == List2 ? 1000 + 300 * sign : 1000)
+            EXPECT_EQ(edit.scrollTarget2, c.effect == List2 ? 1000 + 300 * sign : 1000)
                 << c.u << " " << delta;
             // Yaw 0 and pitch 0 face -z: away from the user is a step of 2000 forward, to -z.
             EXPECT_NEAR(camera.targetPosition.z, c.effect == Camera2000 ? -2000 * sign : 0, 0.01f)

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "level/level.h"
 #include "sim/camera.h"
+#include "sim/sim_state.h"
 
 namespace {
 
@@ -41,23 +42,24 @@ TEST(LevelExplorer, GoToLeavesTheWalkAndSelectsTheItemOrStatic) {
     buildItemRows(*level, nullptr, items);
     buildStaticRows(*level, statics);
 
-    level->walkMode = 1.0f;
+    SimState sim;
+    sim.walkMode = 1.0f;
     shell.letterboxTarget.store(1.0f);
-    goToRow(*level, camera, items.rows[1]);
-    EXPECT_EQ(level->walkMode.load(), 0.0f);
+    goToRow(*level, sim, camera, items.rows[1]);
+    EXPECT_EQ(sim.walkMode, 0.0f);
     EXPECT_EQ(shell.letterboxTarget.load(), 0.8f); // the cinema bars of the free camera
-    EXPECT_EQ(level->edit.selectedItem, 1);
-    EXPECT_EQ(level->edit.selectedStatic, -1);
+    EXPECT_EQ(sim.edit.selectedItem, 1);
+    EXPECT_EQ(sim.edit.selectedStatic, -1);
     const CameraGoal goal = itemGoal(level->items[1], 30);
     EXPECT_FLOAT_EQ(camera.targetPosition.x, goal.position.x);
     EXPECT_FLOAT_EQ(camera.targetPosition.y, goal.position.y);
     EXPECT_FLOAT_EQ(camera.targetYaw, goal.yaw);
     EXPECT_FLOAT_EQ(camera.targetPitch, goal.pitch);
 
-    goToRow(*level, camera, statics.rows[0]);
-    EXPECT_EQ(level->edit.selectedItem, -1);
-    EXPECT_EQ(level->edit.selectedStatic, 0);
-    EXPECT_EQ(level->edit.selectedStaticRoom, 0);
+    goToRow(*level, sim, camera, statics.rows[0]);
+    EXPECT_EQ(sim.edit.selectedItem, -1);
+    EXPECT_EQ(sim.edit.selectedStatic, 0);
+    EXPECT_EQ(sim.edit.selectedStaticRoom, 0);
     EXPECT_LT(camera.targetPosition.y, -200.0f); // above the mesh, looking down
     shell.letterboxTarget.store(1.0f);
 }
@@ -77,9 +79,11 @@ TEST(LevelExplorer, APickInTheViewBringsItsRowsTabForward) {
 
     auto level = levelWithTwoItemsAndAStatic();
     auto engine = std::make_unique<Engine>();
+    SimState sim;
     MainWindow mainWindow;
     mainWindow.engine = engine.get();
     mainWindow.level = level.get();
+    mainWindow.sim = &sim;
     auto frame = [&] {
         io.DeltaTime = 1.0f / 60;
         ImGui::NewFrame();
@@ -88,10 +92,10 @@ TEST(LevelExplorer, APickInTheViewBringsItsRowsTabForward) {
     };
     frame();
     EXPECT_EQ(levelExplorerTab(), 0);
-    level->edit.selectedItem = 1; // what a pick does
+    sim.edit.selectedItem = 1; // what a pick does
     frame(), frame();
     EXPECT_EQ(levelExplorerTab(), 1);
-    level->edit.selectedItem = -1, level->edit.selectedStatic = 0, level->edit.selectedStaticRoom = 0;
+    sim.edit.selectedItem = -1, sim.edit.selectedStatic = 0, sim.edit.selectedStaticRoom = 0;
     frame(), frame();
     EXPECT_EQ(levelExplorerTab(), 2);
     toggleLevelExplorer();

@@ -135,10 +135,10 @@ TEST(Redraw, SignatureFollowsWhatTheLoopDraws) {
         {"message goes", [] { shell.messageTimer.store(0); }, [] { shell.messageTimer.store(120); }},
         {"help panel fades", [] { shell.helpFade += 0.5f; }, [] { shell.helpFade -= 0.5f; }},
         {"letterbox eases", [] { shell.letterbox -= 0.1f; }, [] { shell.letterbox += 0.1f; }},
-        {"texture animation steps", [] { ++animatedTextureSteps; }, [] { --animatedTextureSteps; }},
+        {"texture animation steps", [] { ++gSim.animatedTextureSteps; }, [] { --gSim.animatedTextureSteps; }},
         {"a load empties the level", [] { gLevel.levelReady.store(0); }, [] { gLevel.levelReady.store(1); }},
         {"atlas page uploaded", [] { ++gLevel.pagesUploaded; }, [] { --gLevel.pagesUploaded; }},
-        {"walk mode", [] { gLevel.walkMode.store(0); }, [] { gLevel.walkMode.store(1); }},
+        {"walk mode", [] { gSim.walkMode = 0; }, [] { gSim.walkMode = 1; }},
         // Whole tables: whatever animation, the character or the edit mode change in an item.
         {"an item is placed", [] { gLevel.items.append(Item{}); }, [] { gLevel.items.removeLast(); }},
         {"an item animates", [] { ++gLevel.items[0].currentFrame; }, [] { --gLevel.items[0].currentFrame; }},

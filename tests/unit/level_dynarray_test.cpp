@@ -108,10 +108,6 @@ TEST(Level, ConstructionValues) {
     EXPECT_EQ(level->meshScratch.growthStep(), 2048);
     EXPECT_EQ(level->roomsTRC.count(), 0);
     EXPECT_EQ(level->textureIndexMask, 0x3FFF);
-    EXPECT_EQ(level->showAlphaFaces, 1);
-    EXPECT_EQ(level->hideShelves, 0);
-    EXPECT_FLOAT_EQ(level->walkBlend, 1.0f);
-    EXPECT_FLOAT_EQ(level->walkMode.load(), 1.0f);
     EXPECT_FLOAT_EQ(level->atlasWidth, 4096.0f);
     EXPECT_FLOAT_EQ(level->atlasHeight, 2048.0f);
     EXPECT_EQ(level->levelReady.load(), 0);
@@ -121,7 +117,7 @@ TEST(Level, ConstructionValues) {
     EXPECT_EQ(c.particlesFree, 4096);
 }
 
-TEST(Level, ResetEmptiesTablesAndKeepsPalettesAndView) {
+TEST(Level, ResetEmptiesTablesAndKeepsPalettesAndTheFlipMaps) {
     auto level = std::make_unique<Level>();
     level->rooms.setCount(2);
     level->items.setCount(5);
@@ -130,7 +126,7 @@ TEST(Level, ResetEmptiesTablesAndKeepsPalettesAndView) {
     level->animatedTextureCount = 7;
     level->palette[3][1] = 42;
     level->version = 45;
-    level->showRoomBoxes = 1;
+    level->showFlipped = 1;
     level->levelReady = 1;
     resetLevel(*level);
     EXPECT_EQ(level->levelReady.load(), 0);
@@ -142,7 +138,7 @@ TEST(Level, ResetEmptiesTablesAndKeepsPalettesAndView) {
     EXPECT_EQ(level->animatedTextureCount, 0);
     EXPECT_EQ(level->palette[3][1], 42);
     EXPECT_EQ(level->version, 45u);
-    EXPECT_EQ(level->showRoomBoxes, 1);
+    EXPECT_EQ(level->showFlipped, 1);
 }
 
 TEST(Level, ResetWaitsForTheRendererBeforeFreeing) {

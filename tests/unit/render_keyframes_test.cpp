@@ -8,6 +8,8 @@
 #include "level/level.h"
 #include "render/meshes.h"
 #include "render/render_level.h"
+#include "sim/sim_state.h"
+#include "sim/world_step.h"
 
 namespace {
 
@@ -117,19 +119,19 @@ TEST(RenderKeyframes, AnimatedRangesRotateTheirCorners) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto level = withRects(c.rects, c.words);
-        animatedTextureTimer = 0;
-        stepAnimatedTextures(*level);
+        SimState sim;
+        stepAnimatedTextures(*level, sim);
         EXPECT_EQ(cornerOwners(*level), c.after);
     }
 }
 
 TEST(RenderKeyframes, AnimatedRangesStepOnceEveryElevenCalls) {
     auto level = withRects(2, {1, 1, 0, 1});
-    animatedTextureTimer = 0;
+    SimState sim;
     std::vector<int> steps;
     int first = 0;
     for (int call = 1; call <= 34; ++call) {
-        stepAnimatedTextures(*level);
+        stepAnimatedTextures(*level, sim);
         int now = int(level->textureRects[0].corners[0].u);
         if (now != first) steps.push_back(call), first = now;
     }

@@ -7,6 +7,7 @@
 #include "render/object_type_names.h"
 #include "render/overlay_lists.h"
 #include "render/sprites.h"
+#include "sim/edit_mode.h"
 
 namespace {
 

@@ -10,6 +10,9 @@
 #include "level/level.h"
 #include "sim/animation.h"
 #include "sim/animation_readout.h"
+#include "sim/camera.h"
+#include "sim/sim_state.h"
+#include "sim/world_step.h"
 
 namespace {
 
@@ -132,15 +135,23 @@ TEST(AnimationReadout, WatchdogCountsDownAndTextFollowsTheSwitch) {
     character.currentAnimation = 0, character.currentFrame = 12, character.cycleFrame = 3;
     character.speed = 1.5f;
     level->items.append(character);
-    commandLogCount = 12; // more lines than fit under the watchdog
-    for (int n = 0; n < commandLogCount; ++n)
-        std::snprintf(commandLog[n], kCommandLogLineBytes, "%d op 5 subop 0 Playsound", n);
+    SimState sim;
+    CommandLog &log = sim.commandLog;
+    log.count = 12; // more lines than fit under the watchdog
+    for (int n = 0; n < log.count; ++n)
+        std::snprintf(log.lines[n], kCommandLogLineBytes, "%d op 5 subop 0 Playsound", n);
+    // The world step counts the watchdog down; the item's pose is put back after each step.
+    level->levelReady.store(1);
+    Camera camera;
+    auto step = [&] {
+        stepWorld(*level, sim, camera, WorldInput{});
+        level->items[0] = character;
+    };
 
     std::vector<ReadoutText> texts;
-    level->showDebugText = 1;
-    commandWatchdog = 1;
-    characterAnimationReadout(*level, 0, texts);
-    EXPECT_EQ(commandWatchdog, 0);
+    bool show = true;
+    log.watchdog = 1;
+    characterAnimationReadout(*level, log, show, 0, texts);
     std::vector<std::string> seen;
     for (const ReadoutText &t : texts) {
         seen.push_back(t.text);
@@ -170,32 +181,35 @@ TEST(AnimationReadout, WatchdogCountsDownAndTextFollowsTheSwitch) {
     EXPECT_FLOAT_EQ(texts[5].y, 0.775f);
 
     // Watchdog at 0: the log is gone, the state lines stay.
-    characterAnimationReadout(*level, 0, texts);
+    step();
+    EXPECT_EQ(log.watchdog, 0);
+    characterAnimationReadout(*level, log, show, 0, texts);
     EXPECT_EQ(texts.size(), 6u);
-    EXPECT_EQ(commandWatchdog, 0);
+    step();
+    EXPECT_EQ(log.watchdog, 0);
 
     // Text off: nothing drawn, the watchdog still counts.
-    level->showDebugText = 0;
-    commandWatchdog = 5;
-    characterAnimationReadout(*level, 0, texts);
+    show = false;
+    log.watchdog = 5;
+    characterAnimationReadout(*level, log, show, 0, texts);
     EXPECT_TRUE(texts.empty());
-    EXPECT_EQ(commandWatchdog, 4);
+    step();
+    EXPECT_EQ(log.watchdog, 4);
 
     // State changes past their table: the ones that are there.
-    level->showDebugText = 1;
-    commandWatchdog = 0;
+    show = true;
+    log.watchdog = 0;
     level->animations[0].stateChangeIndex = 1, level->animations[0].stateChangeCount = 500;
-    characterAnimationReadout(*level, 0, texts);
+    characterAnimationReadout(*level, log, show, 0, texts);
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0].text, "Avail State 7 ");
 
     // No such item, or an animation the table does not hold: nothing, and no read.
-    characterAnimationReadout(*level, 1, texts);
+    characterAnimationReadout(*level, log, show, 1, texts);
     EXPECT_TRUE(texts.empty());
     level->items[0].currentAnimation = 9;
-    characterAnimationReadout(*level, 0, texts);
+    characterAnimationReadout(*level, log, show, 0, texts);
     EXPECT_TRUE(texts.empty());
-    commandWatchdog = 0, commandLogCount = 0;
 }
 
 } // namespace

@@ -95,18 +95,19 @@ TEST(SimAnimation, SpeedGrowsPerFrameAndResetsOnWrap) {
 }
 
 TEST(SimAnimation, BadItemsAndAnimationsAreLeftAlone) {
+    CommandLog log;
     auto level = levelWith({anim(0, 4, 0, 0)});
     for (int32_t animation : {-1, 1, 1 << 20}) {
         level->items[0].currentAnimation = animation;
         level->items[0].currentFrame = 2;
         advanceItemAnimation(*level, 0);
-        changeAnimationState(*level, 0, 2);
+        changeAnimationState(*level, log, 0, 2);
         EXPECT_EQ(level->items[0].currentAnimation, animation);
         EXPECT_EQ(level->items[0].currentFrame, 2);
     }
     advanceItemAnimation(*level, -1);
     advanceItemAnimation(*level, 5);
-    changeAnimationState(*level, 5, 1);
+    changeAnimationState(*level, log, 5, 1);
 }
 
 // Animation 0 (state 0, frames 0..29) may change to state 2 through `dispatches`.
@@ -123,6 +124,7 @@ std::unique_ptr<Level> dispatchLevel(std::vector<AnimDispatch> dispatches, int f
 }
 
 TEST(SimAnimation, DispatchRanges) {
+    CommandLog log;
     struct Case {
         const char *name;
         std::vector<AnimDispatch> dispatches;
@@ -144,17 +146,18 @@ TEST(SimAnimation, DispatchRanges) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto level = dispatchLevel(c.dispatches, c.frame);
-        changeAnimationState(*level, 0, 2);
+        changeAnimationState(*level, log, 0, 2);
         EXPECT_EQ(level->items[0].currentAnimation, c.animationAfter);
         EXPECT_EQ(level->items[0].currentFrame, c.frameAfter);
     }
 }
 
 TEST(SimAnimation, TakenDispatchEntersTheAnimation) {
+    CommandLog log;
     auto level = dispatchLevel({{0, 29, 1, 44}}, 3);
     Item &c = level->items[0];
     c.frameTick = 3, c.cycleFrame = 8;
-    changeAnimationState(*level, 0, 2);
+    changeAnimationState(*level, log, 0, 2);
     EXPECT_FLOAT_EQ(c.speed, 9.0f);
     EXPECT_FLOAT_EQ(c.acceleration, 0.5f);
     EXPECT_EQ(c.frameTick, 0);
@@ -162,32 +165,34 @@ TEST(SimAnimation, TakenDispatchEntersTheAnimation) {
 }
 
 TEST(SimAnimation, StateChangeAndDispatchRangesPastTheirTables) {
+    CommandLog log;
     auto level = dispatchLevel({{0, 29, 1, 44}}, 3);
     level->animations[0].stateChangeIndex = 60000;
-    changeAnimationState(*level, 0, 2);
+    changeAnimationState(*level, log, 0, 2);
     EXPECT_EQ(level->items[0].currentAnimation, 0);
     level->animations[0].stateChangeIndex = 0;
     level->animations[0].stateChangeCount = 65535;
     level->stateChanges[0].firstDispatch = 65000;
     level->stateChanges[0].dispatchCount = 65535;
-    changeAnimationState(*level, 0, 2);
+    changeAnimationState(*level, log, 0, 2);
     EXPECT_EQ(level->items[0].currentAnimation, 0);
 }
 
 TEST(SimAnimation, SecondStateChangeWithTheGoal) {
+    CommandLog log;
     auto level = dispatchLevel({{20, 25, 1, 44}, {0, 29, 2, 62}}, 3);
     level->animations[0].stateChangeCount = 2;
     level->stateChanges[0].dispatchCount = 1;
     level->stateChanges.append(StateChange{2, 1, 1});
-    changeAnimationState(*level, 0, 2);
+    changeAnimationState(*level, log, 0, 2);
     EXPECT_EQ(level->items[0].currentAnimation, 2);
     EXPECT_EQ(level->items[0].currentFrame, 62);
 }
 
-std::vector<std::string> logLines() {
+std::vector<std::string> logLines(const CommandLog &log) {
     std::vector<std::string> out;
-    for (int i = 0; i < commandLogCount; ++i)
-        out.push_back(commandLog[i]);
+    for (int i = 0; i < log.count; ++i)
+        out.push_back(log.lines[i]);
     return out;
 }
 
@@ -202,6 +207,7 @@ std::unique_ptr<Level> commandLevel(std::vector<int16_t> words, uint16_t count, 
 }
 
 TEST(SimAnimation, CommandWalk) {
+    CommandLog log;
     struct Case {
         const char *name;
         std::vector<int16_t> words;
@@ -234,55 +240,59 @@ TEST(SimAnimation, CommandWalk) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto level = commandLevel(c.words, c.count);
-        commandLogCount = 5;
-        changeAnimationState(*level, 0, 2);
+        log.count = 5;
+        changeAnimationState(*level, log, 0, 2);
         ASSERT_EQ(level->items[0].currentAnimation, 1);
-        EXPECT_EQ(logLines(), c.log);
+        EXPECT_EQ(logLines(log), c.log);
         EXPECT_FLOAT_EQ(level->items[0].velocity.y, c.velocityY);
     }
 }
 
 TEST(SimAnimation, JumpSetsTheTargetToThePosition) {
+    CommandLog log;
     auto level = commandLevel({2, -30, 0}, 1);
     Item &c = level->items[0];
     c.position = make(1, 2, 3), c.targetPosition = make(9, 9, 9);
-    changeAnimationState(*level, 0, 2);
+    changeAnimationState(*level, log, 0, 2);
     EXPECT_FLOAT_EQ(c.targetPosition.x, 1);
     EXPECT_FLOAT_EQ(c.targetPosition.z, 3);
 }
 
 TEST(SimAnimation, WatchdogRunsOnOverAnEmptyLog) {
+    CommandLog log;
     auto level = commandLevel({3}, 1);
-    commandWatchdog = 0;
-    changeAnimationState(*level, 0, 2);
-    EXPECT_EQ(commandWatchdog, 600);
-    commandWatchdog = 250;
+    log.watchdog = 0;
+    changeAnimationState(*level, log, 0, 2);
+    EXPECT_EQ(log.watchdog, 600);
+    log.watchdog = 250;
     level->items[0].currentAnimation = 0;
     level->animations[1].commandCount = 0;
-    changeAnimationState(*level, 0, 2);
-    EXPECT_EQ(commandLogCount, 0);
-    EXPECT_EQ(commandWatchdog, 250);
+    changeAnimationState(*level, log, 0, 2);
+    EXPECT_EQ(log.count, 0);
+    EXPECT_EQ(log.watchdog, 250);
 }
 
 TEST(SimAnimation, LogKeepsAHundredLines) {
+    CommandLog log;
     std::vector<int16_t> words(150, 3);
     words.push_back(2), words.push_back(-30), words.push_back(0); // the 151st still acts
     auto level = commandLevel(words, 151);
-    changeAnimationState(*level, 0, 2);
-    EXPECT_EQ(commandLogCount, 100);
-    EXPECT_STREQ(commandLog[99], "99 op 3 subop 0 ???");
+    changeAnimationState(*level, log, 0, 2);
+    EXPECT_EQ(log.count, 100);
+    EXPECT_STREQ(log.lines[99], "99 op 3 subop 0 ???");
     EXPECT_FLOAT_EQ(level->items[0].velocity.y, -20.0f);
 }
 
 TEST(SimAnimation, WrapDoesNotTouchTheLog) {
+    CommandLog log;
     auto level = levelWith({anim(0, 1, 1, 5), anim(5, 6, 1, 5)});
     level->animations[1].commandCount = 1;
     level->animCommands.append(3);
-    commandLogCount = 7, commandWatchdog = 11;
+    log.count = 7, log.watchdog = 11;
     framesOver(*level, 2);
     EXPECT_EQ(level->items[0].currentAnimation, 1);
-    EXPECT_EQ(commandLogCount, 7);
-    EXPECT_EQ(commandWatchdog, 11);
+    EXPECT_EQ(log.count, 7);
+    EXPECT_EQ(log.watchdog, 11);
 }
 
 TEST(SimAnimation, LookupsByType) {
@@ -307,14 +317,12 @@ TEST(SimAnimation, LookupsByType) {
 
 TEST(SimAnimation, AnimatingLevels) {
     auto level = levelWith({anim(0, 4, 0, 0)});
-    level->walkBlend = 0;
-    EXPECT_TRUE(levelIsAnimating(*level));
+    EXPECT_TRUE(levelIsAnimating(*level, 0));
     level->animations[0].frameEnd = 1; // one frame that leads to itself
-    EXPECT_FALSE(levelIsAnimating(*level));
-    level->walkBlend = 1;
-    EXPECT_TRUE(levelIsAnimating(*level)); // the walking character
+    EXPECT_FALSE(levelIsAnimating(*level, 0));
+    EXPECT_TRUE(levelIsAnimating(*level, 1)); // the walking character
     level->items[0].typeId = 3;
-    EXPECT_FALSE(levelIsAnimating(*level));
+    EXPECT_FALSE(levelIsAnimating(*level, 1));
 }
 
 } // namespace

@@ -21,6 +21,7 @@ bool near(Vec4 a, Vec4 b, float tolerance = 0.01f) {
 // movable with a 200 x 200 x 200 box standing on its base, a mesh of the same size and its link.
 struct Fixture {
     std::unique_ptr<Level> level = std::make_unique<Level>();
+    EditState edit;
 
     Fixture() {
         level->generation = 4;
@@ -165,92 +166,97 @@ TEST(EditLists, RowArithmetic) {
 TEST(EditLists, LeftRowChoosesAMeshLinkRightRowAMovable) {
     Fixture f;
     Level &level = *f.level;
-    pickAlongRay(level, make(0, -1000, 0), kDown, 0.1f, 0.5f);
-    EXPECT_TRUE(level.edit.pendingMesh);
-    EXPECT_EQ(level.edit.listIndex, 1); // the link's mesh, not the row
-    EXPECT_TRUE(level.edit.pickActive);
+    EditState &edit = f.edit;
+    pickAlongRay(level, edit, make(0, -1000, 0), kDown, 0.1f, 0.5f);
+    EXPECT_TRUE(edit.pendingMesh);
+    EXPECT_EQ(edit.listIndex, 1); // the link's mesh, not the row
+    EXPECT_TRUE(edit.pickActive);
 
-    level.scrollPosition1 = 3000; // row 10: no such link, nothing pending
-    pickAlongRay(level, make(0, -1000, 0), kDown, 0.1f, 0.5f);
-    EXPECT_FALSE(level.edit.pendingMesh);
+    edit.scrollPosition1 = 3000; // row 10: no such link, nothing pending
+    pickAlongRay(level, edit, make(0, -1000, 0), kDown, 0.1f, 0.5f);
+    EXPECT_FALSE(edit.pendingMesh);
 
-    level.scrollPosition2 = 3000; // row 10 of the movables: marked, but nothing to place
-    pickAlongRay(level, make(0, -1000, 0), kDown, 0.9f, 0.5f);
-    EXPECT_TRUE(level.edit.pendingMovable);
-    EXPECT_EQ(level.edit.listIndex, 10);
-    dragAlongRay(level, make(2000, -1000, 2000), kDown);
+    edit.scrollPosition2 = 3000; // row 10 of the movables: marked, but nothing to place
+    pickAlongRay(level, edit, make(0, -1000, 0), kDown, 0.9f, 0.5f);
+    EXPECT_TRUE(edit.pendingMovable);
+    EXPECT_EQ(edit.listIndex, 10);
+    dragAlongRay(level, edit, make(2000, -1000, 2000), kDown);
     EXPECT_EQ(level.items.count(), 0);
-    EXPECT_FALSE(level.edit.pendingMovable);
+    EXPECT_FALSE(edit.pendingMovable);
 }
 
 TEST(EditPick, NearestObjectUnderTheRay) {
     Fixture f;
     Level &level = *f.level;
+    EditState &edit = f.edit;
     f.addItem(1000, 1000);
     const int32_t second = f.addItem(3000, 1000);
     const int32_t st = f.addStatic(2000, 3000);
-    level.scrollTarget2 = 77;
+    edit.scrollTarget2 = 77;
 
-    pickAlongRay(level, make(3000, -1000, 1000), kDown, 0.5f, 0.5f);
-    EXPECT_EQ(level.edit.selectedItem, second);
-    EXPECT_EQ(level.edit.selectedStatic, -1);
-    EXPECT_TRUE(near(level.edit.pickPoint, make(3000, -200, 1000)));
-    EXPECT_TRUE(near(level.edit.selectionBoxMin, make(2900, -200, 900)));
-    EXPECT_TRUE(near(level.edit.selectionBoxMax, make(3100, 0, 1100)));
-    EXPECT_EQ(level.scrollTarget2, 0); // the right list scrolls to its movable
+    pickAlongRay(level, edit, make(3000, -1000, 1000), kDown, 0.5f, 0.5f);
+    EXPECT_EQ(edit.selectedItem, second);
+    EXPECT_EQ(edit.selectedStatic, -1);
+    EXPECT_TRUE(near(edit.pickPoint, make(3000, -200, 1000)));
+    EXPECT_TRUE(near(edit.selectionBoxMin, make(2900, -200, 900)));
+    EXPECT_TRUE(near(edit.selectionBoxMax, make(3100, 0, 1100)));
+    EXPECT_EQ(edit.scrollTarget2, 0); // the right list scrolls to its movable
 
-    pickAlongRay(level, make(2000, -1000, 3000), kDown, 0.5f, 0.5f);
-    EXPECT_EQ(level.edit.selectedItem, -1);
-    EXPECT_EQ(level.edit.selectedStatic, st);
-    EXPECT_EQ(level.edit.selectedStaticRoom, 0);
-    EXPECT_EQ(level.scrollTarget1, 0); // link 0 shows mesh 1
+    pickAlongRay(level, edit, make(2000, -1000, 3000), kDown, 0.5f, 0.5f);
+    EXPECT_EQ(edit.selectedItem, -1);
+    EXPECT_EQ(edit.selectedStatic, st);
+    EXPECT_EQ(edit.selectedStaticRoom, 0);
+    EXPECT_EQ(edit.scrollTarget1, 0); // link 0 shows mesh 1
 
     // Empty space drops the selection.
-    pickAlongRay(level, make(500, -1000, 3500), kDown, 0.5f, 0.5f);
-    EXPECT_EQ(level.edit.selectedItem, -1);
-    EXPECT_EQ(level.edit.selectedStatic, -1);
+    pickAlongRay(level, edit, make(500, -1000, 3500), kDown, 0.5f, 0.5f);
+    EXPECT_EQ(edit.selectedItem, -1);
+    EXPECT_EQ(edit.selectedStatic, -1);
 }
 
 TEST(EditPick, TiesKeepTheFirstAndBadObjectsAreNeverPicked) {
     Fixture f;
     Level &level = *f.level;
+    EditState &edit = f.edit;
     const int32_t first = f.addItem(1000, 1000);
     f.addItem(1000, 1000);
     f.addStatic(1000, 1000);
-    pickAlongRay(level, make(1000, -1000, 1000), kDown, 0.5f, 0.5f);
-    EXPECT_EQ(level.edit.selectedItem, first);
+    pickAlongRay(level, edit, make(1000, -1000, 1000), kDown, 0.5f, 0.5f);
+    EXPECT_EQ(edit.selectedItem, first);
 
     // The camera inside a box never picks it.
-    pickAlongRay(level, make(1000, -100, 1000), kDown, 0.5f, 0.5f);
-    EXPECT_EQ(level.edit.selectedItem, -1);
-    EXPECT_EQ(level.edit.selectedStatic, -1);
+    pickAlongRay(level, edit, make(1000, -100, 1000), kDown, 0.5f, 0.5f);
+    EXPECT_EQ(edit.selectedItem, -1);
+    EXPECT_EQ(edit.selectedStatic, -1);
 
     Fixture g;
     Level &bad = *g.level;
+    EditState &badEdit = g.edit;
     g.addItem(1000, 1000, -1); // outside every room
     g.addItem(2000, 1000, 5);  // a room the level lacks
     bad.items.append(Item{});  // no movable
     bad.items[2].movableIndex = 9;
     g.addStatic(3000, 1000, 0xFFFFFFFFu); // its mesh link was missing
     for (float x : {1000.0f, 2000.0f, 0.0f, 3000.0f}) {
-        pickAlongRay(bad, make(x, -1000, 1000), kDown, 0.5f, 0.5f);
-        EXPECT_EQ(bad.edit.selectedItem, -1) << x;
-        EXPECT_EQ(bad.edit.selectedStatic, -1) << x;
+        pickAlongRay(bad, badEdit, make(x, -1000, 1000), kDown, 0.5f, 0.5f);
+        EXPECT_EQ(badEdit.selectedItem, -1) << x;
+        EXPECT_EQ(badEdit.selectedStatic, -1) << x;
     }
 }
 
 TEST(EditPick, TurnedObjectIsPickedByItsTurnedBox) {
     Fixture f;
     Level &level = *f.level;
+    EditState &edit = f.edit;
     // A long box turned a quarter: it now reaches along z, not x.
     level.movables[0].boundsMin = make(-500, -200, -50), level.movables[0].boundsMax = make(500, 0, 50);
     const int32_t item = f.addItem(2000, 2000, 0, 90);
-    pickAlongRay(level, make(2400, -1000, 2000), kDown, 0.5f, 0.5f);
-    EXPECT_EQ(level.edit.selectedItem, -1);
-    pickAlongRay(level, make(2000, -1000, 2400), kDown, 0.5f, 0.5f);
-    EXPECT_EQ(level.edit.selectedItem, item);
-    EXPECT_TRUE(near(level.edit.pickPoint, make(2000, -200, 2400), 1));
-    EXPECT_FLOAT_EQ(level.edit.selectedPlacement.w, -90);
+    pickAlongRay(level, edit, make(2400, -1000, 2000), kDown, 0.5f, 0.5f);
+    EXPECT_EQ(edit.selectedItem, -1);
+    pickAlongRay(level, edit, make(2000, -1000, 2400), kDown, 0.5f, 0.5f);
+    EXPECT_EQ(edit.selectedItem, item);
+    EXPECT_TRUE(near(edit.pickPoint, make(2000, -200, 2400), 1));
+    EXPECT_FLOAT_EQ(edit.selectedPlacement.w, -90);
 
     // Its long side now faces +x: a ray from there meets it at x 2050 with the normal in the
     // world, pointing back along +x.
@@ -264,45 +270,47 @@ TEST(EditPick, TurnedObjectIsPickedByItsTurnedBox) {
 TEST(EditDrag, SelectedItemSitsOnTheFloorOnceAFrame) {
     Fixture f;
     Level &level = *f.level;
+    EditState &edit = f.edit;
     const int32_t item = f.addItem(1000, 1000);
-    pickAlongRay(level, make(1000, -1000, 1000), kDown, 0.5f, 0.5f);
-    ASSERT_EQ(level.edit.selectedItem, item);
+    pickAlongRay(level, edit, make(1000, -1000, 1000), kDown, 0.5f, 0.5f);
+    ASSERT_EQ(edit.selectedItem, item);
 
-    dragAlongRay(level, make(2500, -1000, 3000), kDown);
-    EXPECT_TRUE(level.edit.dragHit);
-    EXPECT_TRUE(near(level.edit.dragNormal, make(0, -1, 0)));
+    dragAlongRay(level, edit, make(2500, -1000, 3000), kDown);
+    EXPECT_TRUE(edit.dragHit);
+    EXPECT_TRUE(near(edit.dragNormal, make(0, -1, 0)));
     const Item &it = level.items[item];
     EXPECT_TRUE(near(it.position, make(2500, 0, 3000)));
     EXPECT_EQ(it.x, 2500);
     EXPECT_EQ(it.z, 3000);
-    EXPECT_TRUE(near(level.edit.selectionBoxMin, make(2400, -200, 2900)));
-    EXPECT_TRUE(near(level.edit.selectionBoxMax, make(2600, 0, 3100)));
+    EXPECT_TRUE(near(edit.selectionBoxMin, make(2400, -200, 2900)));
+    EXPECT_TRUE(near(edit.selectionBoxMax, make(2600, 0, 3100)));
 
     // A second move in the same frame waits for the next one.
-    dragAlongRay(level, make(500, -1000, 500), kDown);
+    dragAlongRay(level, edit, make(500, -1000, 500), kDown);
     EXPECT_EQ(level.items[item].x, 2500);
-    level.edit.dragDoneThisFrame = 0;
-    dragAlongRay(level, make(500, -1000, 500), kDown);
+    edit.dragDoneThisFrame = 0;
+    dragAlongRay(level, edit, make(500, -1000, 500), kDown);
     EXPECT_EQ(level.items[item].x, 500);
 
     // Into the next room: the item goes with it, and stays where it was put (its target too).
     f.addFloorRoom(4096);
-    level.edit.dragDoneThisFrame = 0;
-    dragAlongRay(level, make(6000, -1000, 500), kDown);
+    edit.dragDoneThisFrame = 0;
+    dragAlongRay(level, edit, make(6000, -1000, 500), kDown);
     EXPECT_EQ(level.items[item].room, 1);
     EXPECT_TRUE(near(level.items[item].targetPosition, make(6000, 0, 500)));
 
     // Without an active pick (the button was let go) nothing moves.
-    level.edit.pickActive = 0, level.edit.dragDoneThisFrame = 0;
-    dragAlongRay(level, make(3000, -1000, 500), kDown);
+    edit.pickActive = 0, edit.dragDoneThisFrame = 0;
+    dragAlongRay(level, edit, make(3000, -1000, 500), kDown);
     EXPECT_EQ(level.items[item].x, 6000);
 }
 
 TEST(EditDrag, ListPickPlacesOneObjectThenMovesIt) {
     Fixture f;
     Level &level = *f.level;
-    pickAlongRay(level, make(0, -1000, 0), kDown, 0.9f, 0.5f); // movable 0
-    dragAlongRay(level, make(2000, -1000, 2000), kDown);
+    EditState &edit = f.edit;
+    pickAlongRay(level, edit, make(0, -1000, 0), kDown, 0.9f, 0.5f); // movable 0
+    dragAlongRay(level, edit, make(2000, -1000, 2000), kDown);
     ASSERT_EQ(level.items.count(), 1);
     const Item &it = level.items[0];
     EXPECT_EQ(it.typeId, 0x78); // the low 16 bits of the object id
@@ -311,29 +319,30 @@ TEST(EditDrag, ListPickPlacesOneObjectThenMovesIt) {
     EXPECT_EQ(it.intensity1, -1);
     EXPECT_EQ(it.currentAnimation, -1);
     EXPECT_TRUE(near(it.position, make(2000, 0, 2000)));
-    EXPECT_EQ(level.edit.selectedItem, 0);
+    EXPECT_EQ(edit.selectedItem, 0);
     EXPECT_EQ(level.movables[0].itemIndex, 0u);
-    level.edit.dragDoneThisFrame = 0;
-    dragAlongRay(level, make(1000, -1000, 2000), kDown);
+    edit.dragDoneThisFrame = 0;
+    dragAlongRay(level, edit, make(1000, -1000, 2000), kDown);
     EXPECT_EQ(level.items.count(), 1);
     EXPECT_EQ(level.items[0].x, 1000);
 
-    pickAlongRay(level, make(0, -1000, 0), kDown, 0.1f, 0.5f); // mesh 1 through link 0
-    level.edit.dragDoneThisFrame = 0;
-    dragAlongRay(level, make(3000, -1000, 3000), kDown);
+    pickAlongRay(level, edit, make(0, -1000, 0), kDown, 0.1f, 0.5f); // mesh 1 through link 0
+    edit.dragDoneThisFrame = 0;
+    dragAlongRay(level, edit, make(3000, -1000, 3000), kDown);
     ASSERT_EQ(level.rooms[0].statics.count(), 1);
     const RoomStatic &s = level.rooms[0].statics[0];
     EXPECT_EQ(s.meshIndex, 1u);
     EXPECT_EQ(s.meshId, 40);
     EXPECT_EQ(s.x, 3000);
     EXPECT_EQ(s.y, 0);
-    EXPECT_EQ(level.edit.selectedStatic, 0);
-    EXPECT_EQ(level.edit.selectedItem, -1);
+    EXPECT_EQ(edit.selectedStatic, 0);
+    EXPECT_EQ(edit.selectedItem, -1);
 }
 
 TEST(EditDrag, PlacementRespectsTheLevelsTables) {
     Fixture f;
     Level &level = *f.level;
+    EditState &edit = f.edit;
     EXPECT_EQ(placeNewItem(level, 3, make(0, 0, 0), 0), -1) << "no such movable";
     EXPECT_EQ(placeNewStatic(level, 7, make(0, 0, 0), 0), -1) << "no such mesh";
     EXPECT_EQ(placeNewStatic(level, 1, make(0, 0, 0), 4), -1) << "no such room";
@@ -353,6 +362,7 @@ TEST(EditDrag, PlacementRespectsTheLevelsTables) {
 
 TEST(EditDrag, LevelWithoutFacesHitsNothing) {
     Level level;
+    EditState edit;
     level.rooms.append(Room{});
     Face broken; // names vertices the room lacks
     broken.vertexCount = 4, broken.vertices[2] = 7;
@@ -362,25 +372,26 @@ TEST(EditDrag, LevelWithoutFacesHitsNothing) {
     EXPECT_FALSE(castEditRay(level, make(0, -100, 0), kDown, hit, normal, item, st, room, &hitRoom));
     EXPECT_EQ(hitRoom, -1);
     EXPECT_EQ(room, -1);
-    level.edit.pickActive = 1;
-    dragAlongRay(level, make(0, -100, 0), kDown);
-    EXPECT_FALSE(level.edit.dragHit);
+    edit.pickActive = 1;
+    dragAlongRay(level, edit, make(0, -100, 0), kDown);
+    EXPECT_FALSE(edit.dragHit);
 }
 
 TEST(EditSelection, DropForgetsEverything) {
     Fixture f;
     Level &level = *f.level;
+    EditState &edit = f.edit;
     f.addItem(1000, 1000);
-    pickAlongRay(level, make(1000, -1000, 1000), kDown, 0.5f, 0.5f);
+    pickAlongRay(level, edit, make(1000, -1000, 1000), kDown, 0.5f, 0.5f);
     char text[160];
-    describeSelection(level, "Idol", text, sizeof text);
+    describeSelection(level, edit, "Idol", text, sizeof text);
     EXPECT_STREQ(text, "Item 0 Idol room 0 at 1000 0 1000");
-    describeSelection(level, nullptr, text, sizeof text);
+    describeSelection(level, edit, nullptr, text, sizeof text);
     EXPECT_STREQ(text, "Item 0 type 120 room 0 at 1000 0 1000");
-    EXPECT_TRUE(dropSelection(level));
-    EXPECT_EQ(level.edit.selectedItem, -1);
-    EXPECT_FALSE(dropSelection(level));
-    describeSelection(level, nullptr, text, sizeof text);
+    EXPECT_TRUE(dropSelection(edit));
+    EXPECT_EQ(edit.selectedItem, -1);
+    EXPECT_FALSE(dropSelection(edit));
+    describeSelection(level, edit, nullptr, text, sizeof text);
     EXPECT_STREQ(text, "Nothing selected");
 }
 
@@ -396,24 +407,25 @@ TEST(EditGizmo, WallYawSnapsToQuarters) {
 TEST(EditGizmo, FourAltTurnsComeBackToTheStart) {
     Fixture f;
     Level &level = *f.level;
+    EditState &edit = f.edit;
     const int32_t item = f.addItem(1000, 1000, 0, 30);
     const int32_t st = f.addStatic(2000, 2000);
     level.rooms[0].statics[st].rotation = 0x1234;
-    level.edit.selectedItem = item;
-    level.edit.selectedStatic = st, level.edit.selectedStaticRoom = 0;
-    turnSelection(level);
+    edit.selectedItem = item;
+    edit.selectedStatic = st, edit.selectedStaticRoom = 0;
+    turnSelection(level, edit);
     EXPECT_FLOAT_EQ(level.items[item].angleDegrees, 120);
     // Both turned; the box ends up around the static.
-    EXPECT_TRUE(near(level.edit.selectionBoxMin, make(1900, -200, 1900)));
-    EXPECT_EQ(level.edit.selectionBoxMin.w, 0);
+    EXPECT_TRUE(near(edit.selectionBoxMin, make(1900, -200, 1900)));
+    EXPECT_EQ(edit.selectionBoxMin.w, 0);
     for (int i = 0; i < 3; ++i)
-        turnSelection(level);
+        turnSelection(level, edit);
     EXPECT_FLOAT_EQ(level.items[item].angleDegrees, 30 + 360);
     EXPECT_EQ(level.rooms[0].statics[st].rotation, 0x1234);
 
     // Nothing selected, or a selection that points past its table: nothing turns, no crash.
-    level.edit.selectedItem = 5, level.edit.selectedStatic = 9;
-    turnSelection(level);
+    edit.selectedItem = 5, edit.selectedStatic = 9;
+    turnSelection(level, edit);
 }
 
 } // namespace
@@ -423,6 +435,7 @@ TEST(EditPick, CharacterIsPickedByItsSkinsBoxFromTheThirdGenerationOn) {
     for (int generation : {1, 3, 4, 5}) {
         Fixture f;
         Level &level = *f.level;
+        EditState &edit = f.edit;
         level.generation = generation;
         // Movable 0 is the character's own: a placeholder with no box from generation 3 on.
         level.movables[0].objectId = 0;
@@ -432,10 +445,10 @@ TEST(EditPick, CharacterIsPickedByItsSkinsBoxFromTheThirdGenerationOn) {
         skin.boundsMin = make(-100, -700, -100), skin.boundsMax = make(100, 0, 100);
         level.movables.append(skin);
         f.addItem(1000, 1000);
-        pickAlongRay(level, make(1000, -1000, 1000), kDown, 0.5f, 0.5f);
-        EXPECT_EQ(level.edit.selectedItem, generation >= 3 ? 0 : -1) << generation;
+        pickAlongRay(level, edit, make(1000, -1000, 1000), kDown, 0.5f, 0.5f);
+        EXPECT_EQ(edit.selectedItem, generation >= 3 ? 0 : -1) << generation;
         if (generation >= 3) {
-            EXPECT_TRUE(near(level.edit.selectionBoxMin, make(900, -700, 900))) << generation;
+            EXPECT_TRUE(near(edit.selectionBoxMin, make(900, -700, 900))) << generation;
         }
     }
 }
@@ -456,6 +469,7 @@ TEST(EditRobustness, PickingAndDraggingOnLevelsThatLie) {
             breakage.badIndices = broken;
             if (!loadtest::loadFormat(*level, levelgen::demoLevel(), format, breakage).loaded) continue;
             Level &l = *level;
+            EditState edit;
             // Movables carry a box once drawn; give every one the same, as drawing would.
             for (Movable &m : l.movables)
                 m.boundsMin = make(-200, -400, -200), m.boundsMax = make(200, 0, 200);
@@ -467,17 +481,17 @@ TEST(EditRobustness, PickingAndDraggingOnLevelsThatLie) {
                     for (const Vec4 &d : directions)
                         for (float mx : {0.1f, 0.5f, 0.9f}) {
                             const Vec4 o = make(gx * 2048.0f + 300, -1200, gz * 2048.0f + 300);
-                            pickAlongRay(l, o, d, mx, 0.5f);
-                            l.edit.dragDoneThisFrame = 0;
-                            dragAlongRay(l, add(o, make(512, 0, 512)), d);
-                            ASSERT_TRUE(l.edit.selectedItem == -1 || l.items.inRange(l.edit.selectedItem));
-                            if (l.edit.selectedStatic >= 0) {
-                                ASSERT_TRUE(l.rooms.inRange(l.edit.selectedStaticRoom));
-                                ASSERT_TRUE(l.rooms[l.edit.selectedStaticRoom].statics.inRange(
-                                    l.edit.selectedStatic));
+                            pickAlongRay(l, edit, o, d, mx, 0.5f);
+                            edit.dragDoneThisFrame = 0;
+                            dragAlongRay(l, edit, add(o, make(512, 0, 512)), d);
+                            ASSERT_TRUE(edit.selectedItem == -1 || l.items.inRange(edit.selectedItem));
+                            if (edit.selectedStatic >= 0) {
+                                ASSERT_TRUE(l.rooms.inRange(edit.selectedStaticRoom));
+                                ASSERT_TRUE(
+                                    l.rooms[edit.selectedStaticRoom].statics.inRange(edit.selectedStatic));
                             }
-                            turnSelection(l);
-                            picked += l.edit.selectedItem >= 0 || l.edit.selectedStatic >= 0;
+                            turnSelection(l, edit);
+                            picked += edit.selectedItem >= 0 || edit.selectedStatic >= 0;
                         }
             if (!broken) {
                 EXPECT_GT(picked, 0);

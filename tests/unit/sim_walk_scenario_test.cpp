@@ -1,6 +1,5 @@
 // The demo character walking in the demo level of every generation, driven frame by frame with
-// key snapshots the way the frame loop drives it: the character update, the animation tick,
-// then the control.
+// key snapshots through the world step, as the frame loop drives it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,15 +7,16 @@
 #include <set>
 #include <string>
 
-#include "engine/engine.h"
 #include "level/level.h"
 #include "levelgen/levelgen.h"
 #include "levelgen/walk_animations.h"
 #include "load_fixtures.h"
-#include "render/character_update.h"
 #include "sim/animation.h"
+#include "sim/camera.h"
 #include "sim/character_control.h"
 #include "sim/collision.h"
+#include "sim/sim_state.h"
+#include "sim/world_step.h"
 
 namespace {
 
@@ -46,9 +46,9 @@ class WalkScenario : public ::testing::TestWithParam<levelgen::Format> {
     Item &c() { return level->items[character]; }
     int state() { return level->animations[c().currentAnimation].stateId; }
     void frame(const Keys &keys) {
-        updateCharacter(*level);
-        advanceItemAnimation(*level, character);
-        controlCharacter(*level, keys.table);
+        WorldInput input;
+        input.keys = keys.table;
+        stepWorld(*level, sim, camera, input);
     }
     // Stands the character at a point (y is the floor's) facing `heading` degrees.
     void standAt(int room, float x, float floorY, float z, float heading) {
@@ -61,6 +61,8 @@ class WalkScenario : public ::testing::TestWithParam<levelgen::Format> {
     }
 
     std::unique_ptr<Level> level;
+    SimState sim;
+    Camera camera;
     int32_t character = -1;
 };
 
@@ -154,8 +156,8 @@ TEST_P(WalkScenario, AltThenUpJumpsAndLands) {
     frame(Keys{kUp});
     ASSERT_EQ(state(), 3);
     EXPECT_FLOAT_EQ(c().velocity.y, -40.0f) << "the jump command's impulse";
-    EXPECT_GT(commandLogCount, 0);
-    EXPECT_STREQ(commandLog[0], "0 op 2 subop 0 GrabPos-yz");
+    EXPECT_GT(sim.commandLog.count, 0);
+    EXPECT_STREQ(sim.commandLog.lines[0], "0 op 2 subop 0 GrabPos-yz");
     float highest = c().position.y;
     for (int i = 0; i < 80; ++i) {
         frame({});
@@ -205,18 +207,15 @@ TEST_P(WalkScenario, PlacedAtTheCameraItStandsThere) {
 }
 
 TEST_P(WalkScenario, TheFollowCameraTrailsTheCharacter) {
-    auto engine = std::make_unique<Engine>();
-    level->engine = engine.get();
-    engine->camera.targetPosition = make(0, -5000, 0);
+    camera.targetPosition = make(0, -5000, 0);
     for (int i = 0; i < 200; ++i)
         frame({});
-    level->engine = nullptr;
     // Behind (heading +x: smaller x) and above the character, looking along +x (the view looks
     // along -(sin yaw, cos yaw)) and down (a positive pitch).
-    EXPECT_NEAR(engine->camera.targetPosition.x, c().position.x - 1250, 5);
-    EXPECT_NEAR(engine->camera.targetPosition.y, c().position.y - 800, 5);
-    EXPECT_NEAR(std::fmod(engine->camera.targetYaw + 720, 360), 270, 1);
-    EXPECT_GT(engine->camera.targetPitch, 0);
+    EXPECT_NEAR(camera.targetPosition.x, c().position.x - 1250, 5);
+    EXPECT_NEAR(camera.targetPosition.y, c().position.y - 800, 5);
+    EXPECT_NEAR(std::fmod(camera.targetYaw + 720, 360), 270, 1);
+    EXPECT_GT(camera.targetPitch, 0);
 }
 
 TEST_P(WalkScenario, WithoutACharacterWalkingDoesNothing) {

@@ -54,7 +54,7 @@ int runWindow(const char *level) {
                      error.c_str());
         return 1;
     }
-    gMainWindow = createMainWindow(gEngine, gLevel);
+    gMainWindow = createMainWindow(gEngine, gLevel, gSim);
     if (!gMainWindow) {
         platformQuit();
         return 1;

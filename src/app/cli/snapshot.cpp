@@ -68,7 +68,7 @@ bool viewAtRest(const Camera &camera) {
     return settled(shell.letterbox, shell.letterboxTarget.load()) &&
            settled(shell.loadingTextX, shell.loadingTextTargetX.load()) &&
            settled(shell.helpFade, shell.helpFadeTarget) && settled(shell.messageX, shell.messageTargetX) &&
-           settled(gLevel.walkBlend, gLevel.walkMode.load());
+           settled(gSim.walkBlend, gSim.walkMode);
 }
 } // namespace
 
@@ -137,12 +137,12 @@ bool parseSnapshotArguments(int argc, char **argv, int first, SnapshotRequest &o
     return true;
 }
 
-void applySnapshotCamera(const SnapshotRequest &request, Camera &camera, Level &level) {
-    // The loader puts the view back into walk mode after every load; a preview wants the
-    // free camera, and the help panel (shown while the camera flies free) out of the picture.
-    level.walkMode = 0.0f;
-    level.walkBlend = 0.0f;
-    level.hideShelves = 1; // nor the edit mode's side lists and banner
+void applySnapshotCamera(const SnapshotRequest &request, Camera &camera, SimState &sim, ViewState &view) {
+    // A load puts the view back into walk mode; a preview wants the free camera, and the help
+    // panel (shown while the camera flies free) out of the picture.
+    sim.walkMode = 0.0f;
+    sim.walkBlend = 0.0f;
+    view.hideShelves = 1; // nor the edit mode's side lists and banner
     shell.helpFade = 1.0f;
     shell.helpFadeTarget = 1.0f;
     if (!request.hasCamera) return;
@@ -190,7 +190,7 @@ bool snapshotFrame(SnapshotRequest &request, Engine &engine, int &exitCode) {
         exitCode = 1;
         return true;
     }
-    applySnapshotCamera(request, engine.camera, gLevel);
+    applySnapshotCamera(request, engine.camera, gSim, shell.view);
     if (step == SnapshotStep::Render) return false;
 
     const int32_t w = static_cast<int32_t>(engine.width), h = static_cast<int32_t>(engine.height);

@@ -29,7 +29,8 @@
 
 struct Engine;
 struct Camera;
-struct Level;
+struct SimState;
+struct ViewState;
 
 struct SnapshotRequest {
     bool active = false;
@@ -55,7 +56,7 @@ bool parseSnapshotArguments(int argc, char **argv, int first, SnapshotRequest &o
 
 // Puts the free camera at the requested place (position and target both, angles and their
 // targets both, so nothing eases) in free-camera mode, with the help panel out of the way.
-void applySnapshotCamera(const SnapshotRequest &request, Camera &camera, Level &level);
+void applySnapshotCamera(const SnapshotRequest &request, Camera &camera, SimState &sim, ViewState &view);
 
 // What snapshotFrame looks at, taken from the load job and the level each frame.
 struct SnapshotObservation {

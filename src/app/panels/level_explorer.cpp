@@ -12,6 +12,7 @@
 #include "sim/animation.h"
 #include "sim/camera.h"
 #include "sim/collision.h"
+#include "sim/sim_state.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -181,8 +182,7 @@ int32_t rowOfThing(const ExplorerTable &table, ExplorerThing thing, int32_t inde
 }
 
 // A pick in the view (or a go-to) changed the edit selection: its row comes into view.
-void followSelection(const Level &level) {
-    const EditState &e = level.edit;
+void followSelection(const EditState &e) {
     if (e.selectedItem == g_seenItem && e.selectedStatic == g_seenStatic &&
         e.selectedStaticRoom == g_seenStaticRoom)
         return;
@@ -201,15 +201,14 @@ void followSelection(const Level &level) {
     g_tabs[tab].scrollTo = shownPosition(g_tabs[tab].table, row);
 }
 
-bool rowSelected(const Level &level, int tab, const ExplorerRow &row, int32_t rowIndex) {
-    const EditState &e = level.edit;
+bool rowSelected(const EditState &e, int tab, const ExplorerRow &row, int32_t rowIndex) {
     if (row.thing == ExplorerThing::Item) return e.selectedItem == row.index;
     if (row.thing == ExplorerThing::Static)
         return e.selectedItem < 0 && e.selectedStatic == row.index && e.selectedStaticRoom == row.room;
     return g_tabs[tab].clicked == rowIndex;
 }
 
-void drawTable(Level &level, Camera &camera, int tab, float height) {
+void drawTable(Level &level, SimState &sim, Camera &camera, int tab, float height) {
     TabState &state = g_tabs[tab];
     ExplorerTable &table = state.table;
     ImGui::SetNextItemWidth(-FLT_MIN);
@@ -254,7 +253,7 @@ void drawTable(Level &level, Camera &camera, int tab, float height) {
                 const ExplorerCell &cell = row.cells[static_cast<size_t>(c)];
                 if (cell.invalid) ImGui::PushStyleColor(ImGuiCol_Text, kInvalidColour);
                 if (c == 0) {
-                    if (ImGui::Selectable(cell.text.c_str(), rowSelected(level, tab, row, rowIndex),
+                    if (ImGui::Selectable(cell.text.c_str(), rowSelected(sim.edit, tab, row, rowIndex),
                                           ImGuiSelectableFlags_SpanAllColumns))
                         clicked = &row, state.clicked = rowIndex;
                 } else {
@@ -271,16 +270,16 @@ void drawTable(Level &level, Camera &camera, int tab, float height) {
     ImGui::EndTable();
     if (clicked) {
         // The go-to changes the selection itself: the row is already in view.
-        goToRow(level, camera, *clicked);
-        g_seenItem = level.edit.selectedItem, g_seenStatic = level.edit.selectedStatic;
-        g_seenStaticRoom = level.edit.selectedStaticRoom;
+        goToRow(level, sim, camera, *clicked);
+        g_seenItem = sim.edit.selectedItem, g_seenStatic = sim.edit.selectedStatic;
+        g_seenStaticRoom = sim.edit.selectedStaticRoom;
     }
 }
 
 // The sector under the character while walking, else under the free camera.
-SectorSpot currentSpot(const Level &level, const Camera &camera, bool &walking) {
+SectorSpot currentSpot(const Level &level, const SimState &sim, const Camera &camera, bool &walking) {
     const int32_t character = findItemIndex(level, 0);
-    walking = level.walkMode > 0.0001f && character >= 0;
+    walking = sim.walkMode > 0.0001f && character >= 0;
     if (walking) {
         const Item &c = level.items[character];
         return sectorSpotAt(level, c.room, c.position);
@@ -289,9 +288,9 @@ SectorSpot currentSpot(const Level &level, const Camera &camera, bool &walking) 
     return sectorSpotAt(level, room == noRoom ? -1 : static_cast<int32_t>(room), camera.position);
 }
 
-void drawFloorDataTab(Level &level, Camera &camera, float height) {
+void drawFloorDataTab(Level &level, SimState &sim, Camera &camera, float height) {
     bool walking = false;
-    const SectorSpot spot = currentSpot(level, camera, walking);
+    const SectorSpot spot = currentSpot(level, sim, camera, walking);
     const char *under = walking ? "the character" : "the camera";
     if (spot.room < 0) {
         ImGui::Text("No room under %s", under);
@@ -319,13 +318,14 @@ void drawFloorDataTab(Level &level, Camera &camera, float height) {
     }
     ImGui::EndChild();
     ImGui::TextUnformatted("Sectors with a trigger:");
-    drawTable(level, camera, kFloorData, std::max(height - linesHeight - lineHeight * 2.3f, lineHeight * 4));
+    drawTable(level, sim, camera, kFloorData,
+              std::max(height - linesHeight - lineHeight * 2.3f, lineHeight * 4));
 }
 
-std::string footerText(const Level &level, const Camera &camera) {
+std::string footerText(const Level &level, const SimState &sim, const Camera &camera) {
     char text[256];
     const int32_t character = findItemIndex(level, 0);
-    if (level.walkMode > 0.0001f && character >= 0) {
+    if (sim.walkMode > 0.0001f && character >= 0) {
         const Item &c = level.items[character];
         const SectorSpot spot = sectorSpotAt(level, c.room, c.position);
         char floor[32];
@@ -345,7 +345,7 @@ std::string footerText(const Level &level, const Camera &camera) {
     return text;
 }
 
-void buildWindow(MainWindow &mainWindow, Level *level, Look &look) {
+void buildWindow(MainWindow &mainWindow, Level *level, SimState &sim, Look &look) {
     const ImGuiIO &io = ImGui::GetIO();
     // At first on the right, clear of the view's centre, where a go-to puts the thing.
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 580, 48), ImGuiCond_FirstUseEver);
@@ -379,16 +379,16 @@ void buildWindow(MainWindow &mainWindow, Level *level, Look &look) {
                     const float height =
                         ImGui::GetContentRegionAvail().y - footerHeight - ImGui::GetFrameHeightWithSpacing();
                     if (tab == kFloorData)
-                        drawFloorDataTab(*level, camera, height);
+                        drawFloorDataTab(*level, sim, camera, height);
                     else
-                        drawTable(*level, camera, tab, height);
+                        drawTable(*level, sim, camera, tab, height);
                     ImGui::EndTabItem();
                 }
                 g_restoreTab = -1;
                 ImGui::EndTabBar();
             }
             ImGui::Separator();
-            const std::string footer = footerText(*level, camera);
+            const std::string footer = footerText(*level, sim, camera);
             ImGui::TextUnformatted(footer.c_str());
             look.footer = hashText(footer.c_str());
         }
@@ -438,7 +438,7 @@ void registerLevelExplorerSettings() {
     ImGui::GetCurrentContext()->SettingsHandlers.push_back(handler);
 }
 
-void goToRow(Level &level, Camera &camera, const ExplorerRow &row) {
+void goToRow(Level &level, SimState &sim, Camera &camera, const ExplorerRow &row) {
     const float yaw = camera.targetYaw;
     CameraGoal goal;
     switch (row.thing) {
@@ -453,27 +453,27 @@ void goToRow(Level &level, Camera &camera, const ExplorerRow &row) {
     case ExplorerThing::Item:
         if (!level.items.inRange(row.index)) return;
         goal = itemGoal(level.items[row.index], yaw);
-        level.edit.selectedItem = row.index;
-        level.edit.selectedStatic = -1;
+        sim.edit.selectedItem = row.index;
+        sim.edit.selectedStatic = -1;
         break;
     case ExplorerThing::Static:
         goal = goalLookingAt(row.focus, row.reach, yaw);
-        level.edit.selectedItem = -1;
-        level.edit.selectedStatic = row.index;
-        level.edit.selectedStaticRoom = row.room;
+        sim.edit.selectedItem = -1;
+        sim.edit.selectedStatic = row.index;
+        sim.edit.selectedStaticRoom = row.room;
         break;
     case ExplorerThing::Sector: goal = goalLookingAt(row.focus, row.reach, yaw); break;
     case ExplorerThing::None: return;
     }
-    if (level.walkMode > 0.0001f) { // as Tab: the free camera, with its cinema bars
-        level.walkMode = 0.0f;
+    if (sim.walkMode > 0.0001f) { // as Tab: the free camera, with its cinema bars
+        sim.walkMode = 0.0f;
         shell.letterboxTarget.store(0.8f);
     }
     camera.targetPosition = goal.position;
     camera.targetYaw = goal.yaw;
     camera.targetPitch = goal.pitch;
     g_goal = goal;
-    g_goalHeld = level.walkBlend > 0.1f;
+    g_goalHeld = sim.walkBlend > 0.1f;
 }
 
 bool buildLevelExplorer(MainWindow &mainWindow) {
@@ -482,26 +482,27 @@ bool buildLevelExplorer(MainWindow &mainWindow) {
     if (gSnapshot.active) return false;
     Look look;
     look.open = g_open;
-    if (mainWindow.level && mainWindow.engine) {
+    if (mainWindow.level && mainWindow.sim && mainWindow.engine) {
         Level &level = *mainWindow.level;
+        SimState &sim = *mainWindow.sim;
         Camera &camera = mainWindow.engine->camera;
         if (g_goalHeld) {
             // The follow camera ran in this frame's level drawing, before the panels.
             camera.targetPosition = g_goal.position;
             camera.targetYaw = g_goal.yaw, camera.targetPitch = g_goal.pitch;
-            g_goalHeld = level.walkBlend > 0.1f && level.walkMode <= 0.0001f;
+            g_goalHeld = sim.walkBlend > 0.1f && sim.walkMode <= 0.0001f;
         }
         if (g_open) {
             LevelReadGuard tables(level);
             look.ready = tables.ready();
             if (tables) {
                 refreshRows(level);
-                followSelection(level);
+                followSelection(sim.edit);
             } else {
                 g_key = LevelKey{}; // whatever comes next is built afresh
             }
-            buildWindow(mainWindow, tables ? &level : nullptr, look);
-            look.selectedItem = level.edit.selectedItem, look.selectedStatic = level.edit.selectedStatic;
+            buildWindow(mainWindow, tables ? &level : nullptr, sim, look);
+            look.selectedItem = sim.edit.selectedItem, look.selectedStatic = sim.edit.selectedStatic;
         }
     }
     if (g_open) {

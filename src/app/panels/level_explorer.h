@@ -8,6 +8,7 @@
 struct Camera;
 struct Level;
 struct MainWindow;
+struct SimState;
 
 // The key opens or closes the window.
 void toggleLevelExplorer();
@@ -25,4 +26,4 @@ bool pointerOverLevelExplorer(int x, int y);
 
 // A go-to: the free camera (walking stops, as Tab does) eases to look at the row's thing, which
 // the edit mode's selection takes when it is an item or a static mesh. The caller holds the tables.
-void goToRow(Level &level, Camera &camera, const ExplorerRow &row);
+void goToRow(Level &level, SimState &sim, Camera &camera, const ExplorerRow &row);
