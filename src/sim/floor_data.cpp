@@ -1,5 +1,6 @@
-// Floor data decoding: the walk over a sector's floor functions, for the heights and for the
-// debug text. Every read goes through floorWord, so a list that runs off the table just ends.
+// Floor data: the one cursor over a sector's floor functions, and the two walks built on it (the
+// shape for the heights, the debug text). Every read goes through floorWord and the cursor
+// alone knows how many words each function takes.
 #include "sim/floor_data.h"
 
 #include <cstdio>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr uint16_t kEndFlag = 0x8000;
 // Rows start 0.03 down and step 0.025: the fortieth is the last one inside the window, so a long
 // hostile chain is not drawn line after line below it.
 constexpr int kVisibleRows = 40;
@@ -29,32 +29,120 @@ const char *actionName(int action) {
     return action >= 0 && action < 11 ? names[action] : "unknown";
 }
 
-bool isFloorCorners0(int f) { return f == 7 || f == 11 || f == 12; }
-bool isFloorCorners1(int f) { return f == 8 || f == 13 || f == 14; }
-bool isCeilingCorners0(int f) { return f == 9 || f == 15 || f == 16; }
-bool isCeilingCorners1(int f) { return f == 10 || f == 17 || f == 18; }
+bool isFloorCorners(int f) {
+    return f == kFdFloorSplit0 || f == kFdFloorSplit1 ||
+           (f >= kFdFloorSplit0PortalA && f <= kFdFloorSplit1PortalB);
+}
+bool isCeilingCorners(int f) {
+    return f == kFdCeilingSplit0 || f == kFdCeilingSplit1 ||
+           (f >= kFdCeilingSplit0PortalA && f <= kFdCeilingSplit1PortalB);
+}
+// The diagonal of a corner code: 7, 9 and their portal variants 11, 12, 15, 16 split one way.
+uint8_t cornerSplit(int f) {
+    switch (f) {
+    case kFdFloorSplit1:
+    case kFdCeilingSplit1:
+    case kFdFloorSplit1PortalA:
+    case kFdFloorSplit1PortalB:
+    case kFdCeilingSplit1PortalA:
+    case kFdCeilingSplit1PortalB: return 1;
+    default: return 0;
+    }
+}
 
 // Trigger types 2 to 5 always carry a second action word, whatever the first one says.
 bool triggerKeepsFirstAction(int type) { return type >= 2 && type <= 5; }
 
-// Steps past a trigger's setup word and its action words; returns the index after them.
-uint32_t skipTrigger(const Level &level, uint32_t at, int type) {
-    const uint32_t count = (uint32_t)level.floorData.count();
-    ++at; // the setup word
-    bool first = true;
-    while (at < count) {
-        const uint16_t a = floorWord(level, at++);
-        const bool last = (a & kEndFlag) && !(first && triggerKeepsFirstAction(type));
-        first = false;
-        if (last) break;
+const char *functionName(const FloorFunction &fn) {
+    if (!fn.known) return "unknown";
+    switch (fn.code) {
+    case kFdPortal: return "Sector Change";
+    case kFdFloorSlope: return "Floor Slope";
+    case kFdCeilingSlope: return "Ceil Slope";
+    case kFdTrigger: return triggerName(fn.sub);
+    case kFdKill: return "Kill Lara";
+    case kFdClimb: return "Climbable Wall";
+    case kFdMonkeySwing: return "MonkeySwing";
+    default: return isFloorCorners(fn.code) ? "FloorAdj" : "CeilAdj";
     }
-    return at;
 }
 
 } // namespace
 
 uint16_t floorWord(const Level &level, uint32_t index) {
     return index < (uint32_t)level.floorData.count() ? level.floorData[(int32_t)index] : 0;
+}
+
+bool floorCodeKnown(int code, int generation) {
+    if (code >= kFdPortal && code <= kFdClimb) return true;
+    return generation >= 3 && code >= kFdFloorSplit0 && code <= kFdMonkeySwing;
+}
+
+uint32_t floorOperandWords(int code, int generation) {
+    if (!floorCodeKnown(code, generation)) return 0;
+    return code == kFdKill || code == kFdClimb || code == kFdMonkeySwing ? 0 : 1;
+}
+
+FloorCursor floorCursor(const Level &level, uint32_t index) {
+    FloorCursor c;
+    c.level = &level;
+    c.next = index;
+    c.done = index == 0;
+    return c;
+}
+
+bool nextFloorFunction(FloorCursor &c, FloorFunction &fn) {
+    if (c.done) return false;
+    const Level &level = *c.level;
+    const uint32_t count = (uint32_t)level.floorData.count();
+    if (c.next >= count || c.walked >= kMostFloorFunctions) {
+        c.done = true;
+        return false;
+    }
+    fn = FloorFunction{};
+    fn.at = c.next;
+    fn.header = floorWord(level, fn.at);
+    fn.code = fn.header & 0x1F;
+    fn.sub = (fn.header >> 8) & 0x7F;
+    fn.last = (fn.header & kFloorEndFlag) != 0;
+    fn.known = floorCodeKnown(fn.code, level.generation);
+    const uint32_t first = fn.at + 1, left = count - first; // words in the table after the header
+    const uint32_t fixed = floorOperandWords(fn.code, level.generation);
+    if (fn.code == kFdTrigger) {
+        // The setup word, then actions up to the one with the end flag.
+        uint32_t at = first + 1, actions = 0;
+        while (at < count && actions < kMostTriggerActions) {
+            const uint16_t a = floorWord(level, at++);
+            ++actions;
+            if ((a & kFloorEndFlag) && !(actions == 1 && triggerKeepsFirstAction(fn.sub))) {
+                fn.complete = true;
+                break;
+            }
+        }
+        fn.operandCount = first < count ? at - first : 0;
+    } else {
+        fn.complete = fixed <= left;
+        fn.operandCount = fn.complete ? fixed : left;
+    }
+    c.next = first + fn.operandCount;
+    ++c.walked;
+    if (!fn.complete || fn.last) {
+        c.done = true;
+        c.ended = fn.complete;
+    }
+    return true;
+}
+
+uint16_t floorOperand(const Level &level, const FloorFunction &fn, uint32_t k) {
+    return k < fn.operandCount ? floorWord(level, fn.at + 1 + k) : 0;
+}
+
+uint32_t triggerActionCount(const FloorFunction &fn) {
+    return fn.code == kFdTrigger && fn.operandCount > 1 ? fn.operandCount - 1 : 0;
+}
+
+uint16_t triggerAction(const Level &level, const FloorFunction &fn, uint32_t k) {
+    return k < triggerActionCount(fn) ? floorOperand(level, fn, 1 + k) : 0;
 }
 
 void decodeCornerWord(uint16_t word, bool ceiling, int16_t corners[4]) {
@@ -71,48 +159,33 @@ void decodeCornerWord(uint16_t word, bool ceiling, int16_t corners[4]) {
 
 bool decodeFloorShape(const Level &level, uint32_t index, FloorShape &shape) {
     shape.floorSlopeX = shape.floorSlopeZ = shape.ceilingSlopeX = shape.ceilingSlopeZ = 0;
-    if (index == 0) return false;
-    const uint32_t count = (uint32_t)level.floorData.count();
     bool portal = false;
-    uint32_t at = index;
-    // An operand cut off by the table's end ends the walk like a missing header does.
-    uint16_t v = 0;
-    auto operand = [&] {
-        if (at >= count) return false;
-        v = floorWord(level, at++);
-        return true;
-    };
-    for (;;) {
-        if (at >= count) return false;
-        const uint16_t w = floorWord(level, at++);
-        const int f = w & 0x1F;
-        if (f == 1) {
-            if (!operand()) return false;
+    FloorCursor c = floorCursor(level, index);
+    FloorFunction fn;
+    while (nextFloorFunction(c, fn)) {
+        if (!fn.complete || !fn.known) continue; // cut off by the table's end: the walk ends with it
+        const uint16_t v = floorOperand(level, fn, 0);
+        const int16_t x = (int8_t)(v & 0xFF), z = (int8_t)(v >> 8);
+        if (fn.code == kFdPortal) {
             shape.portalRoom = v;
             portal = true;
-            shape.kind = 1;
-        } else if (f == 2 || f == 3) {
-            if (!operand()) return false;
-            const int16_t x = (int8_t)(v & 0xFF), z = (int8_t)(v >> 8);
-            if (f == 2)
-                shape.floorSlopeX = x, shape.floorSlopeZ = z;
-            else
-                shape.ceilingSlopeX = x, shape.ceilingSlopeZ = z;
-            shape.kind = f;
-        } else if (f == 4) {
-            at = skipTrigger(level, at, (w >> 8) & 0x7F);
-        } else if (isFloorCorners0(f) || isFloorCorners1(f)) {
-            if (!operand()) return false;
-            shape.kind = isFloorCorners0(f) ? 7 : 8;
-            shape.split = isFloorCorners0(f) ? 0 : 1;
+            shape.kind = kFdPortal;
+        } else if (fn.code == kFdFloorSlope) {
+            shape.floorSlopeX = x, shape.floorSlopeZ = z;
+            shape.kind = kFdFloorSlope;
+        } else if (fn.code == kFdCeilingSlope) {
+            shape.ceilingSlopeX = x, shape.ceilingSlopeZ = z;
+            shape.kind = kFdCeilingSlope;
+        } else if (isFloorCorners(fn.code)) {
+            shape.split = cornerSplit(fn.code);
+            shape.kind = shape.split ? kFdFloorSplit1 : kFdFloorSplit0;
             decodeCornerWord(v, false, shape.floorCorners);
-        } else if (isCeilingCorners0(f) || isCeilingCorners1(f)) {
-            if (!operand()) return false;
-            shape.ceilingSplit = isCeilingCorners0(f) ? 0 : 1;
+        } else if (isCeilingCorners(fn.code)) {
+            shape.ceilingSplit = cornerSplit(fn.code);
             decodeCornerWord(v, true, shape.ceilingCorners);
         }
-        if (w & kEndFlag) return portal;
     }
+    return portal && c.ended;
 }
 
 void listFloorData(const Level &level, uint32_t index, FloorDataLineSink sink, void *context) {
@@ -120,52 +193,22 @@ void listFloorData(const Level &level, uint32_t index, FloorDataLineSink sink, v
         sink(context, 0.6f, 0.03f, "Null Floor index");
         return;
     }
-    const uint32_t count = (uint32_t)level.floorData.count();
-    const bool laterFunctions = level.generation >= 3;
     char line[256];
     int n = 0;
     auto rowY = [&n] { return (float)(n + 1) * 0.025f + 0.005f; };
-    uint32_t at = index;
-    for (;;) {
-        if (at >= count || n >= kVisibleRows) return;
-        const uint16_t w = floorWord(level, at++);
-        const int f = w & 0x1F, s = (w >> 8) & 0x7F;
-        const char *name = "unknown";
-        if (f == 1 || f == 2 || f == 3) {
-            ++at;
-            name = f == 1 ? "Sector Change" : (f == 2 ? "Floor Slope" : "Ceil Slope");
-        } else if (f == 4) {
-            ++at;
-            name = triggerName(s);
-        } else if (f == 5) {
-            name = "Kill Lara";
-        } else if (f == 6) {
-            name = "Climbable Wall";
-        } else if (laterFunctions && (isFloorCorners0(f) || isFloorCorners1(f))) {
-            ++at;
-            name = "FloorAdj";
-        } else if (laterFunctions && (isCeilingCorners0(f) || isCeilingCorners1(f))) {
-            ++at;
-            name = "CeilAdj";
-        } else if (laterFunctions && f == 19) {
-            name = "MonkeySwing";
-        }
-        std::snprintf(line, sizeof line, "Floor op %d dop %d %s", f, w & 0xFF, name);
+    FloorCursor c = floorCursor(level, index);
+    FloorFunction fn;
+    while (n < kVisibleRows && nextFloorFunction(c, fn)) {
+        std::snprintf(line, sizeof line, "Floor op %d dop %d %s", fn.code, fn.header & 0xFF,
+                      functionName(fn));
         sink(context, 0.6f, rowY(), line);
         ++n;
-        if (f == 4) {
-            bool first = true;
-            while (at < count && n < kVisibleRows) {
-                const uint16_t a = floorWord(level, at++);
-                const int action = (a >> 10) & 0xF, parameter = a & 0x3FF;
-                std::snprintf(line, sizeof line, "FDL op %d %s %d ", action, actionName(action), parameter);
-                sink(context, 0.62f, rowY(), line);
-                ++n;
-                const bool last = (a & kEndFlag) && !(first && triggerKeepsFirstAction(s));
-                first = false;
-                if (last) break;
-            }
+        for (uint32_t k = 0; k < triggerActionCount(fn) && n < kVisibleRows; ++k) {
+            const uint16_t a = triggerAction(level, fn, k);
+            const int action = (a >> 10) & 0xF, parameter = a & 0x3FF;
+            std::snprintf(line, sizeof line, "FDL op %d %s %d ", action, actionName(action), parameter);
+            sink(context, 0.62f, rowY(), line);
+            ++n;
         }
-        if (w & kEndFlag) return;
     }
 }

@@ -1,5 +1,4 @@
-// Which sectors hold a trigger: a walk over a sector's floor functions that looks for code 4,
-// stepping over operands exactly as the floor-data read-out does. Hostile lists just end.
+// Which sectors hold a trigger: the floor-data cursor's walk, looking for a trigger function.
 #pragma once
 
 #include <cstdint>
