@@ -13,8 +13,7 @@
 #include "level/load_driver.h"
 #include "levelgen/levelgen.h"
 #include "platform/platform.h"
-#include "render/atlas.h"
-#include "render/render_buffers.h"
+#include "render/level_renderer.h"
 #include "render/render_level.h"
 #include "render/view_state.h"
 #include "sim/sim_state.h"
@@ -46,7 +45,7 @@ double ms(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-void drawFrame(Engine &engine, Level &level) {
+void drawFrame(Engine &engine, Level &level, LevelRenderer &renderer) {
     setViewport(engine, kWidth, kHeight);
     glDepthMask(GL_TRUE);
     clearEngine(engine, 0, 0, 0, 0, 1.0f);
@@ -55,16 +54,16 @@ void drawFrame(Engine &engine, Level &level) {
     updateCamera(engine.camera, 1.0f);
     setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
     glPushMatrix();
-    RenderLevel(level, benchSim, benchView, engine, true);
+    RenderLevel(level, renderer, benchSim, benchView, engine, true);
     glPopMatrix();
     glDisable(GL_LIGHTING);
 }
 
 // Frames a second of `frames` drawn frames, each handed to the capture hook as the loop does.
-double loopRate(Engine &engine, Level &level, int frames) {
+double loopRate(Engine &engine, Level &level, LevelRenderer &renderer, int frames) {
     auto start = Clock::now();
     for (int i = 0; i < frames; ++i) {
-        drawFrame(engine, level);
+        drawFrame(engine, level, renderer);
         captureVideoFrame(engine);
         swapEngine(engine);
     }
@@ -95,12 +94,13 @@ int main(int argc, char **argv) {
     const std::string levelPath = folder + "/level.tr4";
     levelgen::writeLevelFile(levelPath, levelgen::largeLevel(16, 40, 100, 200), levelgen::Format::TR4);
     auto level = std::make_unique<Level>();
+    auto renderer = std::make_unique<LevelRenderer>();
     runFormatCheck(*level, ByteString(levelPath.c_str()));
-    while (!uploadTexturePages(*level)) {
+    while (!uploadTexturePages(*renderer, *level)) {
     }
     engine->camera.targetPosition = engine->camera.position = make(4096, -1024, 4096, 0);
 
-    drawFrame(*engine, *level);
+    drawFrame(*engine, *level, *renderer);
     std::vector<uint8_t> frame(static_cast<size_t>(kWidth) * kHeight * 4);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
     std::printf("encode per 1280 x 720 frame on the worker:\n");
@@ -124,7 +124,7 @@ int main(int argc, char **argv) {
     double best = 1e9, sum = 0;
     const int n = 60;
     for (int i = 0; i < n; ++i) {
-        drawFrame(*engine, *level);
+        drawFrame(*engine, *level, *renderer);
         glFinish(); // the drawing's own time is not the capture's
         auto start = Clock::now();
         captureVideoFrame(*engine);
@@ -137,14 +137,15 @@ int main(int argc, char **argv) {
         "main thread per captured frame (read-back + hand-off): best %.2f ms, mean %.2f ms; goal <= 2\n",
         best, sum / n);
 
-    const double plain = loopRate(*engine, *level, 120);
+    const double plain = loopRate(*engine, *level, *renderer, 120);
     toggleVideoCapture(*engine, 60);
-    const double recording = loopRate(*engine, *level, 120);
+    const double recording = loopRate(*engine, *level, *renderer, 120);
     toggleVideoCapture(*engine, 60);
     std::printf("frame loop: %.1f frames/s without recording, %.1f with a 60 fps MJPEG recording\n", plain,
                 recording);
 
     std::filesystem::remove_all(folder);
+    releaseLevelRenderer(*renderer);
     shutDownEngine(*engine);
     destroyPlatformWindow(window);
     platformQuit();

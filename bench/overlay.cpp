@@ -12,9 +12,8 @@
 #include "level/load_driver.h"
 #include "levelgen/levelgen.h"
 #include "platform/platform.h"
-#include "render/atlas.h"
 #include "render/debug_overlay.h"
-#include "render/render_buffers.h"
+#include "render/level_renderer.h"
 #include "render/render_level.h"
 #include "render/view_state.h"
 #include "sim/sim_state.h"
@@ -45,7 +44,7 @@ constexpr int kFrames = 30;
 constexpr int kRounds = 5;
 
 // One frame as the main loop draws it, without the post-processing: the level, then the overlay.
-void drawFrame(Engine &engine, Level &level) {
+void drawFrame(Engine &engine, Level &level, LevelRenderer &renderer) {
     setViewport(engine, kWidth, kHeight);
     glDepthMask(GL_TRUE);
     clearEngine(engine, 0, 0, 0, 0, 1.0f);
@@ -57,10 +56,10 @@ void drawFrame(Engine &engine, Level &level) {
     setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
     const Vec4 position = c.position, forward = cameraForward(c), up = cameraUp(c), side = cameraSide(c);
     glPushMatrix();
-    RenderLevel(level, benchSim, benchView, engine, true);
+    RenderLevel(level, renderer, benchSim, benchView, engine, true);
     glPopMatrix();
     glEnable(GL_LIGHTING);
-    RenderDebug(level, benchSim, benchView, engine, position, forward, up, side);
+    RenderDebug(level, renderer, benchSim, benchView, engine, position, forward, up, side);
     glDisable(GL_LIGHTING);
     setClientArrays(CA_NONE);
 }
@@ -116,13 +115,14 @@ int main(int argc, char **argv) {
     close(fd);
     levelgen::writeLevelFile(path, levelgen::largeLevel(), levelgen::Format::TR4);
     auto level = std::make_unique<Level>();
+    auto renderer = std::make_unique<LevelRenderer>();
     LoadOutcome outcome = runFormatCheck(*level, ByteString(path));
     unlink(path);
     if (!outcome.loaded) {
         std::fprintf(stderr, "bench_overlay: the level did not load\n");
         return 1;
     }
-    while (!uploadTexturePages(*level)) {
+    while (!uploadTexturePages(*renderer, *level)) {
     }
     Camera &camera = engine->camera;
     auto look = [&](const LargeLevelView &v) {
@@ -136,7 +136,7 @@ int main(int argc, char **argv) {
     for (bool edit : {true, false}) {
         setMode(edit);
         for (int i = 0; i < 3; ++i)
-            drawFrame(*engine, *level);
+            drawFrame(*engine, *level, *renderer);
     }
     int cards = 0;
     for (int i = 0; i < level->movables.count(); ++i)
@@ -154,13 +154,13 @@ int main(int argc, char **argv) {
     for (const LargeLevelView &v : kLargeLevelViews) {
         look(v);
         setMode(false);
-        drawFrame(*engine, *level); // rooms first in view are built
+        drawFrame(*engine, *level, *renderer); // rooms first in view are built
         Cost hidden, shown;
         for (int round = 0; round < kRounds; ++round) { // interleaved, so load from elsewhere hits both alike
             setMode(false);
-            measure(*engine, hidden, [&] { drawFrame(*engine, *level); });
+            measure(*engine, hidden, [&] { drawFrame(*engine, *level, *renderer); });
             setMode(true);
-            measure(*engine, shown, [&] { drawFrame(*engine, *level); });
+            measure(*engine, shown, [&] { drawFrame(*engine, *level, *renderer); });
         }
         hiddenSeconds += hidden.wall, shownSeconds += shown.wall;
         std::printf("%-34s %7.2f (%6.2f) %7.2f (%6.2f) %7.1f%%\n", v.name, 1000 * hidden.wall,
@@ -169,7 +169,7 @@ int main(int argc, char **argv) {
     }
     std::printf("over the views (one frame of each): the overlay adds %.1f %% (goal at most 30 %%)\n",
                 100 * (shownSeconds / hiddenSeconds - 1));
-    deleteLevelTextures(*level);
+    releaseLevelRenderer(*renderer);
     shutDownEngine(*engine);
     return 0;
 }

@@ -12,8 +12,7 @@
 #include "level/load_driver.h"
 #include "levelgen/levelgen.h"
 #include "platform/platform.h"
-#include "render/atlas.h"
-#include "render/render_buffers.h"
+#include "render/level_renderer.h"
 #include "render/render_level.h"
 #include "render/view_state.h"
 #include "sim/sim_state.h"
@@ -64,7 +63,7 @@ template <typename Work> void bestOf(Cost &cost, int calls, Work work) {
     }
 }
 
-void drawLevelInto(Engine &engine, Level &level, const RenderTarget &target) {
+void drawLevelInto(Engine &engine, Level &level, LevelRenderer &renderer, const RenderTarget &target) {
     bindRenderTarget(target);
     glDepthMask(GL_TRUE);
     clearRenderTarget(target, 0, 0, 0, 0, 1.0f);
@@ -75,7 +74,7 @@ void drawLevelInto(Engine &engine, Level &level, const RenderTarget &target) {
     updateCamera(c, 1.0f);
     glPushMatrix();
     setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
-    RenderLevel(level, benchSim, benchView, engine, true);
+    RenderLevel(level, renderer, benchSim, benchView, engine, true);
     glPopMatrix();
     glDisable(GL_LIGHTING);
     setClientArrays(0);
@@ -127,13 +126,14 @@ int main(int, char **argv) {
     close(fd);
     levelgen::writeLevelFile(path, levelgen::largeLevel(), levelgen::Format::TR4);
     auto level = std::make_unique<Level>();
+    auto renderer = std::make_unique<LevelRenderer>();
     LoadOutcome outcome = runFormatCheck(*level, ByteString(path));
     unlink(path);
     if (!outcome.loaded) {
         std::fprintf(stderr, "bench_post: the level did not load\n");
         return 1;
     }
-    while (!uploadTexturePages(*level)) {
+    while (!uploadTexturePages(*renderer, *level)) {
     }
     // The free camera: a walking character would pull the view after it.
     Camera &camera = engine->camera;
@@ -150,7 +150,7 @@ int main(int, char **argv) {
         for (RenderTarget *t : targets)
             resizeRenderTarget(*t, size[0], size[1]);
         for (int i = 0; i < 3; ++i)
-            drawLevelInto(*engine, *level, *targets[0]); // batches are built on first visits
+            drawLevelInto(*engine, *level, *renderer, *targets[0]); // batches are built on first visits
         Cost ssao, glow;
         bestOf(ssao, 20,
                [&] { runAmbientOcclusionPass(ambientOcclusion, controls, *targets[0], *targets[1]); });
@@ -162,7 +162,7 @@ int main(int, char **argv) {
     for (RenderTarget *t : targets)
         resizeRenderTarget(*t, 640, 480);
     auto frame = [&](bool passes) {
-        drawLevelInto(*engine, *level, *targets[0]);
+        drawLevelInto(*engine, *level, *renderer, *targets[0]);
         int shown = runPostProcessing(passes, passes, ambientOcclusion, controls, *bloom, targets);
         blit(*engine, *targets[shown]);
         swapEngine(*engine);
@@ -194,8 +194,7 @@ int main(int, char **argv) {
     destroyShaderProgram(ambientOcclusion);
     for (RenderTarget *t : targets)
         destroyRenderTarget(t);
-    deleteLevelTextures(*level);
-    releaseLevelBuffers();
+    releaseLevelRenderer(*renderer);
     shutDownEngine(*engine);
     return 0;
 }

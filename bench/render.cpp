@@ -12,12 +12,8 @@
 #include "level/load_driver.h"
 #include "levelgen/levelgen.h"
 #include "platform/platform.h"
-#include "render/atlas.h"
-#include "render/mesh_batch.h"
-#include "render/occlusion_culling.h"
-#include "render/render_buffers.h"
+#include "render/level_renderer.h"
 #include "render/render_level.h"
-#include "render/view_culling.h"
 #include "render/view_state.h"
 #include "sim/sim_state.h"
 
@@ -60,16 +56,16 @@ void beginFrame(Engine &engine) {
     setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
 }
 
-void drawLevelFrame(Engine &engine, Level &level) {
+void drawLevelFrame(Engine &engine, Level &level, LevelRenderer &renderer) {
     beginFrame(engine);
     glPushMatrix();
-    RenderLevel(level, benchSim, benchView, engine, true);
+    RenderLevel(level, renderer, benchSim, benchView, engine, true);
     glPopMatrix();
     glDisable(GL_LIGHTING);
 }
 
 // The floor: the recorded buffer draws alone, state set once.
-void drawFloorFrame(Engine &engine, const Level &level, const std::vector<BufferDrawRecord> &draws,
+void drawFloorFrame(Engine &engine, const Atlas &atlas, const std::vector<BufferDrawRecord> &draws,
                     bool lit) {
     beginFrame(engine);
     if (lit) {
@@ -78,7 +74,7 @@ void drawFloorFrame(Engine &engine, const Level &level, const std::vector<Buffer
     }
     setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_CUTOUT);
     setClientArrays(7);
-    glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, atlas.texture);
     for (const BufferDrawRecord &d : draws) {
         glLoadMatrixf(d.modelview);
         ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, d.name);
@@ -136,6 +132,7 @@ int main(int argc, char **argv) {
     close(fd);
     levelgen::writeLevelFile(path, levelgen::largeLevel(pages, rooms, meshes, items), levelgen::Format::TR4);
     auto level = std::make_unique<Level>();
+    auto renderer = std::make_unique<LevelRenderer>();
     // The free camera: a walking character would pull the view after it.
     Camera &camera = engine->camera;
     camera.position = camera.targetPosition = make(3 * 1024, -1024, 3 * 1024);
@@ -149,7 +146,7 @@ int main(int argc, char **argv) {
         int frames = 0;
     } times[2];
     for (LoadTimes &t : times) {
-        releaseLevelBuffers(); // as the main loop does before it empties the tables
+        forgetLevelTables(*renderer); // as the main loop does before it empties the tables
         resetLevel(*level);
         Clock::time_point loadStart = Clock::now();
         LoadOutcome outcome = runFormatCheck(*level, ByteString(path));
@@ -161,17 +158,17 @@ int main(int argc, char **argv) {
         t.load = seconds(loadStart, loadEnd);
         bool allIn = false;
         while (!allIn) {
-            drawLevelFrame(*engine, *level);
+            drawLevelFrame(*engine, *level, *renderer);
             swapEngine(*engine);
             Clock::time_point c = Clock::now();
-            int before = level->pagesUploaded;
-            allIn = uploadTexturePages(*level);
+            int before = renderer->atlas.pagesUploaded;
+            allIn = uploadTexturePages(*renderer, *level);
             double spent = seconds(c, Clock::now());
             t.inUpload += spent;
             ++t.frames;
             if (std::getenv("VX_BENCH_VERBOSE"))
                 std::printf("upload call %d: pages %d..%d in %.1f ms\n", t.frames, before,
-                            level->pagesUploaded, 1000 * spent);
+                            renderer->atlas.pagesUploaded, 1000 * spent);
         }
         glFinish();
         t.toAtlas = seconds(loadEnd, Clock::now());
@@ -180,22 +177,24 @@ int main(int argc, char **argv) {
 
     // This part draws everything, as the renderer did before it culled: its figures compare
     // with the earlier ones. The views below cull.
-    viewCullingEnabled = false;
+    bool &culling = renderer->viewCulling.enabled;
+    std::vector<BufferDrawRecord> *&recorder = renderer->buffers.drawRecorder;
+    culling = false;
     for (int i = 0; i < 3; ++i)
-        drawLevelFrame(*engine, *level); // batches are built on first visits
+        drawLevelFrame(*engine, *level, *renderer); // batches are built on first visits
     std::vector<BufferDrawRecord> draws;
-    recordBufferDraws(&draws);
-    drawLevelFrame(*engine, *level);
-    recordBufferDraws(nullptr);
+    recorder = &draws;
+    drawLevelFrame(*engine, *level, *renderer);
+    recorder = nullptr;
     long long triangles = 0;
     for (const BufferDrawRecord &d : draws)
         triangles += d.count / 3;
 
     Cost level_, litFloor, unlitFloor;
     for (int round = 0; round < kRounds; ++round) { // interleaved, so load from elsewhere hits all alike
-        measure(*engine, level_, [&] { drawLevelFrame(*engine, *level); });
-        measure(*engine, litFloor, [&] { drawFloorFrame(*engine, *level, draws, true); });
-        measure(*engine, unlitFloor, [&] { drawFloorFrame(*engine, *level, draws, false); });
+        measure(*engine, level_, [&] { drawLevelFrame(*engine, *level, *renderer); });
+        measure(*engine, litFloor, [&] { drawFloorFrame(*engine, renderer->atlas, draws, true); });
+        measure(*engine, unlitFloor, [&] { drawFloorFrame(*engine, renderer->atlas, draws, false); });
     }
 
     std::printf(
@@ -232,26 +231,26 @@ int main(int argc, char **argv) {
         camera.position = camera.targetPosition = make(v.x, v.y, v.z);
         camera.yaw = camera.targetYaw = v.yaw;
         camera.pitch = camera.targetPitch = v.pitch;
-        viewCullingEnabled = false;
-        drawLevelFrame(*engine, *level);
+        culling = false;
+        drawLevelFrame(*engine, *level, *renderer);
         std::vector<BufferDrawRecord> everything;
-        recordBufferDraws(&everything);
-        drawLevelFrame(*engine, *level);
-        recordBufferDraws(nullptr);
-        viewCullingEnabled = true;
-        drawLevelFrame(*engine, *level);
-        const int32_t shown = roomsInViewCount(*level);
-        const int32_t hidden = hiddenRoomContentsCount();
+        recorder = &everything;
+        drawLevelFrame(*engine, *level, *renderer);
+        recorder = nullptr;
+        culling = true;
+        drawLevelFrame(*engine, *level, *renderer);
+        const int32_t shown = roomsInViewCount(*renderer, *level);
+        const int32_t hidden = hiddenRoomContentsCount(renderer->occlusion);
         Cost culled, unhidden, single, floor;
         for (int round = 0; round < kRounds; ++round) {
-            measure(*engine, culled, [&] { drawLevelFrame(*engine, *level); });
-            occlusionCullingEnabled = false;
-            measure(*engine, unhidden, [&] { drawLevelFrame(*engine, *level); });
-            occlusionCullingEnabled = true;
-            meshBatchingEnabled = false;
-            measure(*engine, single, [&] { drawLevelFrame(*engine, *level); });
-            meshBatchingEnabled = true;
-            measure(*engine, floor, [&] { drawFloorFrame(*engine, *level, everything, true); });
+            measure(*engine, culled, [&] { drawLevelFrame(*engine, *level, *renderer); });
+            renderer->occlusion.enabled = false;
+            measure(*engine, unhidden, [&] { drawLevelFrame(*engine, *level, *renderer); });
+            renderer->occlusion.enabled = true;
+            renderer->meshBatch.enabled = false;
+            measure(*engine, single, [&] { drawLevelFrame(*engine, *level, *renderer); });
+            renderer->meshBatch.enabled = true;
+            measure(*engine, floor, [&] { drawFloorFrame(*engine, renderer->atlas, everything, true); });
         }
         sumFps += 1 / culled.wall;
         sumSingleFps += 1 / single.wall;
@@ -273,7 +272,7 @@ int main(int argc, char **argv) {
     std::printf("one frame of each view: %.1f ms culled, %.1f ms floor: %.2f x\n", 1000 * sumSeconds,
                 1000 * sumFloorSeconds, sumFloorSeconds / sumSeconds);
 
-    deleteLevelTextures(*level);
+    releaseLevelRenderer(*renderer);
     shutDownEngine(*engine);
     return 0;
 }

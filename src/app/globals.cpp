@@ -15,6 +15,7 @@ std::string levelTitle;
 Profiler profiler(32, 350);
 Engine gEngine;
 Level gLevel;
+LevelRenderer gLevelRenderer;
 SimState gSim;
 LoadingScreen gLoadingScreen;
 LoadJob gLoadJob;

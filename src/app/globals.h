@@ -8,6 +8,7 @@
 #include "engine/profiler.h"
 #include "level/level.h"
 #include "level/load_job.h"
+#include "render/level_renderer.h"
 #include "sim/sim_state.h"
 
 #include <string>
@@ -24,7 +25,8 @@ extern std::string levelTitle;
 // profiler: declared in engine/profiler.h
 extern Engine gEngine;
 extern Level gLevel;
-extern SimState gSim; // the world beside gLevel's tables
+extern LevelRenderer gLevelRenderer; // what the renderer keeps for gLevel: atlas, buffers, culling
+extern SimState gSim;                // the world beside gLevel's tables
 extern LoadingScreen gLoadingScreen;
 extern LoadJob gLoadJob;
 extern ByteString levelPath; // level to load next; empty when nothing is pending

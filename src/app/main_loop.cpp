@@ -27,10 +27,8 @@
 #include "level/level_guard.h"
 #include "level/load_driver.h"
 #include "platform/platform.h"
-#include "render/atlas.h"
 #include "render/debug_overlay.h"
-#include "render/occlusion_culling.h"
-#include "render/render_buffers.h"
+#include "render/level_renderer.h"
 #include "render/render_level.h"
 #include "sim/edit_mode.h"
 #include "sim/world_step.h"
@@ -140,7 +138,7 @@ void pollLoadJob() {
     shell.letterboxTarget.store(1.0f);
     LevelReadGuard tables(gLevel); // not ready: the load was refused and left nothing to upload
     const bool pages = tables && gLevel.texturePages.count() != 0;
-    bool allIn = !pages || uploadTexturePages(gLevel);
+    bool allIn = !pages || uploadTexturePages(gLevelRenderer, gLevel);
     if (pages) showMessage(kMipMappingOff);
     if (allIn && tables) announceLevel();
     if (allIn) {
@@ -181,7 +179,7 @@ void startQueuedLoad(TextureSlotTable &hudTable) {
     levelPath = "";
     if (!acceptLevelFile(path)) return;
     buildLoadingScreen(gLoadingScreen, gEngine, hudTable);
-    releaseLevelBuffers(); // the worker empties the tables but cannot make GL calls
+    forgetLevelTables(gLevelRenderer); // the worker empties the tables but cannot make GL calls
     resetLevel(gLevel);
     dropSelection(gSim.edit); // it named the items and statics of the level that goes
     g_jobPath = path;
@@ -302,7 +300,8 @@ bool drawScene(Engine &engine, RenderTarget &target) {
     clearEngine(engine, 0, 0, 0, 0, 1.0f);
     glPushMatrix();
     setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
-    const bool drawn = RenderLevel(gLevel, gSim, shell.view, engine, shell.textureUnitEnables[0].load());
+    const bool drawn =
+        RenderLevel(gLevel, gLevelRenderer, gSim, shell.view, engine, shell.textureUnitEnables[0].load());
     setTextureUnits(engine, true, false, false, false);
     glColor4f(1, 1, 1, 1);
     checkGlError();
@@ -380,7 +379,7 @@ void drawOverlays(Engine &engine, TextureSlotTable &hudTable) {
     Camera &camera = engine.camera;
     glEnable(GL_LIGHTING);
     if (LevelReadGuard tables{gLevel})
-        RenderDebug(gLevel, gSim, shell.view, engine, camera.position, cameraForward(camera),
+        RenderDebug(gLevel, gLevelRenderer, gSim, shell.view, engine, camera.position, cameraForward(camera),
                     cameraUp(camera), cameraSide(camera));
     glDisable(GL_LIGHTING);
     if (gSim.walkMode < 1.0f && shell.helpFade < 0.9f) drawHelpPanel(engine, hudTable);
@@ -458,7 +457,7 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
     framesPresented += engine.presentFrame;
     if (afterFrameHook) afterFrameHook(mainWindow);
 
-    if (pressed('M')) showMessage(setMipMapping(gLevel, !gLevel.mipMapping));
+    if (pressed('M')) showMessage(setMipMapping(gLevelRenderer.atlas, !gLevelRenderer.atlas.mipMapping));
     stepRenderResolution(targets, resolutionIndex);
     pumpEvents(mainWindow);
     startQueuedLoad(hudTable);
@@ -511,8 +510,6 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     onWindowResize(mainWindow);
     initPanels(mainWindow);
 
-    gLevel.textureSlots = createTextureSlotTable(engine);
-
     mainWindow.frameLoopRunning = 1;
     bool postProcessingReady = false;
     while (mainWindow.frameLoopRunning != 0) {
@@ -537,17 +534,14 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     // Tear-down. A load still running owns the level's tables: let it finish first.
     if (gLoadJob.worker.joinable()) gLoadJob.worker.join();
     resetLevel(gLevel);
-    deleteLevelTextures(gLevel);
+    releaseLevelRenderer(gLevelRenderer);
     releaseBloomChain(*bloom);
-    releaseOcclusionQueries();
     destroyShaderProgram(ambientOcclusionShader);
     for (RenderTarget *&t : targets) {
         destroyRenderTarget(t);
         t = nullptr;
     }
     destroyTextureSlotTable(hudTable);
-    destroyTextureSlotTable(gLevel.textureSlots);
-    gLevel.textureSlots = nullptr;
     releaseTitleBar(mainWindow);
     shutDownPanels();
     shutDownEngine(engine);

@@ -10,8 +10,7 @@
 #include "engine/gl.h"
 #include "level/level_guard.h"
 #include "render/debug_overlay.h"
-#include "render/render_buffers.h"
-#include "render/render_level.h"
+#include "render/level_renderer.h"
 #include "sim/animation.h"
 #include "sim/animation_readout.h"
 #include "sim/camera.h"
@@ -83,6 +82,7 @@ const char *whatMoves(const MainWindow &mainWindow) {
 void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     const Engine &engine = gEngine;
     Level &level = gLevel;
+    const LevelRenderer &renderer = gLevelRenderer;
     inputs.eventsHandled = mainWindow.eventsHandled;
     inputs.moving = whatMoves(mainWindow);
 
@@ -105,9 +105,9 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     s.add(shell.wheelShow), s.add(shell.moveShow), s.add(shell.keyShow);
 
     // View and atlas state: the main thread's own, whatever a load does.
-    s.add(level.atlasTexture), s.add(level.mipMapping), s.add(gSim.animatedTextureSteps);
+    s.add(renderer.atlas.texture), s.add(renderer.atlas.mipMapping), s.add(gSim.animatedTextureSteps);
     // Rooms and meshes are built on their first visit and drawn from the next frame on.
-    s.add(liveLevelBufferCount());
+    s.add(liveLevelBufferCount(renderer.buffers));
     s.add(level.showFlipped);
     const EditState &edit = gSim.edit;
     s.add(edit.scrollPosition1), s.add(edit.scrollTarget1), s.add(edit.scrollPosition2),
@@ -118,7 +118,7 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     s.add(tables.ready());
     if (!tables) return; // a load owns the tables; the frame is drawn anyway ("load")
     // A load writes these too (and the edit selection as it starts).
-    s.add(level.texturePageCount), s.add(level.pagesUploaded);
+    s.add(level.texturePageCount), s.add(renderer.atlas.pagesUploaded);
     s.add(edit.selectedItem), s.add(edit.selectedStatic), s.add(edit.gizmoMode);
     // What edit mode draws and moves: the pick point, the selection box, the room statics.
     s.add(edit.pickPoint), s.add(edit.selectionBoxMin), s.add(edit.selectionBoxMax);

@@ -1,5 +1,5 @@
-// The one Level object: every table of the loaded level, the flags the loader and the renderer
-// meet through, and the renderer's atlas.
+// The one Level object: every table of the loaded level and the flags the loader and the
+// renderer meet through.
 #pragma once
 
 #include <atomic>
@@ -9,7 +9,6 @@
 #include "base/vec4.h"
 #include "level/records.h"
 
-struct TextureSlotTable;
 struct LoadProgress;
 
 // One particle record; the pool links them into a free list and an active list.
@@ -55,7 +54,6 @@ struct Level {
     Vec4 palette16Colours[1024];
     uint32_t version = 0;
     DynArray<MeshLink> meshLinks{0, 64, 1};
-    TextureSlotTable *textureSlots = nullptr;
     LoadProgress *progress = nullptr;       // where a running load reports its steps (the load job's)
     DynArray<Image> texturePages{0, 16, 1}; // 32-bit RGBA, 256x256
     int32_t texturePageCount = 0;
@@ -80,12 +78,8 @@ struct Level {
     DynArray<uint8_t> meshScratch{0, 2048, 1};
     uint16_t textureIndexMask = 0x3FFF;
     uint8_t showFlipped = 0; // the flip maps' state: alternate rooms stand in place of their rooms
-    float atlasWidth = 4096.0f, atlasHeight = 2048.0f;
-    uint8_t mipMapping = 0;
     // How many main-thread readers hold the tables (LevelReadGuard, level_guard.h); 0 when none.
     std::atomic<uint8_t> renderInProgress{0};
-    uint32_t atlasTexture = 0;
-    int32_t pagesUploaded = 0;
     // Counts the resets: what the renderer keeps about one level's tables knows them by it.
     // Written by resetLevel while no reader holds the tables.
     uint32_t loadSerial = 0;
@@ -96,7 +90,7 @@ struct Level {
 };
 
 // Clears levelReady, waits (1 ms sleeps) until every reader has let go (renderInProgress 0),
-// then empties every table. Palettes, view state, atlas state and version stay.
+// then empties every table. Palettes, the flip maps' state and version stay.
 void resetLevel(Level &level);
 
 // The numbers of the statistics line.

@@ -124,7 +124,6 @@ LoadOutcome loadFromBuffer(Level &level, DynArray<uint8_t> &buffer, const ByteSt
     // A table the budget refused is missing or cut: the level is not shown at all.
     if (memoryBudgetExceeded()) return refuse(level, kLevelTooBig);
     level.loadInProgress.store(0);
-    level.pagesUploaded = 0;
     level.levelReady.store(1);
     outcome.loaded = true;
     return outcome;

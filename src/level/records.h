@@ -1,5 +1,5 @@
 // The record types of the level tables, fields in the order the level files give them, plus
-// the run-time fields the renderer and the simulation keep beside them.
+// the run-time fields the simulation (and, for a movable's box, the renderer) keeps beside them.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +14,6 @@ struct TexturePage8 {
 
 struct TexturePage16 {
     uint16_t texels[256 * 256] = {}; // 1:5:5:5, alpha in bit 15
-};
-
-// Cached interleaved vertex records of a room or a mesh batch; the GL buffer name lives in
-// front of it in the owning record. Filled once, sized exactly (fillBatch).
-struct RenderBatch {
-    DynArray<uint8_t> bytes{0, 16384, 1};
 };
 
 struct Face {
@@ -46,8 +40,6 @@ struct RoomGeometry {
     DynArray<RoomVertex> vertices{0, 64, 1};
     DynArray<Face> faces{0, 64, 1}; // rectangles, then triangles
     DynArray<RoomSprite> sprites{0, 64, 1};
-    uint32_t bufferName = 0;
-    RenderBatch batch;
 };
 
 struct Portal {
@@ -145,8 +137,6 @@ struct RoomTRC {
     DynArray<uint8_t> polygonBytes{0, 2048, 1};
     Vec4 ambient;
     Vec4 boundsMin, boundsMax;
-    uint32_t bufferName = 0;
-    RenderBatch batch;
 };
 
 struct MeshVertex {
@@ -164,10 +154,6 @@ struct Mesh {
     DynArray<Face> texturedFaces{0, 64, 1}; // rectangles, then triangles
     DynArray<Face> colouredFaces{0, 64, 1}; // generations 1-3 only
     Vec4 boundsMin, boundsMax;
-    uint32_t opaqueBufferName = 0;
-    RenderBatch opaqueBatch;
-    uint32_t additiveBufferName = 0;
-    RenderBatch additiveBatch;
     uint8_t hasEffects = 0;
 };
 

@@ -4,7 +4,7 @@
 
 #include "engine/gl.h"
 #include "level/level.h"
-#include "render/render_buffers.h"
+#include "render/level_renderer.h"
 
 #include <chrono>
 
@@ -21,8 +21,8 @@ void writeWhiteBlock(GLint x, GLint y) {
 }
 } // namespace
 
-void createAtlas(Level &level, int32_t width, int32_t height) {
-    if (level.atlasTexture != 0) return;
+void createAtlas(Atlas &atlas, int32_t width, int32_t height) {
+    if (atlas.texture != 0) return;
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -34,22 +34,24 @@ void createAtlas(Level &level, int32_t width, int32_t height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    level.atlasTexture = name;
-    level.atlasWidth = static_cast<float>(width);
-    level.atlasHeight = static_cast<float>(height);
+    atlas.texture = name;
+    atlas.width = static_cast<float>(width);
+    atlas.height = static_cast<float>(height);
     writeWhiteBlock(width - 2, height - 2);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-bool uploadTexturePages(Level &level) {
+bool uploadTexturePages(LevelRenderer &renderer, const Level &level) {
+    followLevel(renderer, level);
+    Atlas &atlas = renderer.atlas;
     const int32_t pages = level.texturePages.count();
-    if (pages < level.pagesUploaded) return true;
+    if (pages < atlas.pagesUploaded) return true;
     const auto start = std::chrono::steady_clock::now();
-    createAtlas(level, 4096, 2048);
-    setMipMapping(level, false); // no mip chain is rebuilt while pages arrive
-    glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
-    while (level.pagesUploaded < pages) {
-        const int32_t n = level.pagesUploaded;
+    createAtlas(atlas, 4096, 2048);
+    setMipMapping(atlas, false); // no mip chain is rebuilt while pages arrive
+    glBindTexture(GL_TEXTURE_2D, atlas.texture);
+    while (atlas.pagesUploaded < pages) {
+        const int32_t n = atlas.pagesUploaded;
         const Image &page = level.texturePages[n];
         // A page of 128 or more has no cell, and a page without its full 256 x 256 texels cannot
         // be copied: both are left out (GL would refuse the first anyway).
@@ -58,10 +60,10 @@ bool uploadTexturePages(Level &level) {
                             kPageSize, GL_RGBA, GL_UNSIGNED_BYTE, page.pixels.data());
         if (glGetError() == GL_OUT_OF_MEMORY) {
             glBindTexture(GL_TEXTURE_2D, 0);
-            level.pagesUploaded = pages;
+            atlas.pagesUploaded = pages;
             return true;
         }
-        level.pagesUploaded = n + 1;
+        atlas.pagesUploaded = n + 1;
         std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         if (elapsed.count() > kUploadBudget) {
             glBindTexture(GL_TEXTURE_2D, 0);
@@ -69,34 +71,32 @@ bool uploadTexturePages(Level &level) {
         }
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    setMipMapping(level, false);
+    setMipMapping(atlas, false);
     return true;
 }
 
 const char kMipMappingOn[] = "Mip Mapping on";
 const char kMipMappingOff[] = "Mip Mapping off";
 
-const char *setMipMapping(Level &level, bool on) {
+const char *setMipMapping(Atlas &atlas, bool on) {
     // Before the first upload there is no atlas: binding name 0 would write into the default
     // texture, which has no storage, and raise a GL error on the status line.
-    if (level.atlasTexture != 0) {
-        glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
+    if (atlas.texture != 0) {
+        glBindTexture(GL_TEXTURE_2D, atlas.texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, on ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, on ? GL_TRUE : GL_FALSE);
         // Replacing texels of level 0 makes the driver rebuild the chain while generation is on.
-        writeWhiteBlock(static_cast<GLint>(level.atlasWidth) - 2, static_cast<GLint>(level.atlasHeight) - 2);
+        writeWhiteBlock(static_cast<GLint>(atlas.width) - 2, static_cast<GLint>(atlas.height) - 2);
         writeWhiteBlock(0, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
-    level.mipMapping = on ? 1 : 0;
+    atlas.mipMapping = on ? 1 : 0;
     return on ? kMipMappingOn : kMipMappingOff;
 }
 
-void deleteLevelTextures(Level &level) {
-    releaseLevelBuffers();
-    if (level.atlasTexture != 0) {
-        GLuint name = level.atlasTexture;
-        glDeleteTextures(1, &name);
-        level.atlasTexture = 0;
-    }
+void deleteAtlas(Atlas &atlas) {
+    if (atlas.texture == 0) return;
+    GLuint name = atlas.texture;
+    glDeleteTextures(1, &name);
+    atlas.texture = 0;
 }

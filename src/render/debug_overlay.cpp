@@ -10,6 +10,7 @@
 #include "engine/profiler.h"
 #include "engine/render_state.h"
 #include "level/level.h"
+#include "render/level_renderer.h"
 #include "render/meshes.h"
 #include "render/overlay_lists.h"
 #include "render/render_level.h"
@@ -19,14 +20,12 @@
 #include <cmath>
 #include <cstdio>
 
-float movableCardSpin = 0, meshCardSpin = 0;
-
 namespace {
 constexpr float kLabelReach = 8184;
 constexpr float kCardDistance = 1024;
 constexpr float kCardSize = 200;
 constexpr float kListSideDistance = 850; // of both lists in edit mode; they slide 500 further out
-const Vec4 kCardLight = make(1, 1, 1, 0);
+constexpr Vec4 kCardLight{1, 1, 1, 0};
 
 bool differs(float a, float b) { return std::fabs(a - b) > 1e-4f; }
 
@@ -73,10 +72,10 @@ void placeCard(const Card &c, float enlarge) {
 // of card by card: the cards do not overlap, so the picture is the same, and the render state
 // changes a few times per list rather than a dozen times per card, which software GL pays for
 // dearly.
-void drawCards(Level &level, Engine &engine, const Card *cards, int32_t count, bool movables, Vec4 side,
-               Vec4 up, float sideDistance) {
+void drawCards(Level &level, LevelRenderer &renderer, Engine &engine, const Card *cards, int32_t count,
+               bool movables, Vec4 side, Vec4 up, float sideDistance) {
     if (count == 0) return;
-    glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, renderer.atlas.texture);
 
     // 6: the depth of each enlarged box's far side, over whatever the scene left there.
     setRenderState(RS_CULL_FRONT | RS_NO_TEXTURE | RS_DEPTH_ALWAYS | RS_ADDITIVE);
@@ -97,10 +96,10 @@ void drawCards(Level &level, Engine &engine, const Card *cards, int32_t count, b
     for (int32_t i = 0; i < count; ++i) {
         placeCard(cards[i], 1);
         if (movables) {
-            drawMovable(level, cards[i].index, -1, 0, pictureMask, kCardLight, 0);
+            drawMovable(level, renderer, cards[i].index, -1, 0, pictureMask, kCardLight, 0);
         } else {
             setRenderState(pictureMask);
-            drawMesh(level, cards[i].index, kCardLight, 0);
+            drawMesh(level, renderer, cards[i].index, kCardLight, 0);
         }
         glPopMatrix();
     }
@@ -205,36 +204,11 @@ void drawRoundedRect(float cx, float cy, float width, float height, float radius
     glPopMatrix();
 }
 
-void drawMovableCard(Level &level, Engine &engine, int32_t i, Vec4 position, Vec4 forward, Vec4 side, Vec4 up,
-                     float sideDistance, float row) {
-    if (i < 0 || !level.movables.inRange(i)) return;
-    movableCardSpin += 0.2f;
-    const Card card{i,
-                    cardCentre(position, forward, side, up, sideDistance, row),
-                    level.movables[i].boundsMin,
-                    level.movables[i].boundsMax,
-                    row,
-                    movableCardSpin};
-    drawCards(level, engine, &card, 1, true, side, up, sideDistance);
-}
-
-void drawMeshCard(Level &level, Engine &engine, int32_t meshIndex, Vec4 position, Vec4 forward, Vec4 side,
-                  Vec4 up, float sideDistance, float row) {
-    if (meshIndex < 0 || !level.meshes.inRange(meshIndex)) return;
-    meshCardSpin += 0.2f;
-    const Card card{meshIndex,
-                    cardCentre(position, forward, side, up, sideDistance, row),
-                    level.meshes[meshIndex].boundsMin,
-                    level.meshes[meshIndex].boundsMax,
-                    row,
-                    meshCardSpin};
-    drawCards(level, engine, &card, 1, false, side, up, sideDistance);
-}
-
-void RenderDebug(Level &level, const SimState &sim, const ViewState &view, Engine &engine, Vec4 position,
-                 Vec4 forward, Vec4 up, Vec4 side) {
+void RenderDebug(Level &level, LevelRenderer &renderer, const SimState &sim, const ViewState &view,
+                 Engine &engine, Vec4 position, Vec4 forward, Vec4 up, Vec4 side) {
     if (!level.levelReady.load()) return; // 1
     // 2: the caller holds the tables (LevelReadGuard); the GL state was changed behind the caches.
+    followLevel(renderer, level);
     forgetRenderState();
     forgetClientArrays();
     VX_PROFILE_SCOPE("RenderDebug"); // 3
@@ -254,15 +228,15 @@ void RenderDebug(Level &level, const SimState &sim, const ViewState &view, Engin
             for (int32_t i = first; i <= last && n < 16; ++i) {
                 if (!listRowVisible(i, scroll)) continue;
                 const float row = listRowOffset(i, scroll);
-                movableCardSpin += 0.2f;
+                renderer.movableCardSpin += 0.2f;
                 cards[n++] = Card{i,
                                   cardCentre(position, forward, side, up, d, row),
                                   level.movables[i].boundsMin,
                                   level.movables[i].boundsMax,
                                   row,
-                                  movableCardSpin};
+                                  renderer.movableCardSpin};
             }
-            drawCards(level, engine, cards, n, true, side, up, d);
+            drawCards(level, renderer, engine, cards, n, true, side, up, d);
         }
     }
     if (shelves && walkBlend < 0.95f) { // 7
@@ -274,15 +248,15 @@ void RenderDebug(Level &level, const SimState &sim, const ViewState &view, Engin
             const int32_t mesh = level.meshLinks[i].meshIndex;
             if (!listRowVisible(i, scroll) || !level.meshes.inRange(mesh)) continue;
             const float row = listRowOffset(i, scroll);
-            meshCardSpin += 0.2f;
+            renderer.meshCardSpin += 0.2f;
             cards[n++] = Card{mesh,
                               cardCentre(position, forward, side, up, d, row),
                               level.meshes[mesh].boundsMin,
                               level.meshes[mesh].boundsMax,
                               row,
-                              meshCardSpin};
+                              renderer.meshCardSpin};
         }
-        drawCards(level, engine, cards, n, false, side, up, d);
+        drawCards(level, renderer, engine, cards, n, false, side, up, d);
     }
 
     setClientArrays(CA_NONE); // 8

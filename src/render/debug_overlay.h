@@ -7,22 +7,15 @@
 
 struct Engine;
 struct Level;
+struct LevelRenderer;
 struct SimState;
 struct ViewState;
 
-// Rotation angles (degrees) of the two lists' thumbnails; every drawn card turns its list on.
-extern float movableCardSpin, meshCardSpin;
-
 // Drawn after the level, into the window: the side lists while the view is in edit mode, item
 // labels, the statistics line and the "Edit Mode" banner, as the world and the view hold them.
-void RenderDebug(Level &level, const SimState &sim, const ViewState &view, Engine &engine, Vec4 position,
-                 Vec4 forward, Vec4 up, Vec4 side);
-
-// One thumbnail, 1024 units ahead of the camera, `sideDistance` along -side and `row` along up.
-void drawMovableCard(Level &level, Engine &engine, int32_t movableIndex, Vec4 position, Vec4 forward,
-                     Vec4 side, Vec4 up, float sideDistance, float row);
-void drawMeshCard(Level &level, Engine &engine, int32_t meshIndex, Vec4 position, Vec4 forward, Vec4 side,
-                  Vec4 up, float sideDistance, float row);
+// The thumbnails draw with (and build into) the level's renderer and turn its card spins on.
+void RenderDebug(Level &level, LevelRenderer &renderer, const SimState &sim, const ViewState &view,
+                 Engine &engine, Vec4 position, Vec4 forward, Vec4 up, Vec4 side);
 // A filled rounded rectangle in normalized device coordinates at depth 0.1; leaves the
 // projection at identity.
 void drawRoundedRect(float centreX, float centreY, float width, float height, float radius,

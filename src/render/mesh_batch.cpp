@@ -7,59 +7,48 @@
 #include "render/render_buffers.h"
 
 #include <cstring>
-#include <vector>
 
-bool meshBatchingEnabled = true;
+static_assert(sizeof(EyeSpaceRecord) == kRecordSizeF, "the stream uses the float record layout");
 
 namespace {
-struct FloatRecord {
-    float colour[4], u, v, position[3];
-};
-static_assert(sizeof(FloatRecord) == kRecordSizeF, "the stream uses the float record layout");
-
 // The most corners one draw of the stream holds. The software driver's work for a draw whose
 // triangles it must clip grows faster than the draw (it walks all of the draw's corners at each
 // step of its own), so a long stream is drawn in pieces: measured on the large level, pieces
 // of 128 to 1024 corners draw the heavy views half as fast again as one draw per batch, and
 // 2048 loses most of that.
 constexpr size_t kLongestDraw = 512;
-
-bool g_active = false;
-std::vector<FloatRecord> g_records;
-Vec4 g_light;
-bool g_lightKnown = false;
 } // namespace
 
-void beginMeshBatch() {
-    if (!meshBatchingEnabled || recordingBufferDraws()) return;
-    g_active = true;
-    g_lightKnown = false;
-    g_records.clear();
+void beginMeshBatch(MeshBatch &batch, const LevelBuffers &buffers) {
+    if (!batch.enabled || buffers.drawRecorder) return;
+    batch.active = true;
+    batch.lightKnown = false;
+    batch.records.clear();
 }
 
-void endMeshBatch() {
-    if (!g_active) return;
-    flushMeshBatch();
-    g_active = false;
+void endMeshBatch(MeshBatch &batch) {
+    if (!batch.active) return;
+    flushMeshBatch(batch);
+    batch.active = false;
 }
 
-bool meshBatchTakes(const DynArray<uint8_t> &records) {
+bool meshBatchTakes(const MeshBatch &batch, const DynArray<uint8_t> &records) {
     // 16 triangles: measured on the large level, a box of 12 gains a fifth in the heaviest views
     // and 24 already loses as much in the lighter ones.
     constexpr int32_t kMostRecords = 48;
-    return g_active && records.count() / kRecordSize16 <= kMostRecords;
+    return batch.active && records.count() / kRecordSize16 <= kMostRecords;
 }
 
-void appendToMeshBatch(const DynArray<uint8_t> &records) {
+void appendToMeshBatch(MeshBatch &batch, const DynArray<uint8_t> &records) {
     const int32_t n = records.count() / kRecordSize16;
     if (n <= 0) return;
-    if (g_records.size() + static_cast<size_t>(n) > kLongestDraw) flushMeshBatch();
+    if (batch.records.size() + static_cast<size_t>(n) > kLongestDraw) flushMeshBatch(batch);
     float m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    const size_t start = g_records.size();
-    g_records.resize(start + static_cast<size_t>(n));
+    const size_t start = batch.records.size();
+    batch.records.resize(start + static_cast<size_t>(n));
     const uint8_t *in = records.data();
-    FloatRecord *out = g_records.data() + start;
+    EyeSpaceRecord *out = batch.records.data() + start;
     for (int32_t i = 0; i < n; ++i, in += kRecordSize16, ++out) {
         std::memcpy(out, in, 24); // colour and texture coordinates
         int16_t p[3];
@@ -70,25 +59,25 @@ void appendToMeshBatch(const DynArray<uint8_t> &records) {
     }
 }
 
-void flushMeshBatch() {
-    if (!g_active || g_records.empty()) return;
+void flushMeshBatch(MeshBatch &batch) {
+    if (!batch.active || batch.records.empty()) return;
     float saved[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, saved);
     glLoadIdentity();
     setRenderState(RS_CULL_BACK | RS_CUTOUT);
-    const FloatRecord *base = g_records.data();
+    const EyeSpaceRecord *base = batch.records.data();
     glColorPointer(4, GL_FLOAT, kRecordSizeF, base->colour);
     glTexCoordPointer(2, GL_FLOAT, kRecordSizeF, &base->u);
     glVertexPointer(3, GL_FLOAT, kRecordSizeF, base->position);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g_records.size()));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.records.size()));
     glLoadMatrixf(saved);
-    g_records.clear();
+    batch.records.clear();
 }
 
-void meshBatchLightChanging(Vec4 colour) {
-    if (!g_active) return;
-    const bool same = g_lightKnown && std::memcmp(&colour, &g_light, sizeof colour) == 0;
-    if (!same) flushMeshBatch();
-    g_light = colour;
-    g_lightKnown = true;
+void meshBatchLightChanging(MeshBatch &batch, Vec4 colour) {
+    if (!batch.active) return;
+    const bool same = batch.lightKnown && std::memcmp(&colour, &batch.light, sizeof colour) == 0;
+    if (!same) flushMeshBatch(batch);
+    batch.light = colour;
+    batch.lightKnown = true;
 }

@@ -9,26 +9,39 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/dynarray.h"
 #include "base/vec4.h"
 
-// Off: every mesh is drawn on its own, as when buffer draws are being recorded (tests compare).
-extern bool meshBatchingEnabled;
+struct LevelBuffers;
+
+// One corner of the stream, moved into eye space: a 36-byte float record.
+struct EyeSpaceRecord {
+    float colour[4], u, v, position[3];
+};
+
+struct MeshBatch {
+    bool enabled = true;                 // off: every mesh is drawn on its own (tests compare both pictures)
+    bool active = false;                 // a batch is on
+    std::vector<EyeSpaceRecord> records; // pending, drawn from client memory
+    Vec4 light;                          // the object light the pending records were drawn with
+    bool lightKnown = false;
+};
 
 // Starts a batch, unless batching is off or buffer draws are being recorded (each must stay a
 // draw of its own).
-void beginMeshBatch();
+void beginMeshBatch(MeshBatch &batch, const LevelBuffers &buffers);
 // Draws what is pending and ends the batch.
-void endMeshBatch();
+void endMeshBatch(MeshBatch &batch);
 // True when a batch is on and `records` (30-byte mesh records) are few enough to be worth
 // moving on the CPU. Past a few dozen corners a draw of its own costs less than the copy; such a
 // mesh is drawn at once, opaque as it is, and the depth test keeps the picture whatever the order.
-bool meshBatchTakes(const DynArray<uint8_t> &records);
+bool meshBatchTakes(const MeshBatch &batch, const DynArray<uint8_t> &records);
 // Appends 30-byte mesh records, moved by the current modelview matrix.
-void appendToMeshBatch(const DynArray<uint8_t> &records);
+void appendToMeshBatch(MeshBatch &batch, const DynArray<uint8_t> &records);
 // Draws what is pending with the current render state's textures and depth test, backs culled
 // and alpha tested, and an identity modelview (restored after).
-void flushMeshBatch();
+void flushMeshBatch(MeshBatch &batch);
 // Called before the object light changes to `colour`: what is pending was lit by the old one.
-void meshBatchLightChanging(Vec4 colour);
+void meshBatchLightChanging(MeshBatch &batch, Vec4 colour);

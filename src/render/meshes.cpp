@@ -7,12 +7,9 @@
 #include "engine/render_state.h"
 #include "level/level.h"
 #include "render/batch_records.h"
-#include "render/mesh_batch.h"
-#include "render/occlusion_culling.h"
-#include "render/render_buffers.h"
+#include "render/level_renderer.h"
 #include "render/render_level.h"
 #include "render/room_geometry.h"
-#include "render/view_culling.h"
 #include "sim/animation.h"
 #include "sim/flip_map.h"
 
@@ -43,7 +40,8 @@ void putMeshCorner(RecordWriter &w, const Vec4 &colour, float u, float v, const 
     w.put(colour, u, v, position, sizeof position);
 }
 
-void buildMeshBatches(Level &level, Mesh &mesh, Vec4 colour, int32_t lightingWord) {
+void buildMeshBatches(const Level &level, LevelRenderer &renderer, const Mesh &mesh, MeshParts &parts,
+                      Vec4 colour, int32_t lightingWord) {
     const bool vertexLights = mesh.lights.count() == mesh.vertices.count() && lightingWord == -1;
     RecordWriter opaque, additive;
     for (const Face &face : mesh.texturedFaces) {
@@ -57,8 +55,8 @@ void buildMeshBatches(Level &level, Mesh &mesh, Vec4 colour, int32_t lightingWor
         });
     }
     // Coloured faces sample the centre of the white texel block.
-    const float u = (level.atlasWidth - 1.5f) / level.atlasWidth,
-                v = (level.atlasHeight - 1.5f) / level.atlasHeight;
+    const Atlas &atlas = renderer.atlas;
+    const float u = (atlas.width - 1.5f) / atlas.width, v = (atlas.height - 1.5f) / atlas.height;
     for (const Face &face : mesh.colouredFaces) {
         if (!faceInRange(face, mesh.vertices)) continue;
         putTriangles(face, [&](int c) {
@@ -70,11 +68,11 @@ void buildMeshBatches(Level &level, Mesh &mesh, Vec4 colour, int32_t lightingWor
         });
     }
     if (!additive.bytes.empty()) {
-        additive.moveInto(mesh.additiveBatch.bytes);
-        mesh.additiveBufferName = uploadLevelBuffer(mesh.additiveBufferName, mesh.additiveBatch.bytes);
+        additive.moveInto(parts.additive.records);
+        uploadBatch(renderer.buffers, parts.additive);
     }
-    opaque.moveInto(mesh.opaqueBatch.bytes);
-    mesh.opaqueBufferName = uploadLevelBuffer(mesh.opaqueBufferName, mesh.opaqueBatch.bytes);
+    opaque.moveInto(parts.opaque.records);
+    uploadBatch(renderer.buffers, parts.opaque);
 }
 
 bool frameWord(const Level &level, int64_t index, int16_t &out) {
@@ -110,9 +108,16 @@ int32_t drawnMeshCount(const Level &level, const Movable &m) {
 
 float length(float x, float y, float z) { return std::sqrt(x * x + y * y + z * z); }
 
-void drawItemMovable(Level &level, int32_t movableIndex, const Item &item, uint32_t mask) {
-    drawMovable(level, movableIndex, item.currentAnimation, item.currentFrame, mask, item.colour,
+void drawItemMovable(Level &level, LevelRenderer &renderer, int32_t movableIndex, const Item &item,
+                     uint32_t mask) {
+    drawMovable(level, renderer, movableIndex, item.currentAnimation, item.currentFrame, mask, item.colour,
                 item.intensity1);
+}
+
+// The object light, once the stream has drawn what the old one lit.
+void lightObject(LevelRenderer &renderer, Vec4 colour) {
+    meshBatchLightChanging(renderer.meshBatch, colour);
+    setObjectLight(colour);
 }
 
 void placeItem(const Item &item) {
@@ -121,28 +126,31 @@ void placeItem(const Item &item) {
 }
 } // namespace
 
-void drawMesh(Level &level, int32_t meshIndex, Vec4 colour, int32_t lightingWord) {
+void drawMesh(const Level &level, LevelRenderer &renderer, int32_t meshIndex, Vec4 colour,
+              int32_t lightingWord) {
     if (!level.meshes.inRange(meshIndex)) return;
-    Mesh &mesh = level.meshes[meshIndex];
+    const Mesh &mesh = level.meshes[meshIndex];
     if (mesh.vertices.count() == 5) return; // such meshes are never drawn
-    if (mesh.opaqueBufferName != 0) {
-        if (meshBatchTakes(mesh.opaqueBatch.bytes)) {
-            appendToMeshBatch(mesh.opaqueBatch.bytes);
+    MeshParts &parts = meshParts(renderer.buffers, meshIndex);
+    MeshBatch &stream = renderer.meshBatch;
+    if (parts.opaque.buffer != 0) {
+        if (meshBatchTakes(stream, parts.opaque.records)) {
+            appendToMeshBatch(stream, parts.opaque.records);
         } else {
             setRenderState(RS_CULL_BACK | RS_CUTOUT);
-            drawLevelBuffer(mesh.opaqueBufferName, mesh.opaqueBatch.bytes, kRecordSize16);
+            drawBatch(renderer.buffers, parts.opaque, kRecordSize16);
         }
     }
-    if (mesh.additiveBufferName != 0) {
-        flushMeshBatch(); // the additive part goes over what came before it
+    if (parts.additive.buffer != 0) {
+        flushMeshBatch(stream); // the additive part goes over what came before it
         setRenderState(RS_NO_CULL | RS_ADDITIVE);
         glDepthMask(GL_FALSE);
-        drawLevelBuffer(mesh.additiveBufferName, mesh.additiveBatch.bytes, kRecordSize16);
+        drawBatch(renderer.buffers, parts.additive, kRecordSize16);
         setRenderState(RS_CULL_BACK | RS_BLEND);
         glDepthMask(GL_TRUE);
         return;
     }
-    if (mesh.opaqueBufferName == 0) buildMeshBatches(level, mesh, colour, lightingWord);
+    if (parts.opaque.buffer == 0) buildMeshBatches(level, renderer, mesh, parts, colour, lightingWord);
 }
 
 bool readMeshRotation(const Level &level, int64_t &cursor, MeshRotation &out) {
@@ -179,9 +187,9 @@ bool readMeshRotation(const Level &level, int64_t &cursor, MeshRotation &out) {
     return true;
 }
 
-void drawMovable(Level &level, int32_t movableIndex, int32_t animation, int32_t frame, uint32_t mask,
-                 Vec4 colour, int32_t lightingWord) {
-    setObjectLight(colour);
+void drawMovable(Level &level, LevelRenderer &renderer, int32_t movableIndex, int32_t animation,
+                 int32_t frame, uint32_t mask, Vec4 colour, int32_t lightingWord) {
+    lightObject(renderer, colour);
     if (!level.movables.inRange(movableIndex)) return;
     if (movableIndex == 0 && level.generation >= 3) return; // a placeholder: the skin is drawn instead
     setRenderState(mask);
@@ -217,7 +225,7 @@ void drawMovable(Level &level, int32_t movableIndex, int32_t animation, int32_t 
         if (r.useY) glRotatef(r.y, 0, 1, 0);
         if (r.useX) glRotatef(r.x, 1, 0, 0);
         if (r.useZ) glRotatef(r.z, 0, 0, 1);
-        drawMesh(level, m.startingMesh + i, colour, lightingWord);
+        drawMesh(level, renderer, m.startingMesh + i, colour, lightingWord);
         if (level.meshTrees.count() == 0) {
             flags = 0, ox = oy = oz = 0;
             continue;
@@ -234,29 +242,32 @@ void drawMovable(Level &level, int32_t movableIndex, int32_t animation, int32_t 
 
 namespace {
 // `lit`: the statics' own light is set first (the fifth generation's rooms light them otherwise).
-void drawStatics(Level &level, const DynArray<RoomStatic> &statics, uint32_t mask, bool lit) {
+void drawStatics(const Level &level, LevelRenderer &renderer, const DynArray<RoomStatic> &statics,
+                 uint32_t mask, bool lit) {
     setRenderState(mask);
     for (const RoomStatic &s : statics) {
-        if (s.meshIndex == 0xFFFFFFFFu || !staticInView(level, s)) continue;
+        if (s.meshIndex == 0xFFFFFFFFu || !staticInView(renderer, level, s)) continue;
         glPushMatrix();
         glTranslatef(static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.z));
         float angle = s.rotation / 16383.0f * 90; // 16383, so 16383 is exactly a quarter turn
         if (angle != 0) glRotatef(angle, 0, 1, 0);
-        if (lit) setObjectLight(s.colour);
-        drawMesh(level, static_cast<int32_t>(s.meshIndex), s.colour, 0);
+        if (lit) lightObject(renderer, s.colour);
+        drawMesh(level, renderer, static_cast<int32_t>(s.meshIndex), s.colour, 0);
         glPopMatrix();
     }
 }
 } // namespace
 
-void drawRoomStatics(Level &level, int32_t roomIndex, uint32_t mask) {
-    if (roomContentsHidden(roomIndex)) return;
-    if (roomDrawn(level, roomIndex, true)) drawStatics(level, level.rooms[roomIndex].statics, mask, true);
+void drawRoomStatics(const Level &level, LevelRenderer &renderer, int32_t roomIndex, uint32_t mask) {
+    if (roomContentsHidden(renderer.occlusion, roomIndex)) return;
+    if (roomDrawn(level, roomIndex, true))
+        drawStatics(level, renderer, level.rooms[roomIndex].statics, mask, true);
 }
 
-void drawRoomStaticsTRC(Level &level, int32_t roomIndex, uint32_t mask) {
-    if (roomContentsHidden(roomIndex)) return;
-    if (level.roomsTRC.inRange(roomIndex)) drawStatics(level, level.roomsTRC[roomIndex].statics, mask, false);
+void drawRoomStaticsTRC(const Level &level, LevelRenderer &renderer, int32_t roomIndex, uint32_t mask) {
+    if (roomContentsHidden(renderer.occlusion, roomIndex)) return;
+    if (level.roomsTRC.inRange(roomIndex))
+        drawStatics(level, renderer, level.roomsTRC[roomIndex].statics, mask, false);
 }
 
 int32_t skinMovable(const Level &level, bool joints) {
@@ -273,7 +284,7 @@ int32_t skinMovable(const Level &level, bool joints) {
     return found;
 }
 
-void drawCharacterItem(Level &level, uint32_t mask) {
+void drawCharacterItem(Level &level, LevelRenderer &renderer, uint32_t mask) {
     int32_t index = itemIndexByType(level, 0);
     if (!level.items.inRange(index)) return;
     const Item &item = level.items[index];
@@ -281,16 +292,17 @@ void drawCharacterItem(Level &level, uint32_t mask) {
     placeItem(item);
     if (item.movableIndex == 0) {
         glPushMatrix();
-        drawItemMovable(level, skinMovable(level, false), item, mask);
+        drawItemMovable(level, renderer, skinMovable(level, false), item, mask);
         glPopMatrix();
-        if (level.generation >= 4) drawItemMovable(level, skinMovable(level, true), item, mask);
+        if (level.generation >= 4) drawItemMovable(level, renderer, skinMovable(level, true), item, mask);
     } else {
-        drawItemMovable(level, item.movableIndex, item, mask);
+        drawItemMovable(level, renderer, item.movableIndex, item, mask);
     }
     glPopMatrix();
 }
 
-float movableReach(const Level &level, int32_t movableIndex, int32_t animation, int32_t frame) {
+float movableReach(const Level &level, const LevelBuffers &buffers, int32_t movableIndex, int32_t animation,
+                   int32_t frame) {
     if (!level.movables.inRange(movableIndex)) return -1;
     const Movable &m = level.movables[movableIndex];
     const int64_t f = keyframeStart(level, m, animation, frame);
@@ -312,7 +324,7 @@ float movableReach(const Level &level, int32_t movableIndex, int32_t animation, 
         if (!level.meshes.inRange(meshIndex)) continue;
         const Mesh &mesh = level.meshes[meshIndex];
         if (mesh.vertices.count() == 5 || mesh.vertices.count() == 0) continue; // never drawn
-        if (mesh.opaqueBufferName == 0) return -1; // its batches are built when it is next drawn
+        if (!meshBuilt(buffers, meshIndex)) return -1; // its batches are built when it is next drawn
         const Vec4 &lo = mesh.boundsMin, &hi = mesh.boundsMax;
         widest = std::max(widest, length(std::max(std::fabs(lo.x), std::fabs(hi.x)),
                                          std::max(std::fabs(lo.y), std::fabs(hi.y)),
@@ -321,21 +333,23 @@ float movableReach(const Level &level, int32_t movableIndex, int32_t animation, 
     return reach + widest;
 }
 
-void drawItems(Level &level, uint32_t mask) {
+void drawItems(Level &level, LevelRenderer &renderer, uint32_t mask) {
     if (level.items.count() == 0) return;
     setRenderState(mask);
-    beginMeshBatch();
+    beginMeshBatch(renderer.meshBatch, renderer.buffers);
     for (int32_t i = 0; i < level.items.count(); ++i) {
         const Item &item = level.items[i];
         if (item.movableIndex == -1 || item.movableIndex == 0) continue;
-        if (roomContentsHidden(item.room) || !itemInView(level, item)) continue;
-        if (!itemReachInView(
-                item, movableReach(level, item.movableIndex, item.currentAnimation, item.currentFrame)))
+        if (roomContentsHidden(renderer.occlusion, item.room) ||
+            !itemInView(renderer.viewCulling, level, item))
             continue;
+        const float reach = movableReach(level, renderer.buffers, item.movableIndex, item.currentAnimation,
+                                         item.currentFrame);
+        if (!itemReachInView(renderer.viewCulling, item, reach)) continue;
         glPushMatrix();
         placeItem(item);
-        drawItemMovable(level, item.movableIndex, item, mask);
+        drawItemMovable(level, renderer, item.movableIndex, item, mask);
         glPopMatrix();
     }
-    endMeshBatch();
+    endMeshBatch(renderer.meshBatch);
 }

@@ -5,17 +5,23 @@
 #include "engine/gl.h"
 #include "engine/render_state.h"
 #include "level/level.h"
+#include "render/level_renderer.h"
 #include "render/meshes.h"
-#include "render/view_culling.h"
 
 #include <algorithm>
 #include <vector>
 
-bool occlusionCullingEnabled = true;
-int32_t occlusionWorthFrom = 256;
-size_t occludingRooms = 8;
+void RoomContents::add(Vec4 lo, Vec4 hi) {
+    if (!any)
+        min = lo, max = hi, any = true;
+    else
+        min = make(std::min(min.x, lo.x), std::min(min.y, lo.y), std::min(min.z, lo.z)),
+        max = make(std::max(max.x, hi.x), std::max(max.y, hi.y), std::max(max.z, hi.z));
+}
 
 namespace {
+// The query entry points, fetched once: they belong to the process's one GL context, not to
+// a level, so every renderer shares them.
 struct QueryEntries {
     PFNGLGENQUERIESARBPROC gen = nullptr;
     PFNGLDELETEQUERIESARBPROC remove = nullptr;
@@ -27,28 +33,9 @@ struct QueryEntries {
 };
 QueryEntries g_gl;
 
-std::vector<GLuint> g_queries; // the pool, grown to the most rooms tested at once
-// Per room: frames to go before contents seen in view are tested again. Not testing only ever
-// means drawing, so a room seen lately is drawn without the cost of its box for a few frames;
-// a hidden room is tested every frame, as it must be to stay hidden. The rests differ by room,
-// so the rooms of one view do not all come up for a test in the same frame.
-std::vector<uint8_t> g_rest, g_roomRest; // of contents, of rooms
-uint32_t g_restSerial = 0;
+// The rests differ by room, so the rooms of one view do not all come up for a test in the same
+// frame.
 constexpr uint8_t kRestFrames = 4;
-
-// The contents of one room: the union of the boxes of what would be drawn.
-struct Contents {
-    Vec4 min, max;
-    bool any = false;
-    bool untestable = false; // holds something whose extent is unknown: drawn whatever
-    void add(Vec4 lo, Vec4 hi) {
-        if (!any)
-            min = lo, max = hi, any = true;
-        else
-            min = make(std::min(min.x, lo.x), std::min(min.y, lo.y), std::min(min.z, lo.z)),
-            max = make(std::max(max.x, hi.x), std::max(max.y, hi.y), std::max(max.z, hi.z));
-    }
-};
 
 bool fetchEntries() {
     if (!g_gl.fetched) {
@@ -129,17 +116,17 @@ void drawFacingSides(Vec4 a, Vec4 b, Vec4 eye) {
 
 // What drawRoomStatics(TRC) and drawItems would draw, gathered by room. Returns how many
 // statics and items that is.
-int32_t gatherContents(const Level &level, std::vector<Contents> &rooms) {
+int32_t gatherContents(const LevelRenderer &renderer, const Level &level, std::vector<RoomContents> &rooms) {
     int32_t things = 0;
     const bool classic = level.rooms.count() > 0;
     const int32_t count = static_cast<int32_t>(rooms.size());
     for (int32_t r = 0; r < count; ++r) {
         const DynArray<RoomStatic> &statics = classic ? level.rooms[r].statics : level.roomsTRC[r].statics;
         for (const RoomStatic &s : statics) {
-            if (s.meshIndex == 0xFFFFFFFFu || !staticInView(level, s)) continue;
+            if (s.meshIndex == 0xFFFFFFFFu || !staticInView(renderer, level, s)) continue;
             Vec4 lo, hi;
             ++things;
-            if (staticBox(level, s, lo, hi))
+            if (staticBox(renderer.buffers, level, s, lo, hi))
                 rooms[r].add(lo, hi);
             else
                 rooms[r].untestable = true;
@@ -148,9 +135,10 @@ int32_t gatherContents(const Level &level, std::vector<Contents> &rooms) {
     for (const Item &item : level.items) {
         if (item.movableIndex == -1 || item.movableIndex == 0) continue;
         if (item.room < 0 || item.room >= count) continue; // drawn whatever
-        if (!itemInView(level, item)) continue;
-        const float reach = movableReach(level, item.movableIndex, item.currentAnimation, item.currentFrame);
-        if (!itemReachInView(item, reach)) continue;
+        if (!itemInView(renderer.viewCulling, level, item)) continue;
+        const float reach = movableReach(level, renderer.buffers, item.movableIndex, item.currentAnimation,
+                                         item.currentFrame);
+        if (!itemReachInView(renderer.viewCulling, item, reach)) continue;
         ++things;
         if (!(reach >= 0)) {
             rooms[item.room].untestable = true;
@@ -161,19 +149,6 @@ int32_t gatherContents(const Level &level, std::vector<Contents> &rooms) {
     }
     return things;
 }
-
-// What one frame's tests share: the rooms' contents, the camera, and the answers so far.
-struct FrameTests {
-    bool on = false;
-    int32_t count = 0; // rooms of the table in use
-    std::vector<Contents> contents;
-    float clip[16] = {};
-    Vec4 eye;
-    // Per room of the table in use: the room and all it holds, or only what it holds.
-    std::vector<uint8_t> roomHidden, contentsHidden;
-    int32_t hiddenRooms = 0, hiddenContents = 0;
-};
-FrameTests g_frame;
 
 // True while a room seen lately is still resting (one frame of its rest is used up).
 bool resting(std::vector<uint8_t> &rests, int32_t room) {
@@ -188,13 +163,15 @@ bool resting(std::vector<uint8_t> &rests, int32_t room) {
 // Nothing is written: the boxes only count the pixels where they would pass the test the rooms
 // and their contents are drawn with (less, on), untextured and with no alpha test to drop a
 // pixel.
-void testBoxes(const std::vector<int32_t> &tested, const std::vector<std::pair<Vec4, Vec4>> &boxes,
-               std::vector<uint8_t> &hidden, int32_t &hiddenCount, std::vector<uint8_t> &rests) {
+void testBoxes(OcclusionCulling &occlusion, const std::vector<int32_t> &tested,
+               const std::vector<std::pair<Vec4, Vec4>> &boxes, std::vector<uint8_t> &hidden,
+               int32_t &hiddenCount, std::vector<uint8_t> &rests) {
     if (tested.empty()) return;
-    if (g_queries.size() < boxes.size()) {
-        const size_t had = g_queries.size();
-        g_queries.resize(boxes.size());
-        g_gl.gen(static_cast<GLsizei>(boxes.size() - had), g_queries.data() + had);
+    std::vector<uint32_t> &queries = occlusion.queries;
+    if (queries.size() < boxes.size()) {
+        const size_t had = queries.size();
+        queries.resize(boxes.size());
+        g_gl.gen(static_cast<GLsizei>(boxes.size() - had), queries.data() + had);
     }
     setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
     GLboolean colourMask[4], depthMask;
@@ -203,15 +180,15 @@ void testBoxes(const std::vector<int32_t> &tested, const std::vector<std::pair<V
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
     for (size_t k = 0; k < boxes.size(); ++k) {
-        g_gl.begin(GL_SAMPLES_PASSED_ARB, g_queries[k]);
-        drawFacingSides(boxes[k].first, boxes[k].second, g_frame.eye);
+        g_gl.begin(GL_SAMPLES_PASSED_ARB, queries[k]);
+        drawFacingSides(boxes[k].first, boxes[k].second, occlusion.frame.eye);
         g_gl.end(GL_SAMPLES_PASSED_ARB);
     }
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     glDepthMask(depthMask);
     for (size_t k = 0; k < boxes.size(); ++k) {
         GLuint passed = 1;
-        g_gl.result(g_queries[k], GL_QUERY_RESULT_ARB, &passed);
+        g_gl.result(queries[k], GL_QUERY_RESULT_ARB, &passed);
         const size_t r = static_cast<size_t>(tested[k]);
         if (passed == 0)
             hidden[r] = 1, ++hiddenCount;
@@ -221,78 +198,80 @@ void testBoxes(const std::vector<int32_t> &tested, const std::vector<std::pair<V
 }
 } // namespace
 
-void beginOcclusionTests(const Level &level) {
-    FrameTests &f = g_frame;
+void beginOcclusionTests(LevelRenderer &renderer, const Level &level) {
+    OcclusionCulling &o = renderer.occlusion;
+    OcclusionFrame &f = o.frame;
     f.on = false;
     f.hiddenRooms = f.hiddenContents = 0;
     f.roomHidden.clear();
     f.contentsHidden.clear();
-    if (!occlusionCullingEnabled || !viewCullingActive()) return;
+    if (!o.enabled || !renderer.viewCulling.active) return;
     // Statics are drawn by both room tables, items by the one in use: with both filled, a
     // room number would not say which.
     if (level.rooms.count() > 0 && level.roomsTRC.count() > 0) return;
     f.count = level.rooms.count() > 0 ? level.rooms.count() : level.roomsTRC.count();
     if (f.count == 0 || !fetchEntries()) return;
-    f.contents.assign(static_cast<size_t>(f.count), Contents{});
-    if (gatherContents(level, f.contents) < occlusionWorthFrom) return;
+    f.contents.assign(static_cast<size_t>(f.count), RoomContents{});
+    if (gatherContents(renderer, level, f.contents) < o.worthFrom) return;
 
     float projection[16], modelView[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
     multiplyMatrices(projection, modelView, f.clip);
     f.eye = eyeFromModelView(modelView);
-    if (g_rest.size() != static_cast<size_t>(f.count) || g_restSerial != level.loadSerial) {
-        g_rest.assign(static_cast<size_t>(f.count), 0), g_roomRest.assign(static_cast<size_t>(f.count), 0);
-        g_restSerial = level.loadSerial;
-    }
+    if (o.rest.size() != static_cast<size_t>(f.count))
+        o.rest.assign(static_cast<size_t>(f.count), 0), o.roomRest.assign(static_cast<size_t>(f.count), 0);
     f.roomHidden.assign(static_cast<size_t>(f.count), 0);
     f.contentsHidden.assign(static_cast<size_t>(f.count), 0);
     f.on = true;
 }
 
-size_t occludingRoomCount(size_t roomsInView) { return std::min(roomsInView, occludingRooms); }
+size_t occludingRoomCount(const OcclusionCulling &occlusion, size_t roomsInView) {
+    return std::min(roomsInView, occlusion.occludingRooms);
+}
 
-void testRooms(const Level &level, const std::vector<int32_t> &order, size_t from) {
-    FrameTests &f = g_frame;
+void testRooms(LevelRenderer &renderer, const Level &level, const std::vector<int32_t> &order, size_t from) {
+    OcclusionCulling &o = renderer.occlusion;
+    OcclusionFrame &f = o.frame;
     if (!f.on) return;
     std::vector<int32_t> tested;
     std::vector<std::pair<Vec4, Vec4>> boxes;
     for (size_t k = from; k < order.size(); ++k) {
         const int32_t r = order[k];
         if (r < 0 || r >= f.count) continue;
-        const Contents &c = f.contents[static_cast<size_t>(r)];
+        const RoomContents &c = f.contents[static_cast<size_t>(r)];
         if (c.untestable) continue;
-        if (resting(g_roomRest, r)) continue;
+        if (resting(o.roomRest, r)) continue;
         Vec4 min, max;
-        if (!builtRoomBox(level, level.rooms.count() == 0, r, min, max)) continue;
-        Contents all = c; // what the room holds may reach past its walls
+        if (!builtRoomBox(renderer.buffers, level, level.rooms.count() == 0, r, min, max)) continue;
+        RoomContents all = c; // what the room holds may reach past its walls
         all.add(min, max);
         if (!padForQuery(f.clip, all.min, all.max)) continue;
         tested.push_back(r);
         boxes.emplace_back(all.min, all.max);
     }
-    testBoxes(tested, boxes, f.roomHidden, f.hiddenRooms, g_roomRest);
+    testBoxes(o, tested, boxes, f.roomHidden, f.hiddenRooms, o.roomRest);
 }
 
-void testRoomContents() {
-    FrameTests &f = g_frame;
+void testRoomContents(OcclusionCulling &o) {
+    OcclusionFrame &f = o.frame;
     if (!f.on) return;
     std::vector<int32_t> tested;
     std::vector<std::pair<Vec4, Vec4>> boxes;
     for (int32_t r = 0; r < f.count; ++r) {
-        const Contents &c = f.contents[static_cast<size_t>(r)];
+        const RoomContents &c = f.contents[static_cast<size_t>(r)];
         if (!c.any || c.untestable) continue;
         if (f.roomHidden[static_cast<size_t>(r)]) { // hidden with its room
             f.contentsHidden[static_cast<size_t>(r)] = 1, ++f.hiddenContents;
             continue;
         }
-        if (resting(g_rest, r)) continue;
+        if (resting(o.rest, r)) continue;
         Vec4 min = c.min, max = c.max;
         if (!padForQuery(f.clip, min, max)) continue;
         tested.push_back(r);
         boxes.emplace_back(min, max);
     }
-    testBoxes(tested, boxes, f.contentsHidden, f.hiddenContents, g_rest);
+    testBoxes(o, tested, boxes, f.contentsHidden, f.hiddenContents, o.rest);
 }
 
 namespace {
@@ -301,16 +280,22 @@ bool flagged(const std::vector<uint8_t> &flags, int32_t room) {
 }
 } // namespace
 
-bool roomHidden(int32_t room) { return flagged(g_frame.roomHidden, room); }
-bool roomContentsHidden(int32_t room) { return flagged(g_frame.contentsHidden, room); }
-int32_t hiddenRoomCount() { return g_frame.hiddenRooms; }
-int32_t hiddenRoomContentsCount() { return g_frame.hiddenContents; }
+bool roomHidden(const OcclusionCulling &o, int32_t room) { return flagged(o.frame.roomHidden, room); }
+bool roomContentsHidden(const OcclusionCulling &o, int32_t room) {
+    return flagged(o.frame.contentsHidden, room);
+}
+int32_t hiddenRoomCount(const OcclusionCulling &o) { return o.frame.hiddenRooms; }
+int32_t hiddenRoomContentsCount(const OcclusionCulling &o) { return o.frame.hiddenContents; }
 
-void releaseOcclusionQueries() {
-    if (!g_queries.empty() && g_gl.remove)
-        g_gl.remove(static_cast<GLsizei>(g_queries.size()), g_queries.data());
-    g_queries.clear();
-    g_rest.clear();
-    g_roomRest.clear();
-    g_frame = FrameTests{};
+void forgetOcclusionHistory(OcclusionCulling &o) {
+    o.rest.clear();
+    o.roomRest.clear();
+    o.frame = OcclusionFrame{};
+}
+
+void releaseOcclusionQueries(OcclusionCulling &o) {
+    if (!o.queries.empty() && g_gl.remove)
+        g_gl.remove(static_cast<GLsizei>(o.queries.size()), o.queries.data());
+    o.queries.clear();
+    forgetOcclusionHistory(o);
 }

@@ -14,34 +14,65 @@
 #include <cstdint>
 #include <vector>
 
-struct Level;
+#include "base/vec4.h"
 
-// Off: nothing is skipped for being hidden (the tests compare both pictures).
-extern bool occlusionCullingEnabled;
-// Testing makes the frame wait for the rooms to be drawn: with fewer statics and items in view
-// than this, the wait costs more than drawing them.
-extern int32_t occlusionWorthFrom;
-// The nearest rooms drawn before the others are tested against them.
-extern size_t occludingRooms;
+struct Level;
+struct LevelRenderer;
+
+// The statics and items of one room as one box: the union of the boxes of what would be drawn.
+struct RoomContents {
+    Vec4 min, max;
+    bool any = false;
+    bool untestable = false; // holds something whose extent is unknown: drawn whatever
+    void add(Vec4 lo, Vec4 hi);
+};
+
+// What one frame's tests share: the rooms' contents, the camera, and the answers so far.
+struct OcclusionFrame {
+    bool on = false;
+    int32_t count = 0; // rooms of the table in use
+    std::vector<RoomContents> contents;
+    float clip[16] = {};
+    Vec4 eye;
+    // Per room of the table in use: the room and all it holds, or only what it holds.
+    std::vector<uint8_t> roomHidden, contentsHidden;
+    int32_t hiddenRooms = 0, hiddenContents = 0;
+};
+
+struct OcclusionCulling {
+    bool enabled = true; // off: nothing is skipped for being hidden (the tests compare both pictures)
+    // Testing makes the frame wait for the rooms to be drawn: with fewer statics and items in
+    // view than this, the wait costs more than drawing them.
+    int32_t worthFrom = 256;
+    size_t occludingRooms = 8;     // the nearest rooms drawn before the others are tested against them
+    std::vector<uint32_t> queries; // the pool, grown to the most rooms tested at once
+    // Per room: frames to go before contents, or the room, seen in view are tested again. Not
+    // testing only ever means drawing, so a room seen lately is drawn without the cost of its
+    // box for a few frames; a hidden room is tested every frame, as it must be to stay hidden.
+    std::vector<uint8_t> rest, roomRest;
+    OcclusionFrame frame;
+};
 
 // Starts the frame's tests before the rooms are drawn, with the camera's matrices loaded: only
 // while view culling is active (never in the first frame after a load, which builds every
 // batch). The level's tables are held.
-void beginOcclusionTests(const Level &level);
+void beginOcclusionTests(LevelRenderer &renderer, const Level &level);
 // How many of the rooms in view, nearest first, are drawn before the others are tested.
-size_t occludingRoomCount(size_t roomsInView);
+size_t occludingRoomCount(const OcclusionCulling &occlusion, size_t roomsInView);
 // Tests rooms order[from..] (in the table the level uses) against the depth drawn so far.
-void testRooms(const Level &level, const std::vector<int32_t> &order, size_t from);
+void testRooms(LevelRenderer &renderer, const Level &level, const std::vector<int32_t> &order, size_t from);
 // True when `room` and everything in it are hidden in this frame.
-bool roomHidden(int32_t room);
+bool roomHidden(const OcclusionCulling &occlusion, int32_t room);
 // Tests the statics and items of the rooms that are not hidden against the depth all the rooms
 // left.
-void testRoomContents();
+void testRoomContents(OcclusionCulling &occlusion);
 // True when the statics and items of `room` are hidden in this frame.
-bool roomContentsHidden(int32_t room);
+bool roomContentsHidden(const OcclusionCulling &occlusion, int32_t room);
 // Rooms hidden, and rooms whose contents were hidden (with the room or on their own), in the
 // last frame that tested.
-int32_t hiddenRoomCount();
-int32_t hiddenRoomContentsCount();
+int32_t hiddenRoomCount(const OcclusionCulling &occlusion);
+int32_t hiddenRoomContentsCount(const OcclusionCulling &occlusion);
+// Forgets which rooms were seen and this frame's answers (the tables were emptied).
+void forgetOcclusionHistory(OcclusionCulling &occlusion);
 // Frees the query objects (before the GL context goes) and forgets which rooms were seen.
-void releaseOcclusionQueries();
+void releaseOcclusionQueries(OcclusionCulling &occlusion);

@@ -1,21 +1,39 @@
-// Vertex buffer objects of rooms and meshes, and the list of names that lets a reload free
-// them: the loader empties the tables on its worker thread, where no GL call may be made.
+// Vertex buffer objects of rooms and meshes, kept by index beside the level's tables, and the
+// list of their names that lets a reload free them in one call.
 #include "render/render_buffers.h"
 
 #include "engine/gl.h"
 
-#include <cstdint>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 namespace {
-std::vector<GLuint> g_buffers; // every name made for the current (or a previous) level
-std::vector<BufferDrawRecord> *g_recorder = nullptr;
+template <typename T> T &grownTo(std::vector<T> &table, int32_t index) {
+    if (static_cast<size_t>(index) >= table.size()) table.resize(static_cast<size_t>(index) + 1);
+    return table[static_cast<size_t>(index)];
+}
+
+template <typename T> const T *entry(const std::vector<T> &table, int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < table.size() ? &table[static_cast<size_t>(index)]
+                                                                   : nullptr;
+}
 } // namespace
 
-void recordBufferDraws(std::vector<BufferDrawRecord> *records) { g_recorder = records; }
-bool recordingBufferDraws() { return g_recorder != nullptr; }
+VertexBatch &roomBatch(LevelBuffers &buffers, bool fifth, int32_t room) {
+    return grownTo(fifth ? buffers.roomsTRC : buffers.rooms, room);
+}
+
+MeshParts &meshParts(LevelBuffers &buffers, int32_t mesh) { return grownTo(buffers.meshes, mesh); }
+
+bool roomBuilt(const LevelBuffers &buffers, bool fifth, int32_t room) {
+    const VertexBatch *batch = entry(fifth ? buffers.roomsTRC : buffers.rooms, room);
+    return batch && batch->buffer != 0;
+}
+
+bool meshBuilt(const LevelBuffers &buffers, int32_t mesh) {
+    const MeshParts *parts = entry(buffers.meshes, mesh);
+    return parts && parts->opaque.buffer != 0;
+}
 
 void fillBatch(DynArray<uint8_t> &batch, const uint8_t *bytes, size_t n) {
     batch.clear();
@@ -26,26 +44,27 @@ void fillBatch(DynArray<uint8_t> &batch, const uint8_t *bytes, size_t n) {
     batch = std::move(exact);
 }
 
-uint32_t uploadLevelBuffer(uint32_t name, const DynArray<uint8_t> &bytes) {
-    GLuint buffer = name;
-    if (buffer == 0) {
-        ext::glGenBuffersARB(1, &buffer);
-        g_buffers.push_back(buffer);
+void uploadBatch(LevelBuffers &buffers, VertexBatch &batch) {
+    if (batch.buffer == 0) {
+        GLuint name = 0;
+        ext::glGenBuffersARB(1, &name);
+        buffers.names.push_back(name);
+        batch.buffer = name;
     }
-    ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
-    ext::glBufferDataARB(GL_ARRAY_BUFFER_ARB, bytes.count(), bytes.data(), GL_STATIC_DRAW_ARB);
+    ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, batch.buffer);
+    ext::glBufferDataARB(GL_ARRAY_BUFFER_ARB, batch.records.count(), batch.records.data(),
+                         GL_STATIC_DRAW_ARB);
     ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-    return buffer;
 }
 
-void drawLevelBuffer(uint32_t name, const DynArray<uint8_t> &bytes, int32_t recordSize) {
-    int32_t count = bytes.count() / recordSize;
-    if (g_recorder) {
-        BufferDrawRecord r{name, count, recordSize, {}};
+void drawBatch(const LevelBuffers &buffers, const VertexBatch &batch, int32_t recordSize) {
+    int32_t count = batch.records.count() / recordSize;
+    if (buffers.drawRecorder) {
+        BufferDrawRecord r{batch.buffer, count, recordSize, {}};
         glGetFloatv(GL_MODELVIEW_MATRIX, r.modelview);
-        g_recorder->push_back(r);
+        buffers.drawRecorder->push_back(r);
     }
-    ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, name);
+    ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, batch.buffer);
     glColorPointer(4, GL_FLOAT, recordSize, reinterpret_cast<const void *>(0));
     glTexCoordPointer(2, GL_FLOAT, recordSize, reinterpret_cast<const void *>(16));
     if (recordSize == kRecordSize16)
@@ -56,10 +75,15 @@ void drawLevelBuffer(uint32_t name, const DynArray<uint8_t> &bytes, int32_t reco
     ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
 }
 
-void releaseLevelBuffers() {
-    if (!g_buffers.empty() && ext::glDeleteBuffersARB)
-        ext::glDeleteBuffersARB(static_cast<GLsizei>(g_buffers.size()), g_buffers.data());
-    g_buffers.clear();
+void releaseLevelBuffers(LevelBuffers &buffers) {
+    if (!buffers.names.empty() && ext::glDeleteBuffersARB)
+        ext::glDeleteBuffersARB(static_cast<GLsizei>(buffers.names.size()), buffers.names.data());
+    buffers.names.clear();
+    buffers.rooms.clear();
+    buffers.roomsTRC.clear();
+    buffers.meshes.clear();
 }
 
-int32_t liveLevelBufferCount() { return static_cast<int32_t>(g_buffers.size()); }
+int32_t liveLevelBufferCount(const LevelBuffers &buffers) {
+    return static_cast<int32_t>(buffers.names.size());
+}

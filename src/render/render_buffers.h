@@ -1,5 +1,5 @@
-// Vertex buffer objects of the loaded level's rooms and meshes: creation, drawing of the
-// interleaved 30- and 36-byte records, and the release of a level's buffers on reload.
+// The vertex buffers of the loaded level's rooms and meshes: the batches kept by room and mesh
+// index, their upload, the drawing of the interleaved 30- and 36-byte records, and their release.
 #pragma once
 
 #include <cstdint>
@@ -7,21 +7,20 @@
 
 #include "base/dynarray.h"
 
-struct Level;
-
 constexpr int32_t kRecordSize16 = 30; // colour 4 x f32, u v 2 x f32, position 3 x i16
 constexpr int32_t kRecordSizeF = 36;  // colour 4 x f32, u v 2 x f32, position 3 x f32
 
-// Sets a batch's bytes to a copy of `n` bytes without the slack of a growth step, and to no
-// storage at all when `n` is 0: a level of many small or empty rooms builds as many batches.
-void fillBatch(DynArray<uint8_t> &batch, const uint8_t *bytes, size_t n);
+// The interleaved records of a room's cached faces or of one part of a mesh, filled once and
+// sized exactly (fillBatch), and the GL buffer they were uploaded to (0: not built yet).
+struct VertexBatch {
+    uint32_t buffer = 0;
+    DynArray<uint8_t> records{0, 16384, 1};
+};
 
-// Uploads `bytes` as static data into `name` (a new name is generated when it is 0) and
-// remembers the name for releaseLevelBuffers. Returns the name.
-uint32_t uploadLevelBuffer(uint32_t name, const DynArray<uint8_t> &bytes);
-
-// Draws the records of a built buffer as triangles (client arrays expected on).
-void drawLevelBuffer(uint32_t name, const DynArray<uint8_t> &bytes, int32_t recordSize);
+// A mesh's faces in two batches: drawn as they are, and added onto what lies behind.
+struct MeshParts {
+    VertexBatch opaque, additive;
+};
 
 // The benchmark's view of a frame: every buffer draw with the modelview matrix it used.
 struct BufferDrawRecord {
@@ -30,14 +29,37 @@ struct BufferDrawRecord {
     int32_t recordSize;
     float modelview[16];
 };
-// Records each drawLevelBuffer call into `records` (null stops recording).
-void recordBufferDraws(std::vector<BufferDrawRecord> *records);
-bool recordingBufferDraws();
 
-// Deletes every buffer made for the level's rooms and meshes. The Level's tables may already
-// be gone: the names are kept here, not read from the tables. Main thread only, while no table
-// that still holds one of these names will be drawn again (before resetLevel, at tear-down,
-// or once levelReady has been seen at 0).
-void releaseLevelBuffers();
-// Buffers alive now (tests, leak checks).
-int32_t liveLevelBufferCount();
+struct LevelBuffers {
+    // By room index of the room table and of the fifth generation's; by mesh index. Grown on
+    // first use, emptied with the level's tables.
+    std::vector<VertexBatch> rooms, roomsTRC;
+    std::vector<MeshParts> meshes;
+    std::vector<uint32_t> names; // every buffer made for the level's tables
+    // Where every buffer draw is written down (null: nowhere); the benchmark's.
+    std::vector<BufferDrawRecord> *drawRecorder = nullptr;
+};
+
+// The batch of a room (`fifth`: of the fifth generation's table) or the parts of a mesh; the
+// index is one the level's table holds.
+VertexBatch &roomBatch(LevelBuffers &buffers, bool fifth, int32_t room);
+MeshParts &meshParts(LevelBuffers &buffers, int32_t mesh);
+// True once the room's batch, or the mesh's opaque part, is built.
+bool roomBuilt(const LevelBuffers &buffers, bool fifth, int32_t room);
+bool meshBuilt(const LevelBuffers &buffers, int32_t mesh);
+
+// Sets a batch's bytes to a copy of `n` bytes without the slack of a growth step, and to no
+// storage at all when `n` is 0: a level of many small or empty rooms builds as many batches.
+void fillBatch(DynArray<uint8_t> &batch, const uint8_t *bytes, size_t n);
+
+// Uploads the batch's records as static data into its buffer, made first when it has none.
+void uploadBatch(LevelBuffers &buffers, VertexBatch &batch);
+
+// Draws a built batch's records as triangles (client arrays expected on).
+void drawBatch(const LevelBuffers &buffers, const VertexBatch &batch, int32_t recordSize);
+
+// Deletes every buffer and batch made for the level's tables. Main thread only: the loader
+// empties the tables on its worker, where no GL call may be made.
+void releaseLevelBuffers(LevelBuffers &buffers);
+// Buffers alive now (tests, leak checks, the redraw gate).
+int32_t liveLevelBufferCount(const LevelBuffers &buffers);

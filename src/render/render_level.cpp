@@ -11,13 +11,10 @@
 #include "level/level_guard.h"
 #include "render/animation_readout_text.h"
 #include "render/edit_drawing.h"
-#include "render/mesh_batch.h"
+#include "render/level_renderer.h"
 #include "render/meshes.h"
-#include "render/occlusion_culling.h"
-#include "render/render_buffers.h"
 #include "render/room_geometry.h"
 #include "render/sprites.h"
-#include "render/view_culling.h"
 #include "render/view_state.h"
 #include "render/walk_debug.h"
 #include "sim/animation.h"
@@ -25,8 +22,7 @@
 #include "sim/sim_state.h"
 
 namespace {
-const Vec4 kNeutralLight = make(1, 1, 1, 0);
-
+constexpr Vec4 kNeutralLight{1, 1, 1, 0};
 } // namespace
 
 void setupSceneLighting() {
@@ -47,7 +43,6 @@ void setupSceneLighting() {
 }
 
 void setObjectLight(Vec4 colour) {
-    meshBatchLightChanging(colour);
     const GLfloat ambient[4] = {colour.x, colour.y, colour.z, colour.w};
     glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
 }
@@ -76,55 +71,58 @@ constexpr uint32_t kTranslucent = RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND;
 constexpr float kEditing = 0.95f;
 constexpr float kWalking = 0.1f;
 
-void drawSky(Level &level, Engine &engine, uint32_t textures) {
+void drawSky(Level &level, LevelRenderer &renderer, Engine &engine, uint32_t textures) {
     const int32_t sky = findSkyMovable(level);
     if (level.generation == 1 || sky == 0) return;
     glPushMatrix();
     loadSkyMatrices(engine.camera);
-    drawMovable(level, sky, -1, 0, textures | RS_CULL_BACK | RS_NO_DEPTH, kNeutralLight, -1);
+    drawMovable(level, renderer, sky, -1, 0, textures | RS_CULL_BACK | RS_NO_DEPTH, kNeutralLight, -1);
     glPopMatrix();
 }
 
 // The nearest rooms first; the others only if they show past those.
-void drawRooms(Level &level, uint32_t textures) {
+void drawRooms(const Level &level, LevelRenderer &renderer, uint32_t textures) {
     VX_PROFILE_SCOPE("Render_Sectors");
     setClientArrays(CA_MESH); // the sky's movable may have changed them
     setObjectLight(kNeutralLight);
-    beginOcclusionTests(level);
+    beginOcclusionTests(renderer, level);
     const uint32_t mask = textures | kSolid;
     const bool fifth = level.roomsTRC.count() > 0;
-    const std::vector<int32_t> &order = roomsToDraw(level, fifth);
-    const size_t near = occludingRoomCount(order.size());
+    const std::vector<int32_t> &order = roomsToDraw(renderer, level, fifth);
+    const size_t near = occludingRoomCount(renderer.occlusion, order.size());
     for (size_t k = 0; k < order.size(); ++k) {
-        if (k == near) testRooms(level, order, near);
-        if (roomHidden(order[k])) continue;
+        if (k == near) testRooms(renderer, level, order, near);
+        if (roomHidden(renderer.occlusion, order[k])) continue;
         if (fifth)
-            drawRoomTRC(level, order[k], mask);
+            drawRoomTRC(level, renderer.buffers, order[k], mask);
         else
-            drawRoom(level, order[k], mask);
+            drawRoom(level, renderer.buffers, order[k], mask);
     }
     if (fifth)
-        for (int32_t i : roomsToDraw(level, false))
-            drawRoom(level, i, mask);
+        for (int32_t i : roomsToDraw(renderer, level, false))
+            drawRoom(level, renderer.buffers, i, mask);
 }
 
-void drawStatics(Level &level, uint32_t textures) {
+void drawStatics(const Level &level, LevelRenderer &renderer, uint32_t textures) {
     VX_PROFILE_SCOPE("Render_StaticMeshes");
     for (int32_t i = 0; i < level.rooms.count(); ++i)
-        drawRoomStatics(level, i, textures | kSolid);
+        drawRoomStatics(level, renderer, i, textures | kSolid);
     for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
-        drawRoomStaticsTRC(level, i, textures | kSolid);
+        drawRoomStaticsTRC(level, renderer, i, textures | kSolid);
 }
 
-void drawAlphaFaces(Level &level, const ViewState &view, uint32_t textures) {
+void drawAlphaFaces(const Level &level, const LevelRenderer &renderer, const ViewState &view,
+                    uint32_t textures) {
     VX_PROFILE_SCOPE("Render_SectorAlphas");
     setClientArrays(CA_NONE);
     setObjectLight(kNeutralLight);
+    const OcclusionCulling &occlusion = renderer.occlusion;
     if (view.showAlphaFaces)
         for (int32_t i = 0; i < level.rooms.count(); ++i)
-            if (roomInView(level, i) && !roomHidden(i)) drawRoomAlphaFaces(level, i, textures | kTranslucent);
+            if (roomInView(renderer, level, i) && !roomHidden(occlusion, i))
+                drawRoomAlphaFaces(level, i, textures | kTranslucent);
     for (int32_t i = 0; i < level.roomsTRC.count(); ++i)
-        if (roomTRCInView(level, i) && !roomHidden(i))
+        if (roomTRCInView(renderer, level, i) && !roomHidden(occlusion, i))
             drawRoomAlphaFacesTRC(level, i, textures | kTranslucent);
 }
 
@@ -149,40 +147,41 @@ void drawRoomBoxes(const Level &level) {
 
 } // namespace
 
-bool RenderLevel(Level &level, const SimState &sim, const ViewState &view, Engine &engine,
-                 bool levelTextures) {
+bool RenderLevel(Level &level, LevelRenderer &renderer, const SimState &sim, const ViewState &view,
+                 Engine &engine, bool levelTextures) {
     VX_PROFILE_SCOPE("RenderLevel");
     // Held to the end of the frame; the claim comes before the levelReady test (LevelReadGuard).
     LevelReadGuard tables(level);
     if (!tables) {
-        // The tables are being emptied or refilled by a load: the buffers made for them are
-        // never drawn again.
-        releaseLevelBuffers();
+        // The tables are being emptied or refilled by a load: what was built for them is never
+        // drawn again.
+        forgetLevelTables(renderer);
         return false;
     }
+    followLevel(renderer, level);
     const uint32_t textures = levelTextures ? RS_TEXTURE : RS_NO_TEXTURE;
     setupSceneLighting();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, renderer.atlas.texture);
     setClientArrays(CA_MESH);
-    beginViewCulling(level); // the camera's matrices are loaded now
+    beginViewCulling(renderer.viewCulling); // the camera's matrices are loaded now
 
-    drawSky(level, engine, textures);
-    drawRooms(level, textures);
+    drawSky(level, renderer, engine, textures);
+    drawRooms(level, renderer, textures);
     setClientArrays(CA_MESH);
-    testRoomContents(); // against the depth the rooms left
-    if (view.drawStatics) drawStatics(level, textures);
+    testRoomContents(renderer.occlusion); // against the depth the rooms left
+    if (view.drawStatics) drawStatics(level, renderer, textures);
     {
         VX_PROFILE_SCOPE("Render_Items");
-        drawCharacterItem(level, RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
-        if (view.drawItems) drawItems(level, textures | kSolid);
+        drawCharacterItem(level, renderer, RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
+        if (view.drawItems) drawItems(level, renderer, textures | kSolid);
     }
     {
         VX_PROFILE_SCOPE("Render_Sprites");
-        drawSprites(level, engine, RS_NO_CULL | RS_TEXTURE | RS_DEPTH_LESS | RS_BLEND);
+        drawSprites(level, renderer, engine, RS_NO_CULL | RS_TEXTURE | RS_DEPTH_LESS | RS_BLEND);
     }
-    drawAlphaFaces(level, view, textures);
+    drawAlphaFaces(level, renderer, view, textures);
     setClientArrays(CA_NONE);
     glPopMatrix();
 

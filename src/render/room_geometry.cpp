@@ -115,44 +115,44 @@ template <typename Draw> void atRoomOrigin(uint32_t mask, float x, float z, Draw
 // A room's cached faces: built and uploaded at the first visit since the load, drawn from the
 // buffer from the next frame on.
 template <typename Build>
-void drawRoomBatch(uint32_t mask, float x, float z, uint32_t &bufferName, RenderBatch &batch,
+void drawRoomBatch(LevelBuffers &buffers, bool fifth, int32_t roomIndex, uint32_t mask, float x, float z,
                    int32_t recordSize, Build build) {
+    VertexBatch &batch = roomBatch(buffers, fifth, roomIndex);
     atRoomOrigin(mask, x, z, [&] {
-        if (bufferName != 0) return drawLevelBuffer(bufferName, batch.bytes, recordSize);
+        if (batch.buffer != 0) return drawBatch(buffers, batch, recordSize);
         RecordWriter w;
         build(w);
-        w.moveInto(batch.bytes);
-        bufferName = uploadLevelBuffer(bufferName, batch.bytes);
+        w.moveInto(batch.records);
+        uploadBatch(buffers, batch);
     });
 }
 
 // Flip-map alternates are never shown.
-Room *shownRoom(Level &level, int32_t roomIndex) {
+const Room *shownRoom(const Level &level, int32_t roomIndex) {
     return roomDrawn(level, roomIndex, false) ? &level.rooms[roomIndex] : nullptr;
 }
 
 } // namespace
 
-void drawRoom(Level &level, int32_t roomIndex, uint32_t mask) {
-    Room *room = shownRoom(level, roomIndex);
+void drawRoom(const Level &level, LevelBuffers &buffers, int32_t roomIndex, uint32_t mask) {
+    const Room *room = shownRoom(level, roomIndex);
     if (!room) return;
-    RoomGeometry &g = room->geometry;
-    drawRoomBatch(mask, static_cast<float>(room->x), static_cast<float>(room->z), g.bufferName, g.batch,
+    const RoomGeometry &g = room->geometry;
+    drawRoomBatch(buffers, false, roomIndex, mask, static_cast<float>(room->x), static_cast<float>(room->z),
                   kRecordSize16,
                   [&](RecordWriter &w) { appendCachedFaces(level, g.faces, g.vertices, w, putRoomCorner); });
 }
 
-void drawRoomTRC(Level &level, int32_t roomIndex, uint32_t mask) {
+void drawRoomTRC(const Level &level, LevelBuffers &buffers, int32_t roomIndex, uint32_t mask) {
     if (!level.roomsTRC.inRange(roomIndex)) return;
-    RoomTRC &room = level.roomsTRC[roomIndex];
-    drawRoomBatch(mask, room.roomX, room.roomZ, room.bufferName, room.batch, kRecordSizeF,
-                  [&](RecordWriter &w) {
-                      for (const RoomLayer &layer : room.layers)
-                          appendCachedFaces(level, layer.faces, layer.vertices, w, putLayerCorner);
-                  });
+    const RoomTRC &room = level.roomsTRC[roomIndex];
+    drawRoomBatch(buffers, true, roomIndex, mask, room.roomX, room.roomZ, kRecordSizeF, [&](RecordWriter &w) {
+        for (const RoomLayer &layer : room.layers)
+            appendCachedFaces(level, layer.faces, layer.vertices, w, putLayerCorner);
+    });
 }
 
-void drawRoomAlphaFaces(Level &level, int32_t roomIndex, uint32_t mask) {
+void drawRoomAlphaFaces(const Level &level, int32_t roomIndex, uint32_t mask) {
     const Room *room = shownRoom(level, roomIndex);
     if (!room) return;
     atRoomOrigin(mask, static_cast<float>(room->x), static_cast<float>(room->z), [&] {
@@ -160,7 +160,7 @@ void drawRoomAlphaFaces(Level &level, int32_t roomIndex, uint32_t mask) {
     });
 }
 
-void drawRoomAlphaFacesTRC(Level &level, int32_t roomIndex, uint32_t mask) {
+void drawRoomAlphaFacesTRC(const Level &level, int32_t roomIndex, uint32_t mask) {
     if (!level.roomsTRC.inRange(roomIndex)) return;
     const RoomTRC &room = level.roomsTRC[roomIndex];
     atRoomOrigin(mask, room.roomX, room.roomZ, [&] {

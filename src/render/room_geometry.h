@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct Level;
+struct LevelBuffers;
 struct Face;
 struct TextureRect;
 
@@ -13,7 +14,7 @@ const TextureRect *faceTexture(const Level &level, const Face &face);
 // Cached faces go into the room's buffer: not animated, attribute 0 (opaque) or 1 (cut out).
 bool isCachedFace(const TextureRect &rect);
 
-void drawRoom(Level &level, int32_t roomIndex, uint32_t mask);
-void drawRoomTRC(Level &level, int32_t roomIndex, uint32_t mask);
-void drawRoomAlphaFaces(Level &level, int32_t roomIndex, uint32_t mask);
-void drawRoomAlphaFacesTRC(Level &level, int32_t roomIndex, uint32_t mask);
+void drawRoom(const Level &level, LevelBuffers &buffers, int32_t roomIndex, uint32_t mask);
+void drawRoomTRC(const Level &level, LevelBuffers &buffers, int32_t roomIndex, uint32_t mask);
+void drawRoomAlphaFaces(const Level &level, int32_t roomIndex, uint32_t mask);
+void drawRoomAlphaFacesTRC(const Level &level, int32_t roomIndex, uint32_t mask);

@@ -2,12 +2,11 @@
 // rooms place at some of their vertices. Both face the camera and are sent as single quads.
 #include "render/sprites.h"
 
-#include "render/view_culling.h"
-
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
 #include "level/level.h"
+#include "render/level_renderer.h"
 #include "sim/camera.h"
 
 namespace {
@@ -50,7 +49,8 @@ int32_t spritePicture(int32_t frame, int32_t length) {
     return static_cast<int32_t>(static_cast<uint32_t>(frame) / 30 % n);
 }
 
-void drawItemSprite(Level &level, Engine &engine, int32_t sequence, Vec4 position, int32_t frame) {
+void drawItemSprite(const Level &level, const Atlas &atlas, Engine &engine, int32_t sequence, Vec4 position,
+                    int32_t frame) {
     if (sequence < 0 || !level.spriteSequences.inRange(sequence)) return;
     const SpriteSequence &seq = level.spriteSequences[sequence];
     const int64_t first = seq.firstTexture;
@@ -60,28 +60,29 @@ void drawItemSprite(Level &level, Engine &engine, int32_t sequence, Vec4 positio
     const SpriteTexture &tex = level.spriteTextures[static_cast<int32_t>(t)];
     const Camera &camera = engine.camera;
     sendQuad(position, cameraSide(camera), cameraUp(camera), halfWidth(tex), halfHeight(tex),
-             spriteRect(tex, level.atlasWidth, level.atlasHeight, false));
+             spriteRect(tex, atlas.width, atlas.height, false));
 }
 
-void drawRoomSprite(Level &level, Engine &engine, int32_t texture, Vec4 position) {
+void drawRoomSprite(const Level &level, const Atlas &atlas, Engine &engine, int32_t texture, Vec4 position) {
     if (texture < 0 || !level.spriteTextures.inRange(texture)) return;
     const SpriteTexture &tex = level.spriteTextures[texture];
     const Camera &camera = engine.camera;
     sendQuad(position, cameraSide(camera), cameraUp(camera), halfWidth(tex), halfHeight(tex),
-             spriteRect(tex, level.atlasWidth, level.atlasHeight, true));
+             spriteRect(tex, atlas.width, atlas.height, true));
 }
 
-void drawSprites(Level &level, Engine &engine, uint32_t mask) {
+void drawSprites(const Level &level, const LevelRenderer &renderer, Engine &engine, uint32_t mask) {
     setRenderState(mask);
     setClientArrays(CA_NONE);
     for (int32_t i = 1; i < level.items.count(); ++i) {
         const Item &item = level.items[i];
-        if (item.spriteSequenceIndex == -1 || !itemInView(level, item)) continue;
-        drawItemSprite(level, engine, item.spriteSequenceIndex, item.position, item.currentFrame);
+        if (item.spriteSequenceIndex == -1 || !itemInView(renderer.viewCulling, level, item)) continue;
+        drawItemSprite(level, renderer.atlas, engine, item.spriteSequenceIndex, item.position,
+                       item.currentFrame);
     }
     glDepthMask(GL_FALSE);
     for (int32_t r = 0; r < level.rooms.count(); ++r) {
-        if (!roomSpritesInView(level, r)) continue;
+        if (!roomSpritesInView(renderer.viewCulling, level, r)) continue;
         const Room &room = level.rooms[r];
         const RoomGeometry &g = room.geometry;
         for (const RoomSprite &s : g.sprites) {
@@ -89,7 +90,7 @@ void drawSprites(Level &level, Engine &engine, uint32_t mask) {
             const RoomVertex &v = g.vertices[s.vertex];
             // Room vertices are stored relative to the room in x and z.
             const Vec4 p = make(static_cast<float>(v.x + room.x), v.y, static_cast<float>(v.z + room.z));
-            drawRoomSprite(level, engine, s.texture, p);
+            drawRoomSprite(level, renderer.atlas, engine, s.texture, p);
         }
     }
     glDepthMask(GL_TRUE);

@@ -5,8 +5,10 @@
 
 #include "base/vec4.h"
 
-struct Level;
+struct Atlas;
 struct Engine;
+struct Level;
+struct LevelRenderer;
 struct SpriteTexture;
 
 // Where a sprite texture lies in the atlas: top-left (u, v) and size (du, dv). Room sprites
@@ -20,8 +22,9 @@ SpriteRect spriteRect(const SpriteTexture &t, float atlasWidth, float atlasHeigh
 int32_t spritePicture(int32_t frame, int32_t length);
 
 // The whole sprite section with its render-state mask; the atlas is bound by the caller.
-void drawSprites(Level &level, Engine &engine, uint32_t mask);
+void drawSprites(const Level &level, const LevelRenderer &renderer, Engine &engine, uint32_t mask);
 // One item sprite: the picture of `frame` of sequence `sequence`, standing on `position`.
-void drawItemSprite(Level &level, Engine &engine, int32_t sequence, Vec4 position, int32_t frame);
+void drawItemSprite(const Level &level, const Atlas &atlas, Engine &engine, int32_t sequence, Vec4 position,
+                    int32_t frame);
 // One room sprite of texture `texture` at `position` (world coordinates).
-void drawRoomSprite(Level &level, Engine &engine, int32_t texture, Vec4 position);
+void drawRoomSprite(const Level &level, const Atlas &atlas, Engine &engine, int32_t texture, Vec4 position);

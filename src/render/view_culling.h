@@ -8,44 +8,58 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/vec4.h"
+#include "engine/frustum.h"
 
 struct Level;
+struct LevelBuffers;
+struct LevelRenderer;
 struct RoomStatic;
 struct Item;
 
-// Off: everything is drawn (the tests compare both pictures).
-extern bool viewCullingEnabled;
+struct ViewCulling {
+    bool enabled = true; // off: everything is drawn (the tests compare both pictures)
+    bool active = false; // this frame culls
+    bool warm = false;   // a frame has drawn (built) everything since the tables were filled
+    Frustum frustum;
+    Vec4 eye;
+    // roomsToDraw's answers, by table (the fifth generation's second), and its sort keys.
+    std::vector<int32_t> order[2];
+    std::vector<std::pair<float, int32_t>> keyed;
+};
 
 // Takes the frustum from the projection and model-view matrices loaded now (the camera's).
 // The level's tables are held.
-void beginViewCulling(Level &level);
+void beginViewCulling(ViewCulling &culling);
+// The tables were emptied: the next frame draws everything again.
+void forgetViewCulling(ViewCulling &culling);
 
-bool roomInView(const Level &level, int32_t room);    // rooms (generations 1 to 4)
-bool roomTRCInView(const Level &level, int32_t room); // the fifth generation's rooms
-bool staticInView(const Level &level, const RoomStatic &placed);
+bool roomInView(const LevelRenderer &renderer, const Level &level,
+                int32_t room); // rooms (generations 1 to 4)
+bool roomTRCInView(const LevelRenderer &renderer, const Level &level, int32_t room); // the fifth's
+bool staticInView(const LevelRenderer &renderer, const Level &level, const RoomStatic &placed);
 // The box a placed static can fill, whatever its turn; false while its mesh's extent is unknown.
-bool staticBox(const Level &level, const RoomStatic &placed, Vec4 &min, Vec4 &max);
-bool itemInView(const Level &level, const Item &item);
+bool staticBox(const LevelBuffers &buffers, const Level &level, const RoomStatic &placed, Vec4 &min,
+               Vec4 &max);
+bool itemInView(const ViewCulling &culling, const Level &level, const Item &item);
 // The item's own test: everything it draws lies within `reach` of its position (negative: not
 // known, so it is drawn).
-bool itemReachInView(const Item &item, float reach);
+bool itemReachInView(const ViewCulling &culling, const Item &item, float reach);
 // A room's sprites stand on its vertices but reach past its bounds: the room's box with the
 // items' margin.
-bool roomSpritesInView(const Level &level, int32_t room);
-
-// True while this frame culls (view culling is on and the frame after a load has built everything).
-bool viewCullingActive();
+bool roomSpritesInView(const ViewCulling &culling, const Level &level, int32_t room);
 
 // The rooms in view (`fifth`: of the fifth generation's table), nearest first by the distance
 // from the eye to their boxes while culling, all of them in table order otherwise. Near rooms
 // drawn first let the depth test turn away most of what lies behind them before it is shaded.
 // Valid until the next call for the same table.
-const std::vector<int32_t> &roomsToDraw(const Level &level, bool fifth);
+const std::vector<int32_t> &roomsToDraw(LevelRenderer &renderer, const Level &level, bool fifth);
 // The box of a room whose batch is built; false while it is not (or the room does not exist).
-bool builtRoomBox(const Level &level, bool fifth, int32_t room, Vec4 &min, Vec4 &max);
+bool builtRoomBox(const LevelBuffers &buffers, const Level &level, bool fifth, int32_t room, Vec4 &min,
+                  Vec4 &max);
 
 // Rooms of either kind that were in view in the last frame that culled (all when none did).
-int32_t roomsInViewCount(const Level &level);
+int32_t roomsInViewCount(const LevelRenderer &renderer, const Level &level);

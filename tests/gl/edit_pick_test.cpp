@@ -45,8 +45,8 @@ TEST(EditPick, PickAtTheItemsPixelThenDragOntoTheFloor) {
     for (Format format : {Format::PHD, Format::TR4}) {
         SCOPED_TRACE(levelgen::formatName(format));
         LevelPtr level = loadLevel(levelWithIdol(), format);
-        drawFrame(*level, kFront);
-        const Frame before = drawFrame(*level, kFront); // the movable's box is known from here on
+        drawFrame(level, kFront);
+        const Frame before = drawFrame(level, kFront); // the movable's box is known from here on
         int wx = 0, wy = 0;
         ASSERT_TRUE(project(kFront, 2048, -200, 2048 + 100, wx, wy));
         EXPECT_NE(wx, kSize / 2) << "the item should be off the centre";
@@ -86,7 +86,7 @@ TEST(EditPick, PickAtTheItemsPixelThenDragOntoTheFloor) {
 
         // The item is drawn where it now stands, and no longer where it stood.
         fixtureSim().walkBlend = 0.0f;
-        const Frame after = drawFrame(*level, kFront);
+        const Frame after = drawFrame(level, kFront);
         int nx = 0, ny = 0;
         ASSERT_TRUE(project(kFront, item.position.x, -200, item.position.z + 100, nx, ny));
         EXPECT_GT(brightness(after.at(nx, ny)), 0);
@@ -97,10 +97,10 @@ TEST(EditPick, PickAtTheItemsPixelThenDragOntoTheFloor) {
 TEST(EditPick, SelectionBoxIsDrawnInEditModeOnly) {
     LevelPtr level = loadLevel(levelWithIdol(), Format::TR4);
     const View above{2048, -1500, 2048 + 950, 0, 45};
-    drawFrame(*level, above);
+    drawFrame(level, above);
     loadCamera(sharedEngine(), above);
     fixtureSim().walkBlend = 0.0f;
-    Frame plain = drawFrame(*level, above); // nothing selected yet
+    Frame plain = drawFrame(level, above); // nothing selected yet
     int wx = 0, wy = 0;
     ASSERT_TRUE(project(above, 2048, -200, 2048, wx, wy));
     float mx = 0, my = 0;
@@ -113,9 +113,9 @@ TEST(EditPick, SelectionBoxIsDrawnInEditModeOnly) {
     // A corner of the box: drawn over in edit mode, left alone in walk mode.
     int cx = 0, cy = 0;
     ASSERT_TRUE(project(above, 2048 - 100, -400, 2048 + 100, cx, cy));
-    const Frame edit = drawFrame(*level, above);
+    const Frame edit = drawFrame(level, above);
     fixtureSim().walkBlend = 1.0f;
-    const Frame walk = drawFrame(*level, above);
+    const Frame walk = drawFrame(level, above);
     EXPECT_GT(brightness(edit.at(cx, cy)), brightness(plain.at(cx, cy)) + 30)
         << edit.at(cx, cy) << plain.at(cx, cy);
     EXPECT_EQ(brightness(walk.at(cx, cy)), brightness(plain.at(cx, cy)));
@@ -123,6 +123,6 @@ TEST(EditPick, SelectionBoxIsDrawnInEditModeOnly) {
     // A load forgets the selection but not its box: nothing is drawn where it was.
     fixtureSim().edit.selectedItem = -1, fixtureSim().edit.pickActive = 0;
     fixtureSim().walkBlend = 0.0f;
-    const Frame forgotten = drawFrame(*level, above);
+    const Frame forgotten = drawFrame(level, above);
     EXPECT_EQ(brightness(forgotten.at(cx, cy)), brightness(plain.at(cx, cy)));
 }

@@ -5,9 +5,6 @@
 #include "levelgen/builder.h"
 #include "render_fixture.h"
 
-#include "render/mesh_batch.h"
-#include "render/view_culling.h"
-
 #include <gtest/gtest.h>
 
 using namespace rendertest;
@@ -44,11 +41,12 @@ struct Pair {
     Frame separate, streamed;
 };
 
-Pair drawBothWays(Level &level, const View &v) {
+Pair drawBothWays(LevelPtr &level, const View &v) {
     Pair p;
-    meshBatchingEnabled = false;
-    p.separate = drawFrame(level, v);
-    meshBatchingEnabled = true;
+    {
+        ScopedSwitch<bool> separate(level.renderer().meshBatch.enabled, false);
+        p.separate = drawFrame(level, v);
+    }
     p.streamed = drawFrame(level, v);
     return p;
 }
@@ -70,10 +68,10 @@ TEST(MeshBatch, ALargeLevelLooksTheSame) {
         {13 * 1024, -1024, 13 * 1024, 90, -60}, // looking down on the items
         {-12000, -6000, -12000, 225, -15},      // outside, looking at the level
     };
-    viewCullingEnabled = true;
-    drawFrame(*level, views[0]); // the first frame after a load builds every batch
+    ScopedSwitch<bool> culling(level.renderer().viewCulling.enabled, true);
+    drawFrame(level, views[0]); // the first frame after a load builds every batch
     for (const View &v : views) {
-        const Pair p = drawBothWays(*level, v);
+        const Pair p = drawBothWays(level, v);
         // Far views show hundreds of small items, each with edges and ties that may round
         // either way; a wrong light or order changes whole faces.
         EXPECT_LE(differingPixels(p.separate, p.streamed), kSize * kSize / 100)
@@ -114,8 +112,8 @@ TEST(MeshBatch, KeepsTheOrderAndTheLightOfEachItem) {
     d.items = {standIn, dim, big, far, near};
     LevelPtr level = loadLevel(d, levelgen::Format::TR4);
     const View ahead{0, 0, 0, 0, 0};
-    drawFrame(*level, ahead); // builds
-    const Pair p = drawBothWays(*level, ahead);
+    drawFrame(level, ahead); // builds
+    const Pair p = drawBothWays(level, ahead);
     // All are there, and where they overlap the green has been added to the red.
     int dimRed = 0, red = 0, bigRed = 0, green = 0, both = 0;
     for (int y = 0; y < kSize; ++y)

@@ -4,26 +4,16 @@
 #include "levelgen/builder.h"
 #include "render_fixture.h"
 
-#include "render/occlusion_culling.h"
-#include "render/view_culling.h"
-
 #include <gtest/gtest.h>
 
 using namespace rendertest;
 
 namespace {
-// Tests even a handful of things (the viewer waits for many).
+// Tests even a handful of things (the viewer waits for many), from a fresh start.
 struct TestEverything {
-    int32_t was = occlusionWorthFrom;
-    size_t wasOccluding = occludingRooms;
-    TestEverything() {
-        occlusionWorthFrom = 0;
-        releaseOcclusionQueries();
-    }
-    ~TestEverything() {
-        occlusionWorthFrom = was;
-        occludingRooms = wasOccluding;
-        occlusionCullingEnabled = true;
+    ScopedSwitch<int32_t> worth;
+    explicit TestEverything(LevelPtr &level) : worth(level.renderer().occlusion.worthFrom, 0) {
+        releaseOcclusionQueries(level.renderer().occlusion);
     }
 };
 
@@ -33,15 +23,17 @@ struct Compared {
 };
 
 // `fresh`: every room is tested, none drawn untested for having been seen in the last frames.
-Compared drawBothWays(Level &level, const View &v, bool fresh = true) {
-    if (fresh) releaseOcclusionQueries();
+Compared drawBothWays(LevelPtr &level, const View &v, bool fresh = true) {
+    OcclusionCulling &occlusion = level.renderer().occlusion;
+    if (fresh) releaseOcclusionQueries(occlusion);
     Compared c;
-    occlusionCullingEnabled = false;
-    c.all = drawFrame(level, v);
-    occlusionCullingEnabled = true;
+    {
+        ScopedSwitch<bool> off(occlusion.enabled, false);
+        c.all = drawFrame(level, v);
+    }
     c.hiding = drawFrame(level, v);
-    c.hidden = hiddenRoomContentsCount();
-    c.hiddenRooms = hiddenRoomCount();
+    c.hidden = hiddenRoomContentsCount(occlusion);
+    c.hiddenRooms = hiddenRoomCount(occlusion);
     return c;
 }
 
@@ -70,7 +62,6 @@ int redPixels(const Frame &f) {
 } // namespace
 
 TEST(OcclusionCulling, PicturesEqualWithAndWithoutHiding) {
-    TestEverything all;
     // 64 rooms in an 8 x 8 grid with doors, 800 items; every third texture additive and the
     // items' light in four steps, so that what is drawn over what shows.
     levelgen::LevelDesc desc = levelgen::largeLevel(8, 64, 60, 800);
@@ -81,6 +72,7 @@ TEST(OcclusionCulling, PicturesEqualWithAndWithoutHiding) {
     for (size_t i = 1; i < desc.items.size(); ++i)
         desc.items[i].intensity1 = int16_t(i % 4 * 2000);
     LevelPtr level = loadLevel(desc, levelgen::Format::TR4);
+    TestEverything all(level);
     std::vector<View> views = {
         {3 * 1024, -1024, 3 * 1024, 225, -10},     // from the first room along the diagonal
         {30 * 1024, -1024, 30 * 1024, 45, -10},    // from the last room back
@@ -103,11 +95,11 @@ TEST(OcclusionCulling, PicturesEqualWithAndWithoutHiding) {
                          float((room / 8) * 4096 + 1024 + next(3072)), float(next(360)),
                          float(next(120) - 60)});
     }
-    viewCullingEnabled = true;
-    drawFrame(*level, views[0]); // the first frame after a load builds every batch
+    ScopedSwitch<bool> culling(level.renderer().viewCulling.enabled, true);
+    drawFrame(level, views[0]); // the first frame after a load builds every batch
     int viewsThatHid = 0, viewsThatHidRooms = 0;
     for (const View &v : views) {
-        const Compared c = drawBothWays(*level, v);
+        const Compared c = drawBothWays(level, v);
         if (c.hidden > 0) ++viewsThatHid;
         if (c.hiddenRooms > 0) ++viewsThatHidRooms;
         EXPECT_TRUE(c.all.pixels == c.hiding.pixels)
@@ -120,7 +112,6 @@ TEST(OcclusionCulling, PicturesEqualWithAndWithoutHiding) {
 }
 
 TEST(OcclusionCulling, AnItemBehindAWallIsSkippedUnlessItShowsThroughIt) {
-    TestEverything all;
     const View ahead{0, 0, 0, 0, 0};
     struct Case {
         const char *what;
@@ -140,10 +131,10 @@ TEST(OcclusionCulling, AnItemBehindAWallIsSkippedUnlessItShowsThroughIt) {
             for (size_t i = 0; i < page.rgba.size(); i += 4)
                 if ((i / 4) % 256 < 128) page.rgba[i + 3] = 0;
         LevelPtr level = loadLevel(wallAndCube(page, c.x, 0, c.z, 100), levelgen::Format::TR4);
-        releaseOcclusionQueries(); // each case from a fresh start: none seen lately
-        viewCullingEnabled = true;
-        drawFrame(*level, ahead); // builds
-        const Compared both = drawBothWays(*level, ahead);
+        TestEverything all(level); // each case from a fresh start: none seen lately
+        ScopedSwitch<bool> culling(level.renderer().viewCulling.enabled, true);
+        drawFrame(level, ahead); // builds
+        const Compared both = drawBothWays(level, ahead);
         EXPECT_EQ(both.hidden, c.hidden ? 1 : 0) << c.what;
         EXPECT_TRUE(both.all.pixels == both.hiding.pixels) << c.what;
         if (c.shows) {
@@ -153,16 +144,16 @@ TEST(OcclusionCulling, AnItemBehindAWallIsSkippedUnlessItShowsThroughIt) {
 }
 
 TEST(OcclusionCulling, ContentsSeenLatelyAreTestedAgainWithinAFewFrames) {
-    TestEverything all;
     LevelPtr level = loadLevel(wallAndCube(flatPage(0, 0, 255), 0, 0, -3000, 100), levelgen::Format::TR4);
-    viewCullingEnabled = true;
+    TestEverything all(level);
+    ScopedSwitch<bool> culling(level.renderer().viewCulling.enabled, true);
     const View behindTheWall{0, 0, -5000, 180, 0}, ahead{0, 0, 0, 0, 0};
-    drawFrame(*level, ahead); // builds
+    drawFrame(level, ahead); // builds
     // Seen from behind the wall (which faces the other way): in view, so not tested for a while.
-    EXPECT_GT(redPixels(drawFrame(*level, behindTheWall)), 0);
+    EXPECT_GT(redPixels(drawFrame(level, behindTheWall)), 0);
     int firstHidden = -1;
     for (int frame = 0; frame < 12; ++frame) {
-        const Compared c = drawBothWays(*level, ahead, false);
+        const Compared c = drawBothWays(level, ahead, false);
         EXPECT_TRUE(c.all.pixels == c.hiding.pixels) << "frame " << frame;
         if (c.hidden == 1 && firstHidden < 0) firstHidden = frame;
         if (firstHidden >= 0) {
@@ -176,8 +167,6 @@ TEST(OcclusionCulling, ContentsSeenLatelyAreTestedAgainWithinAFewFrames) {
 TEST(OcclusionCulling, ARoomIsTestedWithWhatItHoldsOutsideItsWalls) {
     // Room 1 lies far behind room 0's wall, but one of its items stands in front of the wall:
     // the room must not be skipped with the item in it. Behind the wall, both are.
-    TestEverything all;
-    occludingRooms = 1; // room 0 is drawn first, room 1 tested against it
     const View ahead{0, 0, 0, 0, 0};
     struct Case {
         const char *what;
@@ -193,10 +182,12 @@ TEST(OcclusionCulling, ARoomIsTestedWithWhatItHoldsOutsideItsWalls) {
         addWall(d.rooms[1], 0, 0, -5000, 400, 0);
         d.items[1].room = 1;
         LevelPtr level = loadLevel(d, levelgen::Format::TR4);
-        releaseOcclusionQueries();
-        viewCullingEnabled = true;
-        drawFrame(*level, ahead); // builds
-        const Compared both = drawBothWays(*level, ahead);
+        TestEverything all(level);
+        // Room 0 is drawn first, room 1 tested against it.
+        ScopedSwitch<size_t> occluding(level.renderer().occlusion.occludingRooms, 1);
+        ScopedSwitch<bool> culling(level.renderer().viewCulling.enabled, true);
+        drawFrame(level, ahead); // builds
+        const Compared both = drawBothWays(level, ahead);
         EXPECT_EQ(both.hiddenRooms, c.roomHidden ? 1 : 0) << c.what;
         EXPECT_TRUE(both.all.pixels == both.hiding.pixels) << c.what;
         EXPECT_EQ(redPixels(both.hiding) > 0, !c.roomHidden) << c.what;

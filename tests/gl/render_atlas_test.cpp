@@ -10,8 +10,8 @@ using levelgen::Format;
 
 struct AtlasTexels {
     std::vector<uint8_t> texels;
-    explicit AtlasTexels(const Level &level) : texels(4096 * 2048 * 4) {
-        glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
+    explicit AtlasTexels(const Atlas &atlas) : texels(4096 * 2048 * 4) {
+        glBindTexture(GL_TEXTURE_2D, atlas.texture);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         glBindTexture(GL_TEXTURE_2D, 0);
     }
@@ -31,9 +31,9 @@ TEST(RenderAtlas, PageSixteenLandsInTheSecondRowAndTheWhiteBlockStays) {
         d.textureRects = {inner(16)};
         d.rooms.resize(1);
         LevelPtr level = loadLevel(d, format);
-        EXPECT_EQ(level->pagesUploaded, 17);
-        EXPECT_EQ(level->mipMapping, 0);
-        AtlasTexels atlas(*level);
+        EXPECT_EQ(level.renderer().atlas.pagesUploaded, 17);
+        EXPECT_EQ(level.renderer().atlas.mipMapping, 0);
+        AtlasTexels atlas(level.renderer().atlas);
         const Rgb blue{0, 0, 255}, grey{128, 128, 128}, white{255, 255, 255};
         EXPECT_TRUE(near(atlas.at(0, 256), blue)) << atlas.at(0, 256);
         EXPECT_TRUE(near(atlas.at(255, 511), blue)) << atlas.at(255, 511);
@@ -50,24 +50,28 @@ TEST(RenderAtlas, PageSixteenLandsInTheSecondRowAndTheWhiteBlockStays) {
 TEST(RenderAtlas, LevelWithoutPagesCreatesTheAtlasAndIsDoneAtOnce) {
     sharedEngine();
     Level level;
-    EXPECT_TRUE(uploadTexturePages(level));
-    EXPECT_NE(level.atlasTexture, 0u);
-    EXPECT_EQ(level.pagesUploaded, 0);
-    EXPECT_EQ(level.atlasWidth, 4096.0f);
-    EXPECT_EQ(level.atlasHeight, 2048.0f);
+    LevelRenderer renderer;
+    const Atlas &atlas = renderer.atlas;
+    EXPECT_TRUE(uploadTexturePages(renderer, level));
+    EXPECT_NE(atlas.texture, 0u);
+    EXPECT_EQ(atlas.pagesUploaded, 0);
+    EXPECT_EQ(atlas.width, 4096.0f);
+    EXPECT_EQ(atlas.height, 2048.0f);
     GLint width = 0;
-    glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, atlas.texture);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(width, 4096);
-    deleteLevelTextures(level);
-    EXPECT_EQ(level.atlasTexture, 0u);
+    releaseLevelRenderer(renderer);
+    EXPECT_EQ(atlas.texture, 0u);
 }
 
 TEST(RenderAtlas, MipMappingSwitchesTheFilterAndSaysSo) {
     sharedEngine();
     Level level;
-    uploadTexturePages(level);
+    LevelRenderer renderer;
+    Atlas &atlas = renderer.atlas;
+    uploadTexturePages(renderer, level);
     struct Case {
         bool on;
         GLint filter, generate;
@@ -75,24 +79,24 @@ TEST(RenderAtlas, MipMappingSwitchesTheFilterAndSaysSo) {
     };
     for (Case c : {Case{true, GL_NEAREST_MIPMAP_LINEAR, GL_TRUE, "Mip Mapping on"},
                    Case{false, GL_LINEAR, GL_FALSE, "Mip Mapping off"}}) {
-        const char *message = setMipMapping(level, c.on);
+        const char *message = setMipMapping(atlas, c.on);
         GLint filter = 0, generate = -1;
-        glBindTexture(GL_TEXTURE_2D, level.atlasTexture);
+        glBindTexture(GL_TEXTURE_2D, atlas.texture);
         glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
         glGetTexParameteriv(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, &generate);
         glBindTexture(GL_TEXTURE_2D, 0);
         EXPECT_EQ(filter, c.filter);
         EXPECT_EQ(generate, c.generate);
-        EXPECT_EQ(level.mipMapping, c.on ? 1 : 0);
+        EXPECT_EQ(atlas.mipMapping, c.on ? 1 : 0);
         EXPECT_STREQ(message, c.message);
     }
     // A new level's upload leaves mip-mapping off again.
-    setMipMapping(level, true);
-    level.pagesUploaded = 0;
-    EXPECT_TRUE(uploadTexturePages(level));
-    EXPECT_EQ(level.mipMapping, 0);
+    setMipMapping(atlas, true);
+    atlas.pagesUploaded = 0;
+    EXPECT_TRUE(uploadTexturePages(renderer, level));
+    EXPECT_EQ(atlas.mipMapping, 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    deleteLevelTextures(level);
+    releaseLevelRenderer(renderer);
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 #include "levelgen/builder.h"
 #include "render_fixture.h"
 
-#include "render/view_culling.h"
-
 #include <gtest/gtest.h>
 
 using namespace rendertest;
@@ -27,23 +25,24 @@ TEST(ViewCulling, PicturesEqualWithAndWithoutCulling) {
         {-12000, -6000, -12000, 45, -15},        // outside, looking away
         {1024 + 100, -300, 1024 + 100, 135, 20}, // into a corner of the first room
     };
-    viewCullingEnabled = false;
-    drawFrame(*level, views[0]); // the first frame after a load builds every batch
+    LevelRenderer &renderer = level.renderer();
+    bool &culling = renderer.viewCulling.enabled;
+    ScopedSwitch<bool> off(culling, false);
+    drawFrame(level, views[0]); // the first frame after a load builds every batch
     int viewsThatCulled = 0;
     for (const View &v : views) {
-        viewCullingEnabled = false;
-        const Frame all = drawFrame(*level, v);
-        const int32_t everyRoom = roomsInViewCount(*level);
-        viewCullingEnabled = true;
-        const Frame culled = drawFrame(*level, v);
-        const int32_t shown = roomsInViewCount(*level);
+        culling = false;
+        const Frame all = drawFrame(level, v);
+        const int32_t everyRoom = roomsInViewCount(renderer, *level);
+        culling = true;
+        const Frame culled = drawFrame(level, v);
+        const int32_t shown = roomsInViewCount(renderer, *level);
         EXPECT_EQ(everyRoom, level->rooms.count());
         if (shown < everyRoom) ++viewsThatCulled;
         EXPECT_TRUE(all.pixels == culled.pixels)
             << "view at " << v.x << " " << v.y << " " << v.z << " yaw " << v.yaw << " pitch " << v.pitch
             << ": " << shown << " of " << everyRoom << " rooms drawn";
     }
-    viewCullingEnabled = true;
     EXPECT_GE(viewsThatCulled, 4); // the test is no use if nothing was left out
 }
 
@@ -56,10 +55,10 @@ TEST(ViewCulling, ARoomStraddlingTheEdgeOfTheViewIsDrawn) {
     addWall(desc.rooms[0], 2000, 0, -1000, 1600, 0);
     LevelPtr level = loadLevel(desc, levelgen::Format::TR4);
     const View ahead{0, 0, 0, 0, 0};
-    drawFrame(*level, ahead); // builds
-    viewCullingEnabled = true;
-    const Frame f = drawFrame(*level, ahead);
-    EXPECT_EQ(roomsInViewCount(*level), 1);
+    drawFrame(level, ahead); // builds
+    ScopedSwitch<bool> culling(level.renderer().viewCulling.enabled, true);
+    const Frame f = drawFrame(level, ahead);
+    EXPECT_EQ(roomsInViewCount(level.renderer(), *level), 1);
     int red = 0;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
@@ -82,11 +81,13 @@ TEST(ViewCulling, AnItemWhoseLimbReachesIntoViewIsDrawn) {
     addOneItem(d, 2, -2800, 0, -2000); // the view spans x -2000 to 2000 at this depth
     LevelPtr level = loadLevel(d, levelgen::Format::TR4);
     const View ahead{0, 0, 0, 0, 0};
-    viewCullingEnabled = false;
-    drawFrame(*level, ahead); // builds
-    const Frame all = drawFrame(*level, ahead);
-    viewCullingEnabled = true;
-    const Frame culled = drawFrame(*level, ahead);
+    Frame all;
+    {
+        ScopedSwitch<bool> off(level.renderer().viewCulling.enabled, false);
+        drawFrame(level, ahead); // builds
+        all = drawFrame(level, ahead);
+    }
+    const Frame culled = drawFrame(level, ahead);
     int red = 0;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)

@@ -1,6 +1,6 @@
 // Shared set-up of the renderer's GL tests: one hidden-then-shown SDL window with the Engine
-// on it, levels written by levelgen and loaded through the load driver, a known camera, and
-// pixel read-back.
+// on it, levels written by levelgen and loaded through the load driver (each with its renderer),
+// a known camera, and pixel read-back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,8 +20,7 @@
 #include "level/load_driver.h"
 #include "levelgen/levelgen.h"
 #include "platform/platform.h"
-#include "render/atlas.h"
-#include "render/render_buffers.h"
+#include "render/level_renderer.h"
 #include "render/render_level.h"
 #include "render/view_state.h"
 #include "sim/sim_state.h"
@@ -73,20 +72,45 @@ inline std::string tempPath(const std::string &name) {
     return dir + "/" + name;
 }
 
+// A level and the renderer's state for it, as the shell keeps gLevel and gLevelRenderer: the
+// renderer's GL objects (the atlas, the buffers of the rooms and meshes, the queries) go with it.
+class LevelPtr {
+  public:
+    explicit LevelPtr(Level *level) : level_(level), renderer_(new LevelRenderer) {}
+    Level &operator*() const { return *level_; }
+    Level *operator->() const { return level_.get(); }
+    LevelRenderer &renderer() const { return *renderer_; }
+
+  private:
+    struct Release {
+        void operator()(LevelRenderer *renderer) const {
+            releaseLevelRenderer(*renderer);
+            delete renderer;
+        }
+    };
+    std::unique_ptr<Level> level_;
+    std::unique_ptr<LevelRenderer, Release> renderer_; // released before the level goes
+};
+
+// Sets a switch (view culling, occlusion culling, the mesh stream...) for the rest of the scope
+// and puts back what it was.
+template <typename T> class ScopedSwitch {
+  public:
+    ScopedSwitch(T &target, T value) : target_(target), was_(target) { target = value; }
+    ~ScopedSwitch() { target_ = was_; }
+    ScopedSwitch(const ScopedSwitch &) = delete;
+    ScopedSwitch &operator=(const ScopedSwitch &) = delete;
+
+  private:
+    T &target_;
+    T was_;
+};
+
 // Puts every page into the atlas, as the main loop's poll does over a few frames.
-inline void uploadAll(Level &level) {
-    for (int i = 0; i < 1000 && !uploadTexturePages(level); ++i) {
+inline void uploadAll(LevelPtr &level) {
+    for (int i = 0; i < 1000 && !uploadTexturePages(level.renderer(), *level); ++i) {
     }
 }
-
-// A loaded level whose GL objects (its atlas, the buffers of its rooms and meshes) go with it.
-struct LevelDeleter {
-    void operator()(Level *level) const {
-        deleteLevelTextures(*level);
-        delete level;
-    }
-};
-using LevelPtr = std::unique_ptr<Level, LevelDeleter>;
 
 // The world and view state beside the level the tests draw, as the shell keeps them; a new
 // level starts them afresh.
@@ -102,7 +126,6 @@ inline ViewState &fixtureView() {
 // Writes the description in `format` and loads it the way the worker does.
 inline LevelPtr loadLevel(const levelgen::LevelDesc &desc, levelgen::Format format,
                           const levelgen::Breakage &breakage = {}) {
-    releaseLevelBuffers();
     LevelPtr level(new Level);
     fixtureSim() = SimState{};
     fixtureView() = ViewState{};
@@ -111,7 +134,7 @@ inline LevelPtr loadLevel(const levelgen::LevelDesc &desc, levelgen::Format form
     LoadOutcome outcome = runFormatCheck(*level, ByteString(path.c_str()));
     EXPECT_TRUE(outcome.loaded) << levelgen::formatName(format) << ": "
                                 << (outcome.message ? outcome.message : "");
-    uploadAll(*level);
+    uploadAll(level);
     return level;
 }
 
@@ -143,9 +166,9 @@ inline void loadCamera(Engine &engine, const View &v) {
     updateCamera(c, 1.0f);
 }
 
-inline Frame drawFrame(Level &level, const View &view, DrawOptions options = {}) {
+inline Frame drawFrame(LevelPtr &level, const View &view, DrawOptions options = {}) {
     Engine &engine = sharedEngine();
-    stepWorld(level, fixtureSim(), engine.camera, WorldInput{});
+    stepWorld(*level, fixtureSim(), engine.camera, WorldInput{});
     ViewState &shown = fixtureView();
     shown.drawItems = options.drawSwitch3, shown.drawStatics = options.drawSwitch4;
     setViewport(engine, kSize, kSize);
@@ -157,7 +180,7 @@ inline Frame drawFrame(Level &level, const View &view, DrawOptions options = {})
     loadCamera(engine, view);
     glPushMatrix();
     setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
-    RenderLevel(level, fixtureSim(), shown, engine, options.textureUnit0 != 0);
+    RenderLevel(*level, level.renderer(), fixtureSim(), shown, engine, options.textureUnit0 != 0);
     glPopMatrix();
     glDisable(GL_LIGHTING);
     setClientArrays(CA_NONE);

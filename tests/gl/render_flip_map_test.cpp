@@ -28,8 +28,8 @@ TEST(RenderFlipMap, AlternateRoomIsDrawnInPlaceOfItsRoomWhileFlipped) {
         } steps[] = {{0, kRed}, {1, kGreen}, {0, kRed}};
         for (const Step &step : steps) {
             level->showFlipped = step.flipped;
-            drawFrame(*level, kFront);
-            const Rgb centre = drawFrame(*level, kFront).centre();
+            drawFrame(level, kFront);
+            const Rgb centre = drawFrame(level, kFront).centre();
             EXPECT_TRUE(near(centre, step.centre)) << "flipped " << int(step.flipped) << " " << centre;
         }
     }

@@ -73,8 +73,8 @@ TEST(RenderMovables, KeyframeRotationPutsTheMeshWhereItsEncodingSays) {
         d.meshes[0].vertices.resize(5);
         d.meshes[0].texturedRects.clear(), d.meshes[0].texturedTris.clear();
         LevelPtr level = loadLevel(d, c.format);
-        drawFrame(*level, kAbove);
-        Frame f = drawFrame(*level, kAbove);
+        drawFrame(level, kAbove);
+        Frame f = drawFrame(level, kAbove);
         P3 p =
             rotate(rotate(rotate(tip, c.rotation.z * kDegreesPerStep, 2), c.rotation.x * kDegreesPerStep, 0),
                    c.rotation.y * kDegreesPerStep, 1);
@@ -92,8 +92,8 @@ TEST(RenderMovables, MeshTreeOffsetsFollowTheParentAndPopsRestoreIt) {
         SCOPED_TRACE(levelgen::formatName(format));
         levelgen::LevelDesc d = movableLevel(3, {{0, 256, 0}, {}, {}}, tree);
         LevelPtr level = loadLevel(d, format);
-        drawFrame(*level, kAbove);
-        Frame f = drawFrame(*level, kAbove);
+        drawFrame(level, kAbove);
+        Frame f = drawFrame(level, kAbove);
         EXPECT_TRUE(looksRed(pixelAt(f, {0, 0, kItemZ})));
         EXPECT_TRUE(looksRed(pixelAt(f, {800, 0, kItemZ})));
         EXPECT_TRUE(looksRed(pixelAt(f, {0, 0, kItemZ + 800})));
@@ -117,13 +117,13 @@ TEST(RenderMovables, StaticTurnedBy16383IsAQuarterTurn) {
         s.meshId = 7;
         d.rooms[0].statics = {s};
         LevelPtr level = loadLevel(d, format);
-        drawFrame(*level, kAbove);
-        Frame f = drawFrame(*level, kAbove);
+        drawFrame(level, kAbove);
+        Frame f = drawFrame(level, kAbove);
         EXPECT_TRUE(looksRed(pixelAt(f, {800, 0, kItemZ}))) << pixelAt(f, {800, 0, kItemZ});
         EXPECT_FALSE(looksRed(pixelAt(f, {0, 0, kItemZ + 800})));
         DrawOptions noStatics;
         noStatics.drawSwitch4 = 0;
-        EXPECT_FALSE(looksRed(pixelAt(drawFrame(*level, kAbove, noStatics), {800, 0, kItemZ})));
+        EXPECT_FALSE(looksRed(pixelAt(drawFrame(level, kAbove, noStatics), {800, 0, kItemZ})));
     }
 }
 
@@ -143,8 +143,8 @@ TEST(RenderMovables, SwitchesHideItemsButNeverTheCharacter) {
         LevelPtr level = loadLevel(d, format);
         DrawOptions off;
         off.drawSwitch3 = off.drawSwitch4 = 0;
-        drawFrame(*level, kAbove);
-        Frame all = drawFrame(*level, kAbove), characterOnly = drawFrame(*level, kAbove, off);
+        drawFrame(level, kAbove);
+        Frame all = drawFrame(level, kAbove), characterOnly = drawFrame(level, kAbove, off);
         EXPECT_TRUE(looksRed(pixelAt(all, {0, 0, kItemZ})));
         EXPECT_TRUE(looksRed(pixelAt(all, {400, 0, kItemZ})));
         EXPECT_FALSE(looksRed(pixelAt(characterOnly, {0, 0, kItemZ})));

@@ -38,14 +38,14 @@ Frame overlayFrame(const View &view, const std::function<void(Engine &)> &draw, 
 }
 
 // One frame of the loop's overlay: the world step, then the overlay over the cleared view.
-Frame overlay(Level &level, const View &view, float grey = 0) {
-    stepWorld(level, fixtureSim(), sharedEngine().camera, WorldInput{});
+Frame overlay(LevelPtr &level, const View &view, float grey = 0) {
+    stepWorld(*level, fixtureSim(), sharedEngine().camera, WorldInput{});
     return overlayFrame(
         view,
         [&](Engine &engine) {
             Camera &c = engine.camera;
-            RenderDebug(level, fixtureSim(), fixtureView(), engine, c.position, cameraForward(c), cameraUp(c),
-                        cameraSide(c));
+            RenderDebug(*level, level.renderer(), fixtureSim(), fixtureView(), engine, c.position,
+                        cameraForward(c), cameraUp(c), cameraSide(c));
         },
         grey);
 }
@@ -114,11 +114,11 @@ void drawLabels(Engine &engine,
 TEST(RenderOverlay, ItemLabelsNameTheFourthGenerationTypes) {
     LevelPtr level = loadLevel(overlayLevel({0, 500}), Format::TR4);
     fixtureView().hideShelves = 1;
-    const Frame none = overlay(*level, kAhead);
+    const Frame none = overlay(level, kAhead);
     EXPECT_EQ(differing(none, overlayFrame(kAhead, [](Engine &) {})), 0) << "labels are off by default";
 
     fixtureView().showItemLabels = 1;
-    const Frame shown = overlay(*level, kAhead);
+    const Frame shown = overlay(level, kAhead);
     const Vec4 p0 = make(300, 0, -700), p1 = make(-300, 0, -700);
     const Frame expected = overlayFrame(kAhead, [&](Engine &e) {
         drawLabels(e, {{p0, {"Item 0", "LARA"}}, {p1, {"Item 1", "Type 500"}}});
@@ -135,7 +135,7 @@ TEST(RenderOverlay, ItemLabelsNameTheFourthGenerationTypes) {
     EXPECT_GT(differing(shown, wrongName), 20) << "another name would show";
 
     // Out of reach: 8184 units or more from the camera.
-    const Frame far = overlay(*level, View{0, 0, 8184 - 700 + 1, 0, 0});
+    const Frame far = overlay(level, View{0, 0, 8184 - 700 + 1, 0, 0});
     EXPECT_EQ(differing(far, overlayFrame(View{0, 0, 8184 - 700 + 1, 0, 0}, [](Engine &) {})), 0);
 }
 
@@ -149,9 +149,9 @@ TEST(RenderOverlay, EditModeBringsTheBannerAndBothLists) {
     // Movable 1 in the middle of its list: movable 0 stands for the character and has no picture.
     fixtureSim().edit.scrollPosition2 = fixtureSim().edit.scrollTarget2 = 300;
     fixtureSim().edit.gizmoMode = 3;
-    overlay(*level, kAhead, grey); // the first visit builds the meshes' batches and the boxes
+    overlay(level, kAhead, grey); // the first visit builds the meshes' batches and the boxes
     fixtureSim().walkBlend = 0;
-    const Frame edit = overlay(*level, kAhead, grey);
+    const Frame edit = overlay(level, kAhead, grey);
     EXPECT_EQ(fixtureSim().edit.gizmoMode, 3);
     // The banner darkens the top rows; the two lists stand near the left and right edges.
     EXPECT_GT(differing(edit, empty, 0, kSize, kSize - 6, kSize), kSize * 3) << "banner";
@@ -183,16 +183,16 @@ TEST(RenderOverlay, EditModeBringsTheBannerAndBothLists) {
 
     // F6 hides both; the blend stays with the mode.
     fixtureView().hideShelves = 1;
-    EXPECT_EQ(differing(overlay(*level, kAhead, grey), empty), 0);
+    EXPECT_EQ(differing(overlay(level, kAhead, grey), empty), 0);
     EXPECT_FLOAT_EQ(fixtureSim().walkBlend, 0);
     fixtureView().hideShelves = 0;
 
     // Walk mode: the blend eases to 1 and everything leaves; the gizmo goes back to 0.
     fixtureSim().walkMode = 1;
     for (int i = 0; i < 80; ++i)
-        overlay(*level, kAhead, grey);
+        overlay(level, kAhead, grey);
     EXPECT_GT(fixtureSim().walkBlend, 0.95f);
-    const Frame walk = overlay(*level, kAhead, grey);
+    const Frame walk = overlay(level, kAhead, grey);
     EXPECT_EQ(differing(walk, empty), 0);
     EXPECT_EQ(fixtureSim().edit.gizmoMode, 0);
 }
@@ -202,11 +202,11 @@ TEST(RenderOverlay, ScrollEasesTowardItsClampedTarget) {
     fixtureView().hideShelves = 1;
     ASSERT_EQ(level->movables.count(), 3);
     fixtureSim().edit.scrollTarget2 = 2000;
-    overlay(*level, kAhead);
+    overlay(level, kAhead);
     EXPECT_FLOAT_EQ(fixtureSim().edit.scrollPosition2, 200); // one tenth of the way to the old target
     EXPECT_FLOAT_EQ(fixtureSim().edit.scrollTarget2, 600);
     for (int i = 0; i < 200; ++i)
-        overlay(*level, kAhead);
+        overlay(level, kAhead);
     EXPECT_NEAR(fixtureSim().edit.scrollPosition2, 600, 0.5f);
 }
 
@@ -260,13 +260,13 @@ TEST(RenderSprites, ItemSpriteShowsThePictureOfItsFrame) {
     const Case cases[] = {{0, {255, 0, 0}}, {30, {0, 255, 0}}, {60, {0, 0, 255}}, {95, {255, 0, 0}}};
     for (const Case &c : cases) {
         level->items[1].currentFrame = c.frame;
-        const Frame f = drawFrame(*level, kAhead);
+        const Frame f = drawFrame(level, kAhead);
         EXPECT_TRUE(near(colourNear(f, kAhead, middle), c.colour, 40))
             << "frame " << c.frame << ": " << colourNear(f, kAhead, middle);
     }
     // Item 0 is never a sprite: nothing in front of the one behind it.
     level->items[1].currentFrame = 30;
-    const Frame f = drawFrame(*level, kAhead);
+    const Frame f = drawFrame(level, kAhead);
     EXPECT_TRUE(near(colourNear(f, kAhead, middle), {0, 255, 0}, 40));
 }
 
@@ -287,7 +287,7 @@ TEST(RenderSprites, RoomSpriteStandsOnItsVertex) {
     d.spriteTextures.push_back(levelgen::spriteRegion(0, 136, 8, 48, 48));
     LevelPtr level = loadLevel(d, Format::TR4);
     const float height = 2.0f * ((48 * 256 + 255) >> 7);
-    const Frame f = drawFrame(*level, kAhead);
+    const Frame f = drawFrame(level, kAhead);
     EXPECT_TRUE(
         near(colourNear(f, kAhead, spriteMiddle(kAhead, make(-200, 0, -1000), height)), {0, 0, 255}, 40));
     // Not where the vertex would be without the room's own position.

@@ -18,7 +18,7 @@ int litPixels(const Frame &f) {
 }
 
 // Every pass and every switch, including the room boxes and the edit-mode drawing.
-void drawEverything(Level &level, const View &view, int frames) {
+void drawEverything(LevelPtr &level, const View &view, int frames) {
     fixtureView().showRoomBoxes = 1;
     for (int i = 0; i < frames; ++i) {
         fixtureSim().walkBlend = i % 2 ? 0.5f : 1.0f;
@@ -36,9 +36,9 @@ TEST(RenderRobustness, DemoLevelOfEveryGenerationFillsTheView) {
     for (Format format : kFormats) {
         SCOPED_TRACE(levelgen::formatName(format));
         LevelPtr level = loadLevel(levelgen::demoLevel(), format);
-        drawFrame(*level, kInHall);
-        drawFrame(*level, kInHall);
-        Frame f = drawFrame(*level, kInHall);
+        drawFrame(level, kInHall);
+        drawFrame(level, kInHall);
+        Frame f = drawFrame(level, kInHall);
         EXPECT_GT(litPixels(f), kSize * kSize / 2);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
@@ -55,9 +55,9 @@ TEST(RenderRobustness, IndicesOutsideTheirTablesAreSkippedQuietly) {
         std::string path = tempPath("bad" + levelgen::extensionFor(format));
         levelgen::writeLevelFile(path, levelgen::demoLevel(), format, breakage);
         runFormatCheck(*loaded, ByteString(path.c_str()));
-        uploadAll(*loaded);
+        uploadAll(loaded);
         GLint before = stackDepth();
-        drawEverything(*loaded, kInHall, 4);
+        drawEverything(loaded, kInHall, 4);
         EXPECT_EQ(stackDepth(), before);
     }
 }
@@ -74,9 +74,9 @@ TEST(RenderRobustness, TruncatedLevelsDrawWhatTheyHold) {
             std::string path = tempPath("cut" + levelgen::extensionFor(format));
             levelgen::writeLevelFile(path, levelgen::demoLevel(), format, breakage);
             runFormatCheck(*level, ByteString(path.c_str()));
-            uploadAll(*level);
+            uploadAll(level);
             GLint before = stackDepth();
-            drawEverything(*level, kInHall, 2);
+            drawEverything(level, kInHall, 2);
             EXPECT_EQ(stackDepth(), before);
         }
     }
@@ -110,7 +110,7 @@ TEST(RenderRobustness, MeshTreeThatOnlyPushesOrOnlyPopsLeavesTheStackAsItWas) {
         d.items = {item};
         LevelPtr level = loadLevel(d, Format::TR4);
         GLint before = stackDepth();
-        drawEverything(*level, View{}, 3);
+        drawEverything(level, View{}, 3);
         EXPECT_EQ(stackDepth(), before);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
@@ -127,11 +127,11 @@ TEST(RenderRobustness, FramesDuringLoadsNeverWalkTablesBeingFreed) {
     for (int load = 0; load < 12; ++load) {
         ASSERT_TRUE(startLoadJob(job, *level, path.c_str()));
         while (job.busy.load()) {
-            drawFrame(*level, kInHall);
+            drawFrame(level, kInHall);
             ++framesDuringLoads;
         }
-        uploadAll(*level);
-        drawFrame(*level, kInHall);
+        uploadAll(level);
+        drawFrame(level, kInHall);
         EXPECT_EQ(level->levelReady.load(), 1);
     }
     if (job.worker.joinable()) job.worker.join();

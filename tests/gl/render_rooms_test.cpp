@@ -25,10 +25,10 @@ TEST(RenderRooms, OpaqueRoomIsBuiltOnTheFirstFrameAndDrawnFromTheSecond) {
         d.textureRects.push_back(inner(0));
         addWall(d.rooms[0], 0, 0, -1000, 400, 0);
         LevelPtr level = loadLevel(d, format);
-        EXPECT_TRUE(near(drawFrame(*level, kFront).centre(), kBlack));
-        EXPECT_TRUE(near(drawFrame(*level, kFront).centre(), kRed));
-        EXPECT_TRUE(near(drawFrame(*level, kFront).centre(), kRed));
-        EXPECT_EQ(liveLevelBufferCount(), 1);
+        EXPECT_TRUE(near(drawFrame(level, kFront).centre(), kBlack));
+        EXPECT_TRUE(near(drawFrame(level, kFront).centre(), kRed));
+        EXPECT_TRUE(near(drawFrame(level, kFront).centre(), kRed));
+        EXPECT_EQ(liveLevelBufferCount(level.renderer().buffers), 1);
     }
 }
 
@@ -46,7 +46,7 @@ TEST(RenderRooms, AlternateRoomIsNeverDrawnInEitherPass) {
         int lx, ly;
         ASSERT_TRUE(project(kFront, 600, 0, -1000, lx, ly));
         for (int frame = 1; frame <= 3; ++frame) {
-            Frame f = drawFrame(*level, kFront);
+            Frame f = drawFrame(level, kFront);
             EXPECT_TRUE(near(f.centre(), kBlack)) << "frame " << frame << " " << f.centre();
             if (frame >= 2) {
                 EXPECT_TRUE(near(f.at(lx, ly), kRed)) << "frame " << frame << " " << f.at(lx, ly);
@@ -72,8 +72,8 @@ TEST(RenderRooms, CutOutFaceShowsWhatIsBehindAndAdditiveFaceAdds) {
         ASSERT_TRUE(project(kFront, 400, -150, -1000, tx, ty));
         ASSERT_TRUE(project(kFront, 400, 150, -1000, bx, by));
         ASSERT_TRUE(project(kFront, -400, 0, -1000, ax, ay));
-        drawFrame(*level, kFront);
-        Frame f = drawFrame(*level, kFront);
+        drawFrame(level, kFront);
+        Frame f = drawFrame(level, kFront);
         EXPECT_TRUE(near(f.at(tx, ty), kRed)) << "cut-out top " << f.at(tx, ty);
         EXPECT_TRUE(near(f.at(bx, by), kGreen)) << "cut-out bottom " << f.at(bx, by);
         EXPECT_TRUE(near(f.at(ax, ay), Rgb{255, 0, 128})) << "additive " << f.at(ax, ay);
@@ -91,7 +91,7 @@ TEST(RenderRooms, DoubleSidedBlendedFaceShowsItsBack) {
         int lx, ly, rx, ry;
         ASSERT_TRUE(project(kFront, 400, 0, -1000, lx, ly));
         ASSERT_TRUE(project(kFront, -400, 0, -1000, rx, ry));
-        Frame f = drawFrame(*level, kFront);
+        Frame f = drawFrame(level, kFront);
         EXPECT_TRUE(near(f.at(lx, ly), Rgb{0, 0, 128})) << f.at(lx, ly);
         EXPECT_TRUE(near(f.at(rx, ry), kBlack)) << f.at(rx, ry);
     }
@@ -109,7 +109,7 @@ TEST(RenderRooms, AnimatedRangeStepsEveryElevenFrames) {
         std::vector<int> changes;
         Rgb last = kRed;
         for (int frame = 1; frame <= 30; ++frame) {
-            Rgb c = drawFrame(*level, kFront).centre();
+            Rgb c = drawFrame(level, kFront).centre();
             ASSERT_TRUE(near(c, kRed) || near(c, kGreen)) << "frame " << frame << " " << c;
             if (!near(c, last)) changes.push_back(frame);
             last = c;
@@ -127,11 +127,11 @@ TEST(RenderRooms, TextureUnitZeroOffDrawsVertexColours) {
         d.textureRects.push_back(inner(0));
         addWall(d.rooms[0], 0, 0, -1000, 400, 0, 255, 255, 0);
         LevelPtr level = loadLevel(d, format);
-        drawFrame(*level, kFront);
-        EXPECT_TRUE(near(drawFrame(*level, kFront).centre(), kRed));
+        drawFrame(level, kFront);
+        EXPECT_TRUE(near(drawFrame(level, kFront).centre(), kRed));
         DrawOptions untextured;
         untextured.textureUnit0 = 0;
-        Rgb c = drawFrame(*level, kFront, untextured).centre();
+        Rgb c = drawFrame(level, kFront, untextured).centre();
         EXPECT_TRUE(near(c, kYellow)) << c;
     }
 }
@@ -143,11 +143,11 @@ TEST(RenderRooms, BuffersOfALevelAreReleasedOnceItsTablesGo) {
     for (auto &room : d.rooms)
         addWall(room, 0, 0, -1000, 400, 0);
     LevelPtr level = loadLevel(d, Format::TR4);
-    drawFrame(*level, kFront);
-    EXPECT_EQ(liveLevelBufferCount(), 3);
+    drawFrame(level, kFront);
+    EXPECT_EQ(liveLevelBufferCount(level.renderer().buffers), 3);
     resetLevel(*level);
-    drawFrame(*level, kFront); // a frame during the next load
-    EXPECT_EQ(liveLevelBufferCount(), 0);
+    drawFrame(level, kFront); // a frame during the next load
+    EXPECT_EQ(liveLevelBufferCount(level.renderer().buffers), 0);
 }
 
 } // namespace

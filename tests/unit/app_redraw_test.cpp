@@ -137,7 +137,8 @@ TEST(Redraw, SignatureFollowsWhatTheLoopDraws) {
         {"letterbox eases", [] { shell.letterbox -= 0.1f; }, [] { shell.letterbox += 0.1f; }},
         {"texture animation steps", [] { ++gSim.animatedTextureSteps; }, [] { --gSim.animatedTextureSteps; }},
         {"a load empties the level", [] { gLevel.levelReady.store(0); }, [] { gLevel.levelReady.store(1); }},
-        {"atlas page uploaded", [] { ++gLevel.pagesUploaded; }, [] { --gLevel.pagesUploaded; }},
+        {"atlas page uploaded", [] { ++gLevelRenderer.atlas.pagesUploaded; },
+         [] { --gLevelRenderer.atlas.pagesUploaded; }},
         {"walk mode", [] { gSim.walkMode = 0; }, [] { gSim.walkMode = 1; }},
         // Whole tables: whatever animation, the character or the edit mode change in an item.
         {"an item is placed", [] { gLevel.items.append(Item{}); }, [] { gLevel.items.removeLast(); }},

@@ -7,6 +7,7 @@
 
 #include "base/dynarray.h"
 #include "level/level.h"
+#include "render/level_renderer.h"
 
 namespace {
 
@@ -108,8 +109,9 @@ TEST(Level, ConstructionValues) {
     EXPECT_EQ(level->meshScratch.growthStep(), 2048);
     EXPECT_EQ(level->roomsTRC.count(), 0);
     EXPECT_EQ(level->textureIndexMask, 0x3FFF);
-    EXPECT_FLOAT_EQ(level->atlasWidth, 4096.0f);
-    EXPECT_FLOAT_EQ(level->atlasHeight, 2048.0f);
+    const LevelRenderer renderer; // the atlas's size is the renderer's, beside the level
+    EXPECT_FLOAT_EQ(renderer.atlas.width, 4096.0f);
+    EXPECT_FLOAT_EQ(renderer.atlas.height, 2048.0f);
     EXPECT_EQ(level->levelReady.load(), 0);
     EXPECT_EQ(level->renderInProgress.load(), 0);
     LevelCounts c = levelCounts(*level);
