@@ -1,11 +1,5 @@
-// One stream for the opaque parts of many small meshes. Thousands of item meshes of a few dozen
-// triangles each cost a software GL driver more in per-draw set-up than in drawing, so inside a
-// batch their opaque records are moved into eye space here and drawn together.
-// Scene lighting is ambient only (no diffuse, no specular), so a vertex's colour does not depend
-// on the matrix it was drawn with. The stream is drawn, in order, before anything else that
-// meshes draw in between (an additive part, a change of the object light) and at the end of
-// the batch, so the picture is the one the separate draws give, up to the rounding of the
-// transform: an edge or a depth tie may fall the other way at a pixel.
+// One stream for the opaque parts of many small meshes: its state, and the records moved into
+// eye space and drawn together.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +15,14 @@ struct EyeSpaceRecord {
     float colour[4], u, v, position[3];
 };
 
+// Thousands of item meshes of a few dozen triangles each cost a software GL driver more in
+// per-draw set-up than in drawing, so inside a batch their opaque records are moved into eye
+// space here and drawn together.
+// Scene lighting is ambient only (no diffuse, no specular), so a vertex's colour does not depend
+// on the matrix it was drawn with. The stream is drawn, in order, before anything else that
+// meshes draw in between (an additive part, a change of the object light) and at the end of
+// the batch, so the picture is the one the separate draws give, up to the rounding of the
+// transform: an edge or a depth tie may fall the other way at a pixel.
 struct MeshBatch {
     bool enabled = true;                 // off: every mesh is drawn on its own (tests compare both pictures)
     bool active = false;                 // a batch is on

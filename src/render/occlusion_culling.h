@@ -1,13 +1,5 @@
-// Skipping what the walls hide. The nearest rooms are drawn first; then each further room is
-// tested, as one box around its geometry and what it holds, against the depth they left, and
-// once every room is drawn, the statics and items of each room, as one box around them. A test
-// is an occlusion query that writes nothing: when no pixel of a box passes the depth test,
-// nothing inside the box can pass it either (it lies behind the box's faces), so what the box
-// holds is skipped. The answers are this frame's, read before anything in the box is drawn, so
-// the picture is the one drawing everything gives.
-// A box that reaches in front of the near plane is not tested (its clipped faces would leave a
-// hole), nor one holding anything whose extent is not known yet. A room seen in view rests for
-// a few frames before it is tested again; not testing only ever means drawing.
+// Occlusion culling: skipping the rooms, statics and items the walls hide, by occlusion
+// queries against the depth drawn before them; the query pool and the rooms' rests.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +31,16 @@ struct OcclusionFrame {
     int32_t hiddenRooms = 0, hiddenContents = 0;
 };
 
+// The nearest rooms are drawn first; then each further room is tested, as one box around its
+// geometry and what it holds, against the depth they left, and once every room is drawn, the
+// statics and items of each room, as one box around them. A test is an occlusion query that
+// writes nothing: when no pixel of a box passes the depth test, nothing inside the box can pass
+// it either (it lies behind the box's faces), so what the box holds is skipped. The answers are
+// this frame's, read before anything in the box is drawn, so the picture is the one drawing
+// everything gives.
+// A box that reaches in front of the near plane is not tested (its clipped faces would leave a
+// hole), nor one holding anything whose extent is not known yet. A room seen in view rests for
+// a few frames before it is tested again; not testing only ever means drawing.
 struct OcclusionCulling {
     bool enabled = true; // off: nothing is skipped for being hidden (the tests compare both pictures)
     // Testing makes the frame wait for the rooms to be drawn: with fewer statics and items in

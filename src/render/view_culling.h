@@ -1,10 +1,5 @@
-// Drawing only what the camera can see: rooms whose bounds lie wholly outside the view
-// frustum are skipped, with their statics (each by its own box) and their items (by the room
-// they stand in, with a margin for limbs that reach past it; an item outside every room is
-// always drawn). An item in view by its room is also tested by how far its posed meshes can
-// reach from it. The picture is the one drawing everything gives: the first frame after a
-// load draws everything, so every batch is built in the order and with the colours it always
-// was, and a batch that is still missing later is drawn (built) whatever the frustum says.
+// View culling: the frame's frustum, the tests of rooms, statics, items and sprites against
+// it, and the near-first order the rooms are drawn in.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +15,13 @@ struct LevelRenderer;
 struct RoomStatic;
 struct Item;
 
+// Drawing only what the camera can see: rooms whose bounds lie wholly outside the view
+// frustum are skipped, with their statics (each by its own box) and their items (by the room
+// they stand in, with a margin for limbs that reach past it; an item outside every room is
+// always drawn). An item in view by its room is also tested by how far its posed meshes can
+// reach from it. The picture is the one drawing everything gives: the first frame after a
+// load draws everything, so every batch is built in the order and with the colours it always
+// was, and a batch that is still missing later is drawn (built) whatever the frustum says.
 struct ViewCulling {
     bool enabled = true; // off: everything is drawn (the tests compare both pictures)
     bool active = false; // this frame culls
