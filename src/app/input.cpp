@@ -152,18 +152,14 @@ static const char *selectionTypeName(const Level &level, int32_t typeId) {
     return level.generation == 4 ? objectTypeName(typeId) : nullptr;
 }
 
-// Two buffers in turn: the status line may still point at the previous message.
 static void showSelectionMessage(Level &level, const EditState &e) {
-    static char texts[2][160];
-    static int next = 0;
     LevelReadGuard tables(level);
     if (!tables) return;
     const char *typeName = level.items.inRange(e.selectedItem)
                                ? selectionTypeName(level, level.items[e.selectedItem].typeId)
                                : nullptr;
-    char *text = texts[next];
-    next ^= 1;
-    describeSelection(level, e, typeName, text, sizeof texts[0]);
+    char text[160];
+    describeSelection(level, e, typeName, text, sizeof text);
     showMessage(text);
 }
 

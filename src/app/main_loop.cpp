@@ -57,7 +57,6 @@ const char *const kIncompatible = "Incompatible Video Card! \n"
                                   "Has at least 128mb GPU memory\n"
                                   "and supports shader model 3+";
 
-char g_resolutionMessage[64];
 char g_loadingName[4096]; // the "Loading %s" line keeps pointing here while levelTitle changes
 std::string g_jobPath;
 RedrawGate g_redraw;
@@ -93,8 +92,7 @@ void checkGlError() {
     GLenum error = glGetError();
     if (error == 0) return;
     shell.messageTimer.store(120);
-    if (error >= GL_INVALID_ENUM && error <= GL_OUT_OF_MEMORY)
-        shell.messageText.store(kTexts[error - GL_INVALID_ENUM]);
+    if (error >= GL_INVALID_ENUM && error <= GL_OUT_OF_MEMORY) showMessage(kTexts[error - GL_INVALID_ENUM]);
 }
 
 // Once a level is in: its name in the title bar and a line that says what it holds. The
@@ -104,7 +102,7 @@ void announceLevel() {
     // The name the load started with: a drop during the load has already changed levelTitle.
     if (gMainWindow) showLevelName(*gMainWindow, g_loadingName);
     rememberOpenedLevel(g_jobPath);
-    static char summary[512];
+    char summary[512];
     const int32_t rooms = gLevel.generation == 5 ? gLevel.roomsTRC.count() : gLevel.rooms.count();
     std::snprintf(summary, sizeof summary, "%s: generation %d, %d rooms, %d items", g_loadingName,
                   static_cast<int>(gLevel.generation), static_cast<int>(rooms),
@@ -146,7 +144,7 @@ void pollLoadJob() {
 // The format check's verdict on a path, before a load starts. A refusal is shown for 500 frames
 // and on stderr; a --snapshot of a refused file ends with exit code 1.
 bool acceptLevelFile(const std::string &path) {
-    static std::string refusal; // the status line keeps the pointer until the next refusal
+    std::string refusal;
     LevelFileCheck check = checkLevelFile(ByteString(path.c_str()));
     if (check.readable && check.layout != LevelLayout::None) return true;
     if (!check.readable) {
@@ -209,8 +207,7 @@ void drawStatusLines(Engine &engine) {
         drawText(engine, engine.defaultFont, fit.text.c_str(), shell.loadingTextX, y, fit.size);
         if (shell.loadingTextX > -0.9f) loadingTop = y;
     }
-    const char *message = shell.messageText.load();
-    MessageFit fit = fitMessage(message ? message : "", 65, available, measure);
+    MessageFit fit = fitMessage(shell.messageText, 65, available, measure);
     float height = lineAdvance(engine, engine.defaultFont, fit.size) *
                    (fit.text.find('\n') == std::string::npos ? 1 : 2);
     float y = std::min(0.9f, loadingTop - height);
@@ -358,9 +355,9 @@ void stepRenderResolution(RenderTarget *targets[2], int &resolutionIndex, int st
     const RenderResolution &r = kRenderResolutions[resolutionIndex];
     for (int i = 0; i < 2; ++i)
         resizeRenderTarget(*targets[i], static_cast<uint32_t>(r.width), static_cast<uint32_t>(r.height));
-    std::snprintf(g_resolutionMessage, sizeof g_resolutionMessage, "Render resolution %1.0f %1.0f", r.width,
-                  r.height);
-    showMessage(g_resolutionMessage);
+    char message[64];
+    std::snprintf(message, sizeof message, "Render resolution %1.0f %1.0f", r.width, r.height);
+    showMessage(message);
 }
 
 void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloom, TextureSlotTable &hudTable,

@@ -97,7 +97,7 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     for (const auto &unit : shell.textureUnitEnables)
         s.add(unit.load());
     // A showing message counts down every frame; only its coming and going changes the picture.
-    s.add(shell.messageText.load()), s.add(shell.messageTimer.load() > 0);
+    s.add(shell.messageSerial), s.add(shell.messageTimer.load() > 0);
     s.add(shell.messageX), s.add(shell.messageTargetX);
     s.add(shell.loadingName), s.add(shell.loadingTextX), s.add(shell.loadingTextTargetX.load());
     s.add(shell.letterbox), s.add(shell.letterboxTarget.load());

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "app/key_table.h"
 #include "render/view_state.h"
@@ -13,8 +14,9 @@ struct ShellSettings {
     float helpFadeTarget = 1.0f; // 0 or 1
     // Written by the load worker as whole values, read by the main loop every frame.
     std::atomic<uint8_t> textureUnitEnables[4] = {1, 1, 0, 0}; // GL_TEXTURE_2D wanted on units 0..3
-    std::atomic<const char *> messageText{""};                 // status line text (static storage)
-    std::atomic<int32_t> messageTimer{120};                    // frames the message stays in
+    std::string messageText;                                   // the status line
+    uint32_t messageSerial = 0;             // counts the messages shown: the same text again is a new message
+    std::atomic<int32_t> messageTimer{120}; // frames the message stays in
     std::atomic<float> loadingTextTargetX{0.0125f};
     std::atomic<float> letterboxTarget{1.0f}; // 0.8 or 1.0
     float messageX = -1.0f;
@@ -34,6 +36,5 @@ struct ShellSettings {
 
 extern ShellSettings shell;
 
-// Shows a status message for 120 frames. `text` must outlive the message (a literal or a
-// buffer of the caller that stays put).
+// Shows a status message (a copy of `text`) for 120 frames.
 void showMessage(const char *text, int32_t frames = 120);

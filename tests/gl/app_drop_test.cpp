@@ -105,7 +105,7 @@ void afterFrame(MainWindow &mainWindow) {
         if (inPhase < 3) return;
         if (!idleWithLevel() || gLevel.generation != 2)
             return fail(mainWindow, "a refused drop keeps the level");
-        if (std::strcmp(shell.messageText.load(), kUnknownFileType) != 0)
+        if (shell.messageText != kUnknownFileType)
             return fail(mainWindow, "the refusal is on the status line");
         drop(s.missing);
         return next(5);
@@ -113,7 +113,7 @@ void afterFrame(MainWindow &mainWindow) {
         if (inPhase < 3) return;
         if (!idleWithLevel() || gLevel.generation != 2)
             return fail(mainWindow, "a missing drop keeps the level");
-        if (std::string(shell.messageText.load()).rfind("Cannot open " + s.missing + ": ", 0) != 0)
+        if (shell.messageText.rfind("Cannot open " + s.missing + ": ", 0) != 0)
             return fail(mainWindow, "a missing file says Cannot open PATH: REASON");
         onWindowClose(mainWindow);
         return next(6);

@@ -184,7 +184,7 @@ bool snapshotFrame(SnapshotRequest &request, Engine &engine, int &exitCode) {
     SnapshotStep step = advanceSnapshot(request, seen);
     if (step == SnapshotStep::Wait) return false;
     if (step == SnapshotStep::Refused) {
-        const char *message = seen.message ? seen.message : shell.messageText.load();
+        const char *message = seen.message ? seen.message : shell.messageText.c_str();
         std::fprintf(stderr, "vantolex: %s: %s\n", request.level.c_str(),
                      message && *message ? message : "the level could not be loaded");
         exitCode = 1;
