@@ -22,8 +22,6 @@
 #include "sim/edit_mode.h"
 #include "sim/sim_state.h"
 
-float mouseX = 0, mouseY = 0;
-
 int nextFrameRateSetting(int framesPerSecond) {
     switch (framesPerSecond) {
     case 60: return 1000;
@@ -38,11 +36,10 @@ namespace {
 
 // While the file browser is open, and after it closes until every key is up (the Enter or
 // Escape that closed it must not act on the view as well).
-bool keysBelongToBrowser(const uint8_t *latched) {
-    static bool waitForRelease = false;
-    if (fileBrowserOpen()) return waitForRelease = true;
-    if (!waitForRelease) return false;
-    waitForRelease = std::any_of(latched, latched + 256, [](uint8_t k) { return k != 0; });
+bool keysBelongToBrowser(FrameKeys &keys, const uint8_t *latched) {
+    if (fileBrowserOpen()) return keys.heldBack = true;
+    if (!keys.heldBack) return false;
+    keys.heldBack = std::any_of(latched, latched + 256, [](uint8_t k) { return k != 0; });
     return true;
 }
 
@@ -127,7 +124,7 @@ void readFrameKeys(FrameKeys &keys) {
     uint8_t latched[256], now[256];
     readKeyboard(latched, now);
     // Typing a path, or a panel's text field, moves nothing in the view.
-    const bool muted = keysBelongToBrowser(latched) || panelsTakeKeys();
+    const bool muted = keysBelongToBrowser(keys, latched) || panelsTakeKeys();
     advanceFrameKeys(keys, muted ? nullptr : latched, muted ? nullptr : now);
 }
 
@@ -232,7 +229,7 @@ static int titleBarRows(const MainWindow &mainWindow) {
 static void updatePointer(MainWindow &mainWindow, int x, int y) {
     int width = 0, height = 0;
     clientSize(mainWindow, width, height);
-    pointerFractions(x, y, width, height, titleBarRows(mainWindow), mouseX, mouseY);
+    pointerFractions(x, y, width, height, titleBarRows(mainWindow), shell.mouseX, shell.mouseY);
 }
 
 void onMouseDown(MainWindow &mainWindow, int button, int buttons, int x, int y) {
@@ -250,8 +247,8 @@ void onMouseDown(MainWindow &mainWindow, int button, int buttons, int x, int y) 
     }
     if (button == 3) {
         shell.rightButtonHeld = 10;
-        pickObject(*mainWindow.level, mainWindow.sim->edit, mainWindow.engine->camera, mouseX, mouseY,
-                   shell.letterbox);
+        pickObject(*mainWindow.level, mainWindow.sim->edit, mainWindow.engine->camera, shell.mouseX,
+                   shell.mouseY, shell.letterbox);
         showSelectionMessage(*mainWindow.level, mainWindow.sim->edit);
     }
 }
@@ -262,8 +259,8 @@ void onMouseMove(MainWindow &mainWindow, int buttons, int x, int y) {
     if (buttons & kLeftButtonBit) dragView(mainWindow.engine->camera, x, y);
     if (buttons & kRightButtonBit) {
         shell.rightButtonHeld = 10;
-        dragObject(*mainWindow.level, mainWindow.sim->edit, mainWindow.engine->camera, mouseX, mouseY,
-                   shell.letterbox);
+        dragObject(*mainWindow.level, mainWindow.sim->edit, mainWindow.engine->camera, shell.mouseX,
+                   shell.mouseY, shell.letterbox);
     }
 }
 

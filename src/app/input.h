@@ -13,8 +13,6 @@ struct Engine;
 struct Camera;
 struct MainWindow;
 
-extern float mouseX, mouseY; // fractions of the 3D area
-
 // The V key's frame-rate cycle 60 -> 1000 -> 5 -> 30 -> 60; any other value stays.
 int nextFrameRateSetting(int framesPerSecond);
 

@@ -74,6 +74,7 @@ struct FrameKeys {
     uint8_t down[256] = {};    // down at this moment: the free camera moves only while a key is
     uint8_t pressed[256] = {}; // went down since the last frame: acts once per press
     uint8_t previous[256] = {};
+    bool heldBack = false; // the file browser had the keys: none counts until every key is up
 };
 
 // Takes the frame's snapshot (null tables: no key at all, as while a panel has the keys) and

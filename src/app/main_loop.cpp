@@ -43,10 +43,6 @@
 
 const RenderResolution kRenderResolutions[8] = {{40, 30},   {80, 60},   {160, 120},  {320, 240},
                                                 {640, 480}, {800, 600}, {1024, 768}, {1280, 720}};
-long long framesEnded = 0;
-long long framesPresented = 0;
-int snapshotExitCode = 0;
-void (*afterFrameHook)(MainWindow &mainWindow) = nullptr;
 
 int stepResolutionIndex(int index, int step) { return ((index + step) % 8 + 8) % 8; }
 
@@ -56,10 +52,6 @@ const char *const kIncompatible = "Incompatible Video Card! \n"
                                   "You will  need a Videocard that supports OpenGL 2.0+\n"
                                   "Has at least 128mb GPU memory\n"
                                   "and supports shader model 3+";
-
-char g_loadingName[4096]; // the "Loading %s" line keeps pointing here while levelTitle changes
-std::string g_jobPath;
-RedrawGate g_redraw;
 
 bool pathExists(const std::string &path) {
     struct stat st;
@@ -100,11 +92,11 @@ void checkGlError() {
 void announceLevel() {
     if (!gLoadJob.outcome.loaded) return;
     // The name the load started with: a drop during the load has already changed levelTitle.
-    if (gMainWindow) showLevelName(*gMainWindow, g_loadingName);
-    rememberOpenedLevel(g_jobPath);
+    if (gMainWindow) showLevelName(*gMainWindow, shell.loadingName);
+    rememberOpenedLevel(shell.jobPath);
     char summary[512];
     const int32_t rooms = gLevel.generation == 5 ? gLevel.roomsTRC.count() : gLevel.rooms.count();
-    std::snprintf(summary, sizeof summary, "%s: generation %d, %d rooms, %d items", g_loadingName,
+    std::snprintf(summary, sizeof summary, "%s: generation %d, %d rooms, %d items", shell.loadingName.c_str(),
                   static_cast<int>(gLevel.generation), static_cast<int>(rooms),
                   static_cast<int>(gLevel.items.count()));
     showMessage(summary);
@@ -112,10 +104,9 @@ void announceLevel() {
 
 // Shows what the load worker reported since the last frame.
 void pumpLoadProgress(LoadProgress &progress) {
-    static uint32_t seen = 0;
-    uint32_t serial = progress.serial.load(std::memory_order_acquire);
-    if (serial != seen) {
-        seen = serial;
+    const uint32_t serial = progress.serial.load(std::memory_order_acquire);
+    if (serial != shell.progressShown) {
+        shell.progressShown = serial;
         showMessage(progress.text.load(), progress.frames.load());
     }
     // An accepted file starts with the level's own textures only.
@@ -156,7 +147,7 @@ bool acceptLevelFile(const std::string &path) {
     }
     showMessage(refusal.c_str(), 500);
     if (gSnapshot.active && gMainWindow) {
-        snapshotExitCode = 1;
+        gMainWindow->exitCode = 1;
         onWindowClose(*gMainWindow);
     }
     return false;
@@ -175,10 +166,9 @@ void startQueuedLoad(TextureSlotTable &hudTable) {
     releaseLevelBuffers(); // the worker empties the tables but cannot make GL calls
     resetLevel(gLevel);
     dropSelection(gSim.edit); // it named the items and statics of the level that goes
-    g_jobPath = path;
-    std::snprintf(g_loadingName, sizeof g_loadingName, "%s", levelTitle.c_str());
-    shell.loadingName = g_loadingName;
-    if (startLoadJob(gLoadJob, gLevel, g_jobPath.c_str())) {
+    shell.jobPath = path;
+    shell.loadingName = levelTitle;
+    if (startLoadJob(gLoadJob, gLevel, shell.jobPath.c_str())) {
         shell.loadingTextTargetX.store(0.0125f);
         shell.letterboxTarget.store(1.0f);
     }
@@ -197,9 +187,8 @@ void drawStatusLines(Engine &engine) {
     auto measure = [&engine](const std::string &text, float size) { return textWidth(engine, text, size); };
     const float available = 1 - 2 * 0.0125f;
     float loadingTop = 1;
-    if (shell.loadingName) {
-        char line[4200];
-        std::snprintf(line, sizeof line, "Loading %s", shell.loadingName);
+    if (!shell.loadingName.empty()) {
+        const std::string line = "Loading " + shell.loadingName;
         MessageFit fit = fitMessage(line, 65, available, measure);
         float height = lineAdvance(engine, engine.defaultFont, fit.size) *
                        (fit.text.find('\n') == std::string::npos ? 1 : 2);
@@ -214,11 +203,8 @@ void drawStatusLines(Engine &engine) {
     drawText(engine, engine.defaultFont, fit.text.c_str(), shell.messageX, y, fit.size);
 }
 
-// Where the hint was drawn (client pixels): a click there opens the file browser.
-int g_hintLeft = 0, g_hintTop = 0, g_hintRight = 0, g_hintBottom = 0;
-
 // The empty view: what the program is and how to open a level.
-void drawStartHint(Engine &engine) {
+void drawStartHint(MainWindow &mainWindow, Engine &engine) {
     const char *const lines[3] = {"Vantolex", "Drop a level file here, or press Ctrl+O",
                                   ".phd  .tub  .tr2  .tr4  .trc"};
     const float sizes[3] = {30, 55, 55};
@@ -233,10 +219,11 @@ void drawStartHint(Engine &engine) {
         left = std::min(left, x), right = std::max(right, x + width);
         y += lineAdvance(engine, engine.defaultFont, size) * 1.2f;
     }
-    const int bar = gMainWindow && gMainWindow->titleBarVisible ? gMainWindow->titleBarHeight : 0;
-    g_hintLeft = static_cast<int>(left * engine.width), g_hintRight = static_cast<int>(right * engine.width);
-    g_hintTop = bar + static_cast<int>(top * engine.height),
-    g_hintBottom = bar + static_cast<int>(y * engine.height);
+    const int bar = mainWindow.titleBarVisible ? mainWindow.titleBarHeight : 0;
+    mainWindow.hintLeft = static_cast<int>(left * engine.width);
+    mainWindow.hintRight = static_cast<int>(right * engine.width);
+    mainWindow.hintTop = bar + static_cast<int>(top * engine.height);
+    mainWindow.hintBottom = bar + static_cast<int>(y * engine.height);
 }
 
 // The free camera's keys, then one step of the world, then the camera eases.
@@ -304,12 +291,12 @@ void blitToWindow(Engine &engine, RenderTarget &target, bool levelDrawn) {
 }
 
 // The status lines, the hint of an empty view and the message's slide.
-void drawStatus(Engine &engine) {
+void drawStatus(MainWindow &mainWindow, Engine &engine) {
     shell.loadingTextX = ease(shell.loadingTextX, shell.loadingTextTargetX.load());
     drawStatusLines(engine);
     if (!gLevel.levelReady.load() && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
         levelPath.length() == 0)
-        drawStartHint(engine);
+        drawStartHint(mainWindow, engine);
     shell.messageX = ease(shell.messageX, shell.messageTargetX);
     int32_t timer = shell.messageTimer.load();
     if (timer > 0) {
@@ -360,15 +347,15 @@ void stepRenderResolution(RenderTarget *targets[2], int &resolutionIndex, int st
     showMessage(message);
 }
 
-void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloom, TextureSlotTable &hudTable,
-              int &resolutionIndex) {
+void runFrame(MainWindow &mainWindow, RedrawGate &redraw, RenderTarget *targets[2], BloomChain &bloom,
+              TextureSlotTable &hudTable, int &resolutionIndex) {
     Engine &engine = gEngine;
     engineBeginFrame(engine);
     readFrameKeys(shell.keys);
     const KeyEffects keys = handleKeys(shell.keys, mainWindow, engine, gLevel, gSim);
     advanceWorld(engine, keys);
     // A panel whose picture changed (a slider let go, a panel shown) counts as input for the gate.
-    beginFrameDrawing(g_redraw, mainWindow);
+    beginFrameDrawing(redraw, mainWindow);
     {
         VX_PROFILE_SCOPE("GameLoop");
         const bool levelDrawn = drawScene(engine, *targets[0]);
@@ -378,7 +365,7 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
                                                ssaoControls(gSsaoPanel), bloom, targets);
         shell.letterbox = ease(shell.letterbox, shell.letterboxTarget.load());
         blitToWindow(engine, *targets[pingPong], levelDrawn);
-        drawStatus(engine);
+        drawStatus(mainWindow, engine);
         drawOverlays(engine, hudTable);
         pollLoadJob();
     }
@@ -390,19 +377,19 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
     // --snapshot reads the back buffer, so it looks at the frame before the swap.
     int exitCode = 0;
     if (gSnapshot.active && snapshotFrame(gSnapshot, engine, exitCode)) {
-        snapshotExitCode = exitCode;
+        mainWindow.exitCode = exitCode;
         onWindowClose(mainWindow);
     }
-    auditFrameDrawing(g_redraw, mainWindow);
+    auditFrameDrawing(redraw, mainWindow);
 
     // The pace stays at 60 frames a second whatever V chose.
     shell.frameRateCap = 60;
     engineEndFrame(engine, shell.frameRateCap);
-    endFrameDrawing(g_redraw);
-    sleepWhileIdle(g_redraw, 60);
-    ++framesEnded;
-    framesPresented += engine.presentFrame;
-    if (afterFrameHook) afterFrameHook(mainWindow);
+    endFrameDrawing(redraw);
+    sleepWhileIdle(redraw, 60);
+    ++mainWindow.framesEnded;
+    mainWindow.framesPresented += engine.presentFrame;
+    if (mainWindow.afterFrame) mainWindow.afterFrame(mainWindow);
 
     if (keys.toggleMipMapping) showMessage(setMipMapping(gLevel, !gLevel.mipMapping));
     stepRenderResolution(targets, resolutionIndex, keys.resolutionStep);
@@ -460,9 +447,10 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     gLevel.textureSlots = createTextureSlotTable(engine);
 
     mainWindow.frameLoopRunning = 1;
+    RedrawGate redraw;
     bool postProcessingReady = false;
     while (mainWindow.frameLoopRunning != 0) {
-        runFrame(mainWindow, targets, *bloom, *hudTable, resolutionIndex);
+        runFrame(mainWindow, redraw, targets, *bloom, *hudTable, resolutionIndex);
         // Compiling the passes' programs takes a good part of the start-up: the first picture is
         // shown before it. Both passes start off, so no frame before needs them.
         if (!postProcessingReady) {
@@ -498,10 +486,11 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     shutDownPanels();
     shutDownEngine(engine);
     destroyBloomChain(bloom);
-    return snapshotExitCode;
+    return mainWindow.exitCode;
 }
 
-bool startHintContains(int x, int y) {
+bool startHintContains(const MainWindow &mainWindow, int x, int y) {
     if (gLevel.levelReady.load() || gLoadJob.busy.load()) return false;
-    return x >= g_hintLeft && x < g_hintRight && y >= g_hintTop && y < g_hintBottom;
+    return x >= mainWindow.hintLeft && x < mainWindow.hintRight && y >= mainWindow.hintTop &&
+           y < mainWindow.hintBottom;
 }

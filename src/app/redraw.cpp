@@ -99,7 +99,8 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     // A showing message counts down every frame; only its coming and going changes the picture.
     s.add(shell.messageSerial), s.add(shell.messageTimer.load() > 0);
     s.add(shell.messageX), s.add(shell.messageTargetX);
-    s.add(shell.loadingName), s.add(shell.loadingTextX), s.add(shell.loadingTextTargetX.load());
+    s.addBytes(shell.loadingName.data(), shell.loadingName.size());
+    s.add(shell.loadingTextX), s.add(shell.loadingTextTargetX.load());
     s.add(shell.letterbox), s.add(shell.letterboxTarget.load());
     s.add(shell.view), s.add(shell.ssaoEnabled), s.add(shell.bloomEnabled);
     s.add(shell.textureViewer), s.add(shell.leftButtonHeld), s.add(shell.rightButtonHeld);

@@ -23,15 +23,18 @@ struct ShellSettings {
     float messageTargetX = 0.0125f;
     float loadingTextX = -1.0f;
     int32_t frameRateCap = 60;
-    ViewState view; // what the view shows of the level
-    FrameKeys keys; // this frame's keyboard
+    ViewState view;               // what the view shows of the level
+    FrameKeys keys;               // this frame's keyboard
+    float mouseX = 0, mouseY = 0; // the pointer, in fractions of the 3D area
     int32_t leftButtonHeld = 0, rightButtonHeld = 0;
     int32_t wheelShow = 0, moveShow = 0, keyShow = 0; // frame counters of the input icons
     uint8_t ssaoEnabled = 0;
     uint8_t bloomEnabled = 0;
     uint8_t textureViewer = 0;
     float letterbox = 1.0f;
-    const char *loadingName = nullptr; // null until the first load starts
+    std::string loadingName;    // the level the last load started with ("Loading NAME"); empty before
+    std::string jobPath;        // the path the last load opened (the load worker reads it)
+    uint32_t progressShown = 0; // the serial of the load's last progress report on the status line
 };
 
 extern ShellSettings shell;

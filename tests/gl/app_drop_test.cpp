@@ -62,13 +62,13 @@ void fail(MainWindow &mainWindow, const char *what) {
 
 void next(int phase) {
     g_scenario.phase = phase;
-    g_scenario.phaseFrame = framesEnded;
+    g_scenario.phaseFrame = gMainWindow->framesEnded;
 }
 
 // Runs at the end of every frame; the frame's message pumping and queued-load start follow it.
 void afterFrame(MainWindow &mainWindow) {
     Scenario &s = g_scenario;
-    long long inPhase = framesEnded - s.phaseFrame;
+    long long inPhase = gMainWindow->framesEnded - s.phaseFrame;
     if (inPhase > 3000) return fail(mainWindow, "timed out");
     switch (s.phase) {
     case 0: // the start-up load is held in its worker
@@ -90,7 +90,7 @@ void afterFrame(MainWindow &mainWindow) {
         if (!idleWithLevel()) return;
         if (gLevel.generation != 1)
             return fail(mainWindow, "the third file (first generation) is the level loaded");
-        if (!shell.loadingName || std::strcmp(shell.loadingName, "third.phd") != 0)
+        if (shell.loadingName != "third.phd")
             return fail(mainWindow, "the loading line names the dropped file");
         drop(s.second); // on an idle window
         return next(3);
@@ -145,7 +145,7 @@ void afterFrame(MainWindow &mainWindow) {
     if (!platformInit(error)) std::_Exit(6);
     gMainWindow = createMainWindow(gEngine, gLevel, gSim);
     if (!gMainWindow) std::_Exit(7);
-    afterFrameHook = afterFrame;
+    gMainWindow->afterFrame = afterFrame;
     loadWorkerHook = holdFirstLoad;
     int result = runMainLoop(*gMainWindow, s.blocked.c_str());
     if (s.failure) std::fprintf(stderr, "FAILED in phase %d: %s\n", s.phase, s.failure);
