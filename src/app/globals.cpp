@@ -1,6 +1,8 @@
 // Definitions of the global objects. Their order here is their construction order.
 #include "app/globals.h"
 
+#include "app/shell_settings.h"
+
 namespace {
 ShaderProgram makeAmbientOcclusionShader() {
     ShaderProgram shader;
@@ -11,14 +13,11 @@ ShaderProgram makeAmbientOcclusionShader() {
 
 VideoCompressorSettings videoCompressorSettings;
 ShaderProgram ambientOcclusionShader = makeAmbientOcclusionShader();
-std::string levelTitle;
-Profiler profiler(32, 350);
 Engine gEngine;
 Level gLevel;
 SimState gSim;
 LoadingScreen gLoadingScreen;
 LoadJob gLoadJob;
-ByteString levelPath;
 
 namespace {
 const bool g_clockStarted = (startGlobalClock(), true);
@@ -30,6 +29,6 @@ std::string fileNameOf(const std::string &path) {
 }
 
 void queueLevel(const char *path) {
-    levelPath = path;
-    levelTitle = fileNameOf(path ? path : "");
+    shell.levelPath = path;
+    shell.levelTitle = fileNameOf(path ? path : "");
 }

@@ -20,17 +20,14 @@ struct VideoCompressorSettings {
 
 extern VideoCompressorSettings videoCompressorSettings;
 extern ShaderProgram ambientOcclusionShader;
-extern std::string levelTitle;
-// profiler: declared in engine/profiler.h
 extern Engine gEngine;
 extern Level gLevel;
 extern SimState gSim; // the world beside gLevel's tables
 extern LoadingScreen gLoadingScreen;
 extern LoadJob gLoadJob;
-extern ByteString levelPath; // level to load next; empty when nothing is pending
 
-// Queues a level as a file drop does: the path waits in levelPath (the last one wins) and
-// levelTitle becomes its file name.
+// Queues a level as a file drop does: the path waits in shell.levelPath (the last one wins) and
+// shell.levelTitle becomes its file name.
 void queueLevel(const char *path);
 // The part after the last '/' or '\'.
 std::string fileNameOf(const std::string &path);

@@ -91,7 +91,7 @@ void checkGlError() {
 // worker has finished, so its tables hold still while they are counted.
 void announceLevel() {
     if (!gLoadJob.outcome.loaded) return;
-    // The name the load started with: a drop during the load has already changed levelTitle.
+    // The name the load started with: a drop during the load has already changed shell.levelTitle.
     if (gMainWindow) showLevelName(*gMainWindow, shell.loadingName);
     rememberOpenedLevel(shell.jobPath);
     char summary[512];
@@ -156,23 +156,23 @@ bool acceptLevelFile(const std::string &path) {
 void startQueuedLoad(TextureSlotTable &hudTable) {
     // Two loads never run at once: a path that arrives during a load waits here (the latest
     // wins) until the worker has finished.
-    if (levelPath.length() == 0 || gLoadJob.busy.load()) return;
+    if (shell.levelPath.length() == 0 || gLoadJob.busy.load()) return;
     // The file is judged before anything is emptied: a file that is refused leaves the level
     // that is shown in place.
-    const std::string path = openablePath(std::string(levelPath.view()));
-    levelPath = "";
+    const std::string path = openablePath(std::string(shell.levelPath.view()));
+    shell.levelPath = "";
     if (!acceptLevelFile(path)) return;
     buildLoadingScreen(gLoadingScreen, gEngine, hudTable);
     releaseLevelBuffers(); // the worker empties the tables but cannot make GL calls
     resetLevel(gLevel);
     dropSelection(gSim.edit); // it named the items and statics of the level that goes
     shell.jobPath = path;
-    shell.loadingName = levelTitle;
+    shell.loadingName = shell.levelTitle;
     if (startLoadJob(gLoadJob, gLevel, shell.jobPath.c_str())) {
         shell.loadingTextTargetX.store(0.0125f);
         shell.letterboxTarget.store(1.0f);
     }
-    levelPath = "";
+    shell.levelPath = "";
 }
 
 // Text at `size` in the default font, as wide as it is drawn.
@@ -295,7 +295,7 @@ void drawStatus(MainWindow &mainWindow, Engine &engine) {
     shell.loadingTextX = ease(shell.loadingTextX, shell.loadingTextTargetX.load());
     drawStatusLines(engine);
     if (!gLevel.levelReady.load() && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
-        levelPath.length() == 0)
+        shell.levelPath.length() == 0)
         drawStartHint(mainWindow, engine);
     shell.messageX = ease(shell.messageX, shell.messageTargetX);
     int32_t timer = shell.messageTimer.load();
@@ -422,8 +422,8 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     if (startLevel) {
         queueLevel(startLevel);
     } else if (pathExists(openablePath(kDefaultLevel))) {
-        levelPath = kDefaultLevel;
-        levelTitle = kDefaultLevel;
+        shell.levelPath = kDefaultLevel;
+        shell.levelTitle = kDefaultLevel;
     }
 
     // The targets are made at the render size at once (a snapshot of a given size renders

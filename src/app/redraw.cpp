@@ -67,7 +67,8 @@ const char *whatMoves(const MainWindow &mainWindow) {
     if (gSnapshot.active) return "snapshot";
     if (engine.videoCapture != nullptr) return "capture";
     if (engine.profilerOverlay != 0) return "profiler graph";
-    if (gLoadJob.busy.load() != 0 || gLoadJob.done.load() != 0 || levelPath.length() != 0) return "load";
+    if (gLoadJob.busy.load() != 0 || gLoadJob.done.load() != 0 || shell.levelPath.length() != 0)
+        return "load";
     if (mainWindow.dragging || mainWindow.heldButtons != 0 || anyKeyDown(shell.keys.held))
         return "input held";
     if (panelsNeedRedraw()) return "panel changed";

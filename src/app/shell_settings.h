@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/key_table.h"
+#include "base/dynarray.h"
 #include "render/view_state.h"
 
 struct ShellSettings {
@@ -32,6 +33,8 @@ struct ShellSettings {
     uint8_t bloomEnabled = 0;
     uint8_t textureViewer = 0;
     float letterbox = 1.0f;
+    ByteString levelPath;       // the level to load next; empty when nothing is pending
+    std::string levelTitle;     // its file name
     std::string loadingName;    // the level the last load started with ("Loading NAME"); empty before
     std::string jobPath;        // the path the last load opened (the load worker reads it)
     uint32_t progressShown = 0; // the serial of the load's last progress report on the status line

@@ -42,7 +42,7 @@ void drop(const std::string &path) {
 }
 
 bool idleWithLevel() {
-    return levelPath.length() == 0 && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
+    return shell.levelPath.length() == 0 && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
            gLevel.levelReady.load();
 }
 
@@ -78,9 +78,9 @@ void afterFrame(MainWindow &mainWindow) {
         drop(s.third);
         return next(1);
     case 1: // the drop has been handled, and waits while the load is busy
-        if (std::string(levelPath.view()) != s.third)
+        if (std::string(shell.levelPath.view()) != s.third)
             return fail(mainWindow, "the last file of the drop is queued");
-        if (levelTitle != "third.phd")
+        if (shell.levelTitle != "third.phd")
             return fail(mainWindow, "levelTitle is the file name of the last file");
         if (!gLoadJob.busy.load()) return fail(mainWindow, "the start-up load is still running");
         if (inPhase < 5) return;
@@ -95,7 +95,7 @@ void afterFrame(MainWindow &mainWindow) {
         drop(s.second); // on an idle window
         return next(3);
     case 3:
-        if (levelPath.length() != 0)
+        if (shell.levelPath.length() != 0)
             return fail(mainWindow, "a drop on an idle window starts in the same frame");
         if (inPhase < 2 || !idleWithLevel()) return;
         if (gLevel.generation != 2) return fail(mainWindow, "the dropped second-generation file is loaded");

@@ -62,7 +62,7 @@ void expose() {
 }
 
 bool loadedAndUploaded() {
-    return levelPath.length() == 0 && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
+    return shell.levelPath.length() == 0 && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
            gLevel.levelReady.load();
 }
 

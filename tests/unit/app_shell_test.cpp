@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/input.h"
 #include "app/main_loop.h"
+#include "app/shell_settings.h"
 #include "engine/engine.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,11 @@ TEST(QueuedLevel, LastPathWinsAndTitleIsItsFileName) {
     const char *paths[] = {"levels/a.tr4", "C:\\games\\b.tr2", "c.phd"};
     for (const char *p : paths)
         queueLevel(p);
-    EXPECT_EQ(std::string(levelPath.view()), "c.phd");
-    EXPECT_EQ(levelTitle, "c.phd") << "no separator: the whole path";
+    EXPECT_EQ(std::string(shell.levelPath.view()), "c.phd");
+    EXPECT_EQ(shell.levelTitle, "c.phd") << "no separator: the whole path";
     queueLevel("C:\\games\\b.tr2");
-    EXPECT_EQ(levelTitle, "b.tr2");
+    EXPECT_EQ(shell.levelTitle, "b.tr2");
     queueLevel("/home/u/levels/x.trc");
-    EXPECT_EQ(levelTitle, "x.trc");
-    levelPath = "";
+    EXPECT_EQ(shell.levelTitle, "x.trc");
+    shell.levelPath = "";
 }

@@ -173,8 +173,8 @@ bool snapshotFrame(SnapshotRequest &request, Engine &engine, int &exitCode) {
     SnapshotObservation seen;
     // Finished: a load was started (the loading name is set and no path waits), the worker is
     // through, and the main loop's poll has put every page into the atlas (it clears done then).
-    seen.loadFinished = !shell.loadingName.empty() && levelPath.length() == 0 && gLoadJob.busy.load() == 0 &&
-                        gLoadJob.done.load() == 0;
+    seen.loadFinished = !shell.loadingName.empty() && shell.levelPath.length() == 0 &&
+                        gLoadJob.busy.load() == 0 && gLoadJob.done.load() == 0;
     seen.levelReady = gLevel.levelReady.load() != 0;
     // The worker writes the outcome as it ends; it is ours only once the job is through (the
     // poll has acquired done and cleared it, and busy is down).
