@@ -16,6 +16,7 @@ Profiler profiler(32, 350);
 Engine gEngine;
 Level gLevel;
 SimState gSim;
+Panels gPanels;
 LoadingScreen gLoadingScreen;
 LoadJob gLoadJob;
 ByteString levelPath;

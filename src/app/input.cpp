@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/globals.h"
 #include "app/main_window.h"
 #include "app/panels/inspector_panel.h"
 #include "app/panels/level_explorer.h"
@@ -45,7 +46,7 @@ int nextFrameRateSetting(int framesPerSecond) {
 
 void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level, SimState &sim) {
     readKeyboard(KeyState, kShellKeys);
-    if (keyboardMuted || panelsTakeKeys())
+    if (keyboardMuted || panelsTakeKeys(gPanels))
         std::memset(KeyState, 0, sizeof KeyState); // a panel takes the keys
     // Every binding here reacts in this frame: it compares the two snapshots directly.
     auto pressed = [](int k) { return keyPressedBetween(KeyState, PreviousKeyState, k); };
@@ -58,8 +59,8 @@ void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level, SimState &
                     shell.textureUnitEnables[2], shell.textureUnitEnables[3]);
     if (pressed('V')) shell.frameRateCap = nextFrameRateSetting(shell.frameRateCap);
     if (keyDown(KeyState, VK_LCONTROL) && pressed('T')) view.showDebugText ^= 1;
-    if (pressed('I')) toggleInspectorPanel(level);
-    if (pressed('L')) toggleLevelExplorer();
+    if (pressed('I')) toggleInspectorPanel(gPanels.inspector, level);
+    if (pressed('L')) toggleLevelExplorer(gPanels.explorer);
     if (pressed('C')) {
         if (sim.walkBlend <= 0.9f) {
             sim.walkMode = 1.0f;
@@ -108,7 +109,7 @@ void keyboardCameraControl(Engine &engine, float f, float g, float m) {
     uint8_t keys[256];
     // A plain look at the keys that are held now: the latched taps belong to the snapshots.
     readKeyboard(keys, -1);
-    if (keyboardMuted || panelsTakeKeys()) return;
+    if (keyboardMuted || panelsTakeKeys(gPanels)) return;
     if (keyDown(keys, VK_SHIFT)) m *= 10;
     float s = engine.camera.speed * m;
     if (keyDown(keys, 'W')) moveCamera(engine.camera, -s * f);

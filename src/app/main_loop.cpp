@@ -424,10 +424,11 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
         VX_PROFILE_SCOPE("GameLoop");
         const bool levelDrawn = drawScene(engine, *targets[0]);
         drawLoadingEmblem(engine);
-        buildPanels(mainWindow); // the sliders move before the passes read them
+        // The sliders move before the passes read them.
+        buildPanels(gPanels, gLevel, gSim, engine.camera, gSnapshot.active);
         handleShellKeys();
         const int pingPong = runPostProcessing(shell.ssaoEnabled, shell.bloomEnabled, ambientOcclusionShader,
-                                               ssaoControls(gSsaoPanel), bloom, targets);
+                                               ssaoControls(gPanels.ssao), bloom, targets);
         shell.letterbox = ease(shell.letterbox, shell.letterboxTarget.load());
         blitToWindow(engine, *targets[pingPong], levelDrawn);
         drawStatus(engine);
@@ -437,7 +438,7 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
 
     keyboardMuted = keysBelongToBrowser(); // typing a path moves nothing in the view
     handleKeys(mainWindow, engine, gLevel, gSim);
-    drawPanels(engine.presentFrame != 0);
+    drawPanels(gPanels, engine.presentFrame != 0);
     // The title bar is part of the window: it is drawn over the top rows just before the swap.
     drawTitleBar(mainWindow);
 
@@ -509,7 +510,7 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
 
     loadHudImages(*hudTable);
     onWindowResize(mainWindow);
-    initPanels(mainWindow);
+    initPanels(gPanels, mainWindow.window);
 
     gLevel.textureSlots = createTextureSlotTable(engine);
 
@@ -549,7 +550,7 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     destroyTextureSlotTable(gLevel.textureSlots);
     gLevel.textureSlots = nullptr;
     releaseTitleBar(mainWindow);
-    shutDownPanels();
+    shutDownPanels(gPanels);
     shutDownEngine(engine);
     destroyBloomChain(bloom);
     return snapshotExitCode;

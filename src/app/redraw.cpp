@@ -69,7 +69,7 @@ const char *whatMoves(const MainWindow &mainWindow) {
     if (engine.profilerOverlay != 0) return "profiler graph";
     if (gLoadJob.busy.load() != 0 || gLoadJob.done.load() != 0 || levelPath.length() != 0) return "load";
     if (mainWindow.dragging || mainWindow.heldButtons != 0 || anyKeyDown(engine.keys)) return "input held";
-    if (panelsNeedRedraw()) return "panel changed";
+    if (panelsNeedRedraw(gPanels)) return "panel changed";
     // The eased values the loop steps this frame. The camera and the letterbox are stepped
     // before the draws, so this very frame shows the step.
     if (cameraEases(engine.camera)) return "camera eases";
