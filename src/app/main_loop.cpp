@@ -77,13 +77,6 @@ std::string openablePath(const std::string &path) {
     return unix;
 }
 
-bool pressed(int key) { return PressedKeys[key] != 0; }
-
-void showToggle(uint8_t &flag, const char *on, const char *off) {
-    flag ^= 1;
-    showMessage(flag ? on : off);
-}
-
 void drawQuad(float bottom, float top) {
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0), glVertex2f(-1, bottom);
@@ -249,49 +242,18 @@ void drawStartHint(Engine &engine) {
     g_hintBottom = bar + static_cast<int>(y * engine.height);
 }
 
-// While the file browser is open, and after it closes until every key is up (the Enter or
-// Escape that closed it must not act on the view as well).
-bool keysBelongToBrowser() {
-    static bool waitForRelease = false;
-    if (fileBrowserOpen()) return waitForRelease = true;
-    if (!waitForRelease) return false;
-    // Read as the shell reads, so that a tap latched while the browser had the keys is used up
-    // here; the keys come back in the next frame.
-    uint8_t keys[256];
-    readKeyboard(keys, kShellKeys);
-    waitForRelease = std::any_of(keys, keys + 256, [](uint8_t k) { return k != 0; });
-    return true;
-}
-
-// The view's own keys: what is drawn, the side list of edit mode, walking or the free camera.
-void handleViewKeys() {
-    ViewState &view = shell.view;
-    if (pressed('3')) view.drawItems ^= 1;
-    if (pressed('4')) view.drawStatics ^= 1;
-    if (pressed('5')) view.showAlphaFaces ^= 1;
-    if (pressed('6')) view.showRoomBoxes ^= 1;
-    if (pressed('7')) view.showItemLabels ^= 1;
-    if (pressed(VK_OEM_3)) gSim.edit.scrollTarget1 += 1500;
-    if (pressed(VK_OEM_1)) gSim.edit.scrollTarget1 -= 1500;
-    if (pressed(VK_TAB)) {
-        gSim.walkMode = 1 - gSim.walkMode;
-        shell.letterboxTarget.store(gSim.walkMode <= 0 ? 0.8f : 1.0f);
-    }
-}
-
-// The free camera's keys, then one step of the world, then the camera eases and its matrices
-// are loaded for the frame.
-void advanceWorld(Engine &engine) {
+// The free camera's keys, then one step of the world, then the camera eases.
+void advanceWorld(Engine &engine, const KeyEffects &effects) {
     Camera &camera = engine.camera;
     camera.speed = 8.0f;
     camera.fieldOfView = 90;
-    keyboardCameraControl(engine, 1.0f, -1.0f, 1.0f);
+    keyboardCameraControl(shell.keys, camera, 1.0f, -1.0f, 1.0f);
     WorldInput input;
-    input.keys = KeyState;
-    input.cycleGizmo = engineKeyPressed(engine, VK_CONTROL);
-    input.turnSelection = engineKeyPressed(engine, VK_MENU);
+    input.keys = shell.keys.held;
+    input.cycleGizmo = effects.cycleGizmo;
+    input.turnSelection = effects.turnSelection;
     stepWorld(gLevel, gSim, camera, input);
-    updateCamera(camera, kCameraEasing);
+    easeCamera(camera, kCameraEasing);
 }
 
 // The level into the render target.
@@ -300,6 +262,7 @@ bool drawScene(Engine &engine, RenderTarget &target) {
     bindRenderTarget(target);
     clearRenderTarget(target, 0, 0, 0, 0, 1.0f);
     clearEngine(engine, 0, 0, 0, 0, 1.0f);
+    loadCameraMatrices(engine.camera);
     glPushMatrix();
     setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
     const bool drawn = RenderLevel(gLevel, gSim, shell.view, engine, shell.textureUnitEnables[0].load());
@@ -388,20 +351,8 @@ void drawOverlays(Engine &engine, TextureSlotTable &hudTable) {
     if (shell.textureViewer) drawTextureViewer(engine);
 }
 
-// Keys of the shell read from the last frame's edge table.
-void handleShellKeys() {
-    if (pressed('N')) showToggle(shell.ssaoEnabled, "SSAO on", "SSAO off");
-    if (pressed('B')) showToggle(shell.bloomEnabled, "Bloom on", "Bloom off");
-    if (pressed(vkF(4))) shell.letterboxTarget.store(shell.letterboxTarget.load() >= 1.0f ? 0.8f : 1.0f);
-    if (pressed(vkF(5))) shell.helpFadeTarget = 1 - shell.helpFadeTarget;
-    if (pressed(vkF(6))) shell.view.hideShelves ^= 1;
-    if (pressed(vkF(3))) showToggle(shell.textureViewer, "Texturing on", "Texturing off");
-    if (pressed('O') && keyDown(KeyState, VK_LCONTROL)) openFileBrowser();
-}
-
-// Period and comma: the next or previous render resolution.
-void stepRenderResolution(RenderTarget *targets[2], int &resolutionIndex) {
-    const int step = pressed(VK_OEM_PERIOD) ? 1 : pressed(VK_OEM_COMMA) ? -1 : 0;
+// The next (+1) or previous (-1) render resolution.
+void stepRenderResolution(RenderTarget *targets[2], int &resolutionIndex, int step) {
     if (step == 0) return;
     resolutionIndex = stepResolutionIndex(resolutionIndex, step);
     const RenderResolution &r = kRenderResolutions[resolutionIndex];
@@ -416,8 +367,9 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
               int &resolutionIndex) {
     Engine &engine = gEngine;
     engineBeginFrame(engine);
-    handleViewKeys();
-    advanceWorld(engine);
+    readFrameKeys(shell.keys);
+    const KeyEffects keys = handleKeys(shell.keys, mainWindow, engine, gLevel, gSim);
+    advanceWorld(engine, keys);
     // A panel whose picture changed (a slider let go, a panel shown) counts as input for the gate.
     beginFrameDrawing(g_redraw, mainWindow);
     {
@@ -426,7 +378,6 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
         drawLoadingEmblem(engine);
         // The sliders move before the passes read them.
         buildPanels(gPanels, gLevel, gSim, engine.camera, gSnapshot.active);
-        handleShellKeys();
         const int pingPong = runPostProcessing(shell.ssaoEnabled, shell.bloomEnabled, ambientOcclusionShader,
                                                ssaoControls(gPanels.ssao), bloom, targets);
         shell.letterbox = ease(shell.letterbox, shell.letterboxTarget.load());
@@ -436,8 +387,6 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
         pollLoadJob();
     }
 
-    keyboardMuted = keysBelongToBrowser(); // typing a path moves nothing in the view
-    handleKeys(mainWindow, engine, gLevel, gSim);
     drawPanels(gPanels, engine.presentFrame != 0);
     // The title bar is part of the window: it is drawn over the top rows just before the swap.
     drawTitleBar(mainWindow);
@@ -459,8 +408,8 @@ void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloo
     framesPresented += engine.presentFrame;
     if (afterFrameHook) afterFrameHook(mainWindow);
 
-    if (pressed('M')) showMessage(setMipMapping(gLevel, !gLevel.mipMapping));
-    stepRenderResolution(targets, resolutionIndex);
+    if (keys.toggleMipMapping) showMessage(setMipMapping(gLevel, !gLevel.mipMapping));
+    stepRenderResolution(targets, resolutionIndex, keys.resolutionStep);
     pumpEvents(mainWindow);
     startQueuedLoad(hudTable);
 }

@@ -68,7 +68,8 @@ const char *whatMoves(const MainWindow &mainWindow) {
     if (engine.videoCapture != nullptr) return "capture";
     if (engine.profilerOverlay != 0) return "profiler graph";
     if (gLoadJob.busy.load() != 0 || gLoadJob.done.load() != 0 || levelPath.length() != 0) return "load";
-    if (mainWindow.dragging || mainWindow.heldButtons != 0 || anyKeyDown(engine.keys)) return "input held";
+    if (mainWindow.dragging || mainWindow.heldButtons != 0 || anyKeyDown(shell.keys.held))
+        return "input held";
     if (panelsNeedRedraw(gPanels)) return "panel changed";
     // The eased values the loop steps this frame. The camera and the letterbox are stepped
     // before the draws, so this very frame shows the step.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "app/key_table.h"
 #include "render/view_state.h"
 
 struct ShellSettings {
@@ -21,6 +22,7 @@ struct ShellSettings {
     float loadingTextX = -1.0f;
     int32_t frameRateCap = 60;
     ViewState view; // what the view shows of the level
+    FrameKeys keys; // this frame's keyboard
     int32_t leftButtonHeld = 0, rightButtonHeld = 0;
     int32_t wheelShow = 0, moveShow = 0, keyShow = 0; // frame counters of the input icons
     uint8_t ssaoEnabled = 0;

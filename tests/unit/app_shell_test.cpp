@@ -1,5 +1,5 @@
-// Shell rules that need no window: the pressed rule of the key tables, the render-resolution
-// list, the file name of a queued level and the profiler's sections and scopes.
+// Shell rules that need no window: the render-resolution list, the file name of a queued level
+// and the profiler's sections and scopes.
 #include "app/globals.h"
 #include "app/input.h"
 #include "app/main_loop.h"
@@ -10,37 +10,6 @@
 
 #include <cstring>
 #include <string>
-
-TEST(ShellKeys, PressedIsTrueForExactlyOneSnapshotPerPress) {
-    uint8_t now[256] = {}, previous[256] = {}, pressed[256] = {};
-    // Snapshot values as the keyboard reports them: 0x80/0x81 down, 0/1 up (bit 0 is a toggle).
-    const uint8_t sequence[] = {0x00, 0x80, 0x80, 0x01, 0x81, 0x00, 0x81};
-    const bool expected[] = {false, true, false, false, true, false, true};
-    for (size_t i = 0; i < sizeof sequence; ++i) {
-        now['A'] = sequence[i];
-        updatePressedKeys(now, previous, pressed);
-        EXPECT_EQ(pressed['A'] != 0, expected[i]) << "snapshot " << i;
-    }
-    // Key 255 is outside the edge table.
-    std::memset(previous, 0, sizeof previous);
-    now[255] = 0x80;
-    updatePressedKeys(now, previous, pressed);
-    EXPECT_EQ(pressed[255], 0);
-}
-
-TEST(ShellKeys, EngineSnapshotPairUsesTheSameRule) {
-    static Engine engine; // large: keep it off the stack
-    std::memset(engine.keys, 0, 256);
-    std::memset(engine.previousKeys, 0, 256);
-    engine.keys[0x71] = 0x80;
-    EXPECT_TRUE(engineKeyDown(engine, 0x71));
-    EXPECT_TRUE(engineKeyPressed(engine, 0x71));
-    copyKeySnapshot(engine);
-    EXPECT_TRUE(engineKeyDown(engine, 0x71));
-    EXPECT_FALSE(engineKeyPressed(engine, 0x71)) << "the frame after the copy";
-    engine.keys[0x71] = 5;
-    EXPECT_FALSE(engineKeyDown(engine, 0x71)) << "down means above 5";
-}
 
 TEST(RenderResolution, KeysWrapAtBothEnds) {
     EXPECT_EQ(stepResolutionIndex(0, -1), 7);
