@@ -16,6 +16,7 @@ ShaderProgram ambientOcclusionShader = makeAmbientOcclusionShader();
 Engine gEngine;
 Level gLevel;
 SimState gSim;
+Panels gPanels;
 LoadingScreen gLoadingScreen;
 LoadJob gLoadJob;
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/hud.h"
+#include "app/panels/panels.h"
 #include "base/dynarray.h"
 #include "engine/engine.h"
 #include "engine/post_process.h"
@@ -23,6 +24,7 @@ extern ShaderProgram ambientOcclusionShader;
 extern Engine gEngine;
 extern Level gLevel;
 extern SimState gSim; // the world beside gLevel's tables
+extern Panels gPanels;
 extern LoadingScreen gLoadingScreen;
 extern LoadJob gLoadJob;
 

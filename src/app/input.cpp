@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/globals.h"
 #include "app/main_window.h"
 #include "app/panels/file_browser.h"
 #include "app/panels/inspector_panel.h"
@@ -109,8 +110,8 @@ void runKeyAction(const KeyBinding &b, int key, MainWindow &mainWindow, Engine &
     case KeyAction::StepFrameRate: shell.frameRateCap = nextFrameRateSetting(shell.frameRateCap); break;
     case KeyAction::OpenFileBrowser: openFileBrowser(); break;
     case KeyAction::ToggleDebugText: view.showDebugText ^= 1; break;
-    case KeyAction::ToggleInspector: toggleInspectorPanel(level); break;
-    case KeyAction::ToggleExplorer: toggleLevelExplorer(); break;
+    case KeyAction::ToggleInspector: toggleInspectorPanel(gPanels.inspector, level); break;
+    case KeyAction::ToggleExplorer: toggleLevelExplorer(gPanels.explorer); break;
     case KeyAction::FullScreen: toggleFullScreen(mainWindow); break;
     case KeyAction::DropOrQuit:
         if (!dropShownSelection(level, sim)) onWindowClose(mainWindow);
@@ -124,7 +125,7 @@ void readFrameKeys(FrameKeys &keys) {
     uint8_t latched[256], now[256];
     readKeyboard(latched, now);
     // Typing a path, or a panel's text field, moves nothing in the view.
-    const bool muted = keysBelongToBrowser(keys, latched) || panelsTakeKeys();
+    const bool muted = keysBelongToBrowser(keys, latched) || panelsTakeKeys(gPanels);
     advanceFrameKeys(keys, muted ? nullptr : latched, muted ? nullptr : now);
 }
 

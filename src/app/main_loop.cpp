@@ -360,9 +360,10 @@ void runFrame(MainWindow &mainWindow, RedrawGate &redraw, RenderTarget *targets[
         VX_PROFILE_SCOPE("GameLoop");
         const bool levelDrawn = drawScene(engine, *targets[0]);
         drawLoadingEmblem(engine);
-        buildPanels(mainWindow); // the sliders move before the passes read them
+        // The sliders move before the passes read them.
+        buildPanels(gPanels, gLevel, gSim, engine.camera, gSnapshot.active);
         const int pingPong = runPostProcessing(shell.ssaoEnabled, shell.bloomEnabled, ambientOcclusionShader,
-                                               ssaoControls(gSsaoPanel), bloom, targets);
+                                               ssaoControls(gPanels.ssao), bloom, targets);
         shell.letterbox = ease(shell.letterbox, shell.letterboxTarget.load());
         blitToWindow(engine, *targets[pingPong], levelDrawn);
         drawStatus(mainWindow, engine);
@@ -370,7 +371,7 @@ void runFrame(MainWindow &mainWindow, RedrawGate &redraw, RenderTarget *targets[
         pollLoadJob();
     }
 
-    drawPanels(engine.presentFrame != 0);
+    drawPanels(gPanels, engine.presentFrame != 0);
     // The title bar is part of the window: it is drawn over the top rows just before the swap.
     drawTitleBar(mainWindow);
 
@@ -442,7 +443,7 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
 
     loadHudImages(*hudTable);
     onWindowResize(mainWindow);
-    initPanels(mainWindow);
+    initPanels(gPanels, mainWindow.window);
 
     gLevel.textureSlots = createTextureSlotTable(engine);
 
@@ -483,7 +484,7 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     destroyTextureSlotTable(gLevel.textureSlots);
     gLevel.textureSlots = nullptr;
     releaseTitleBar(mainWindow);
-    shutDownPanels();
+    shutDownPanels(gPanels);
     shutDownEngine(engine);
     destroyBloomChain(bloom);
     return mainWindow.exitCode;

@@ -78,8 +78,8 @@ void onWindowResize(MainWindow &mainWindow) {
 void onWindowClose(MainWindow &mainWindow) { mainWindow.frameLoopRunning = 0; }
 
 void onViewDoubleClick(MainWindow &mainWindow) {
-    mainWindow.ssaoPanelVisible = !mainWindow.ssaoPanelVisible;
-    if (mainWindow.level) readInspectorRange(*mainWindow.level);
+    gPanels.ssao.visible = !gPanels.ssao.visible;
+    if (mainWindow.level) readInspectorRange(gPanels.inspector, *mainWindow.level);
 }
 
 void toggleFullScreen(MainWindow &mainWindow) {
@@ -153,7 +153,7 @@ void pumpEvents(MainWindow &mainWindow) {
         if (e.kind != PlatformEvent::Other) ++mainWindow.eventsHandled;
         // Over a panel (or while one of its sliders is dragged) the pointer is the panel's,
         // unless the view or the title bar already holds it.
-        if (panelsTakeEvent(mainWindow, e) && !mainWindow.viewCapture && !mainWindow.dragging) {
+        if (panelsTakeEvent(gPanels, e) && !mainWindow.viewCapture && !mainWindow.dragging) {
             if (e.kind == PlatformEvent::MouseDown) mainWindow.heldButtons |= buttonBit(e.button);
             if (e.kind == PlatformEvent::MouseUp) mainWindow.heldButtons &= ~buttonBit(e.button);
             if (e.kind == PlatformEvent::MouseMove) mainWindow.heldButtons = e.buttons;

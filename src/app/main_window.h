@@ -15,7 +15,6 @@ struct MainWindow {
     PlatformWindow *window = nullptr;
     int titleBarHeight = 25;
     bool titleBarVisible = true;
-    bool ssaoPanelVisible = false;        // the ambient-occlusion controls
     int dragOriginX = 0, dragOriginY = 0; // negated pointer position at the title-bar press
     bool dragging = false;
     int rememberedLeft = 0, rememberedTop = 0;

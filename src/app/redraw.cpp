@@ -71,7 +71,7 @@ const char *whatMoves(const MainWindow &mainWindow) {
         return "load";
     if (mainWindow.dragging || mainWindow.heldButtons != 0 || anyKeyDown(shell.keys.held))
         return "input held";
-    if (panelsNeedRedraw()) return "panel changed";
+    if (panelsNeedRedraw(gPanels)) return "panel changed";
     // The eased values the loop steps this frame. The camera and the letterbox are stepped
     // before the draws, so this very frame shows the step.
     if (cameraEases(engine.camera)) return "camera eases";
