@@ -2,7 +2,6 @@
 // on its Items tab (the Dear ImGui frame and its drawing), and of filtering every item row for
 // one keystroke of a search. Goals: 2 ms a frame, 1 ms a filter. Without a display it re-runs
 // itself under xvfb-run.
-#include "app/main_window.h"
 #include "app/panels/explorer_rows.h"
 #include "app/panels/explorer_table.h"
 #include "app/panels/level_explorer.h"
@@ -72,21 +71,18 @@ int main(int, char **argv) {
     io.DisplaySize = ImVec2(kWidth, kHeight);
     ImGui_ImplOpenGL2_Init();
     createPanelFontTexture();
-    registerLevelExplorerSettings();
+    LevelExplorer explorer;
+    registerLevelExplorerSettings(explorer);
     const char settings[] = "[LevelExplorer][State]\nOpen=1\nTab=1\n\n";
     ImGui::LoadIniSettingsFromMemory(settings, sizeof settings - 1);
     SimState sim;
     sim.walkMode = 0.0f; // the free camera: the read-out shows the camera
-    MainWindow mainWindow;
-    mainWindow.engine = engine.get();
-    mainWindow.level = level.get();
-    mainWindow.sim = &sim;
 
     auto frame = [&] {
         io.DeltaTime = 1.0f / 60;
         ImGui_ImplOpenGL2_NewFrame();
         ImGui::NewFrame();
-        buildLevelExplorer(mainWindow);
+        buildLevelExplorer(explorer, *level, sim, engine->camera);
         ImGui::Render();
         glViewport(0, 0, kWidth, kHeight);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -109,17 +105,17 @@ int main(int, char **argv) {
     double open = 1e9, closed = 1e9, bestBuild = 1e9;
     for (int round = 0; round < kRounds; ++round) {
         open = std::min(open, timeFrames());
-        toggleLevelExplorer();
+        toggleLevelExplorer(explorer);
         frame(); // the window closes
         closed = std::min(closed, timeFrames());
-        toggleLevelExplorer();
+        toggleLevelExplorer(explorer);
         frame();
         // The window's own part: the Dear ImGui frame without its drawing.
         const Clock::time_point buildStart = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
             io.DeltaTime = 1.0f / 60;
             ImGui::NewFrame();
-            buildLevelExplorer(mainWindow);
+            buildLevelExplorer(explorer, *level, sim, engine->camera);
             ImGui::Render();
         }
         bestBuild = std::min(bestBuild, milliseconds(buildStart, Clock::now()) / kFrames);

@@ -40,7 +40,7 @@ long long g_idlePresentedStart = 0;
 Clock::time_point g_idleWallStart, g_firstFrame;
 
 void afterFrame(MainWindow &mainWindow) {
-    if (framesEnded == 1) {
+    if (gMainWindow->framesEnded == 1) {
         g_firstFrame = Clock::now();
         // First frame: tell the parent at once, its clock is the one that counts.
         (void)!write(g_reportFd, "F\n", 2);
@@ -57,15 +57,16 @@ void afterFrame(MainWindow &mainWindow) {
     if (!g_idleStarted && sinceFirst >= kWarmUpSeconds) {
         g_idleStarted = true;
         g_idleCpuStart = cpuSeconds();
-        g_idlePresentedStart = framesPresented;
-        g_idleFramesStart = framesEnded;
+        g_idlePresentedStart = gMainWindow->framesPresented;
+        g_idleFramesStart = gMainWindow->framesEnded;
         g_idleWallStart = Clock::now();
     } else if (g_idleStarted && sinceFirst >= kWarmUpSeconds + kIdleSeconds) {
         double wall = std::chrono::duration<double>(Clock::now() - g_idleWallStart).count();
         double cpu = cpuSeconds() - g_idleCpuStart;
         char line[160];
         int n = std::snprintf(line, sizeof line, "I %.4f %.4f %lld %lld\n", cpu, wall,
-                              framesPresented - g_idlePresentedStart, framesEnded - g_idleFramesStart);
+                              gMainWindow->framesPresented - g_idlePresentedStart,
+                              gMainWindow->framesEnded - g_idleFramesStart);
         (void)!write(g_reportFd, line, static_cast<size_t>(n));
         onWindowClose(mainWindow);
     }
@@ -81,10 +82,10 @@ int child(int fd) {
         std::fprintf(stderr, "bench_startup: no display: %s\n", error.c_str());
         return 1;
     }
-    afterFrameHook = afterFrame;
     gMainWindow = createMainWindow(gEngine, gLevel, gSim);
     g_afterForm = Clock::now();
     if (!gMainWindow) return 1;
+    gMainWindow->afterFrame = afterFrame;
     // An idle window: the level does not exist, so nothing loads after the first frames.
     int result = runMainLoop(*gMainWindow, "bench-no-level.tr4");
     destroyMainWindow(gMainWindow);

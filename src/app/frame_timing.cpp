@@ -2,7 +2,6 @@
 #include "app/frame_timing.h"
 
 #include "app/profiler_overlay.h"
-#include "base/key_codes.h"
 #include "engine/engine.h"
 #include "engine/profiler.h"
 #include "platform/platform.h"
@@ -15,14 +14,6 @@ void engineBeginFrame(Engine &engine) {
     engine.frameStartCount = static_cast<int64_t>(performanceCounter());
     engine.time = static_cast<float>(static_cast<double>(performanceCounter()) /
                                      static_cast<double>(performanceFrequency()));
-    takeKeySnapshot(engine);
-    if (engineKeyPressed(engine, vkF(2))) engine.profilerOverlay ^= 1;
-    if (engineKeyPressed(engine, vkF(9)) && engineCaptureHooks.toggleVideo)
-        engineCaptureHooks.toggleVideo(engine, 30);
-    if (engineKeyPressed(engine, vkF(10)) && engineCaptureHooks.toggleVideo)
-        engineCaptureHooks.toggleVideo(engine, 60);
-    if (engineKeyPressed(engine, vkF(11)) && engineCaptureHooks.screenshot)
-        engineCaptureHooks.screenshot(engine);
 }
 
 void drawProfilerOverlay(Engine &engine) { drawProfiler(engine, profiler); }
@@ -47,5 +38,4 @@ void engineEndFrame(Engine &engine, int framesPerSecond) {
     float frameTime = frameTimeFromTicks(static_cast<int64_t>(elapsed()), frequency);
     engine.frameTime = frameTime;
     engine.framesPerSecond = 1.0f / frameTime;
-    copyKeySnapshot(engine);
 }

@@ -1,5 +1,5 @@
-// The engine's begin-frame and end-of-frame: profiler reset and history, engine keys, capture
-// hand-over, buffer swap and the frame pacing.
+// The engine's begin-frame and end-of-frame: profiler reset and history, the frame's time,
+// capture hand-over, buffer swap and the frame pacing.
 #pragma once
 
 struct Engine;

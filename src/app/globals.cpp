@@ -1,6 +1,8 @@
 // Definitions of the global objects. Their order here is their construction order.
 #include "app/globals.h"
 
+#include "app/shell_settings.h"
+
 namespace {
 ShaderProgram makeAmbientOcclusionShader() {
     ShaderProgram shader;
@@ -11,15 +13,13 @@ ShaderProgram makeAmbientOcclusionShader() {
 
 VideoCompressorSettings videoCompressorSettings;
 ShaderProgram ambientOcclusionShader = makeAmbientOcclusionShader();
-std::string levelTitle;
-Profiler profiler(32, 350);
 Engine gEngine;
 Level gLevel;
 LevelRenderer gLevelRenderer;
 SimState gSim;
+Panels gPanels;
 LoadingScreen gLoadingScreen;
 LoadJob gLoadJob;
-ByteString levelPath;
 
 namespace {
 const bool g_clockStarted = (startGlobalClock(), true);
@@ -31,6 +31,6 @@ std::string fileNameOf(const std::string &path) {
 }
 
 void queueLevel(const char *path) {
-    levelPath = path;
-    levelTitle = fileNameOf(path ? path : "");
+    shell.levelPath = path;
+    shell.levelTitle = fileNameOf(path ? path : "");
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/hud.h"
+#include "app/panels/panels.h"
 #include "base/dynarray.h"
 #include "engine/engine.h"
 #include "engine/post_process.h"
@@ -21,18 +22,16 @@ struct VideoCompressorSettings {
 
 extern VideoCompressorSettings videoCompressorSettings;
 extern ShaderProgram ambientOcclusionShader;
-extern std::string levelTitle;
-// profiler: declared in engine/profiler.h
 extern Engine gEngine;
 extern Level gLevel;
 extern LevelRenderer gLevelRenderer; // what the renderer keeps for gLevel: atlas, buffers, culling
 extern SimState gSim;                // the world beside gLevel's tables
+extern Panels gPanels;
 extern LoadingScreen gLoadingScreen;
 extern LoadJob gLoadJob;
-extern ByteString levelPath; // level to load next; empty when nothing is pending
 
-// Queues a level as a file drop does: the path waits in levelPath (the last one wins) and
-// levelTitle becomes its file name.
+// Queues a level as a file drop does: the path waits in shell.levelPath (the last one wins) and
+// shell.levelTitle becomes its file name.
 void queueLevel(const char *path);
 // The part after the last '/' or '\'.
 std::string fileNameOf(const std::string &path);

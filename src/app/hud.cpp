@@ -211,9 +211,9 @@ void drawHelpPanel(Engine &, TextureSlotTable &table) {
     glTranslatef(-1, 1, 0);
     glScalef(2, 2, 1);
     glBegin(GL_TRIANGLES);
-    glVertex2f(mouseX, -mouseY);
-    glVertex2f(mouseX + 0.025f, -mouseY - 0.05f);
-    glVertex2f(mouseX + 0.0125f, -mouseY - 0.0525f);
+    glVertex2f(shell.mouseX, -shell.mouseY);
+    glVertex2f(shell.mouseX + 0.025f, -shell.mouseY - 0.05f);
+    glVertex2f(shell.mouseX + 0.0125f, -shell.mouseY - 0.0525f);
     glEnd();
     glPopMatrix();
 }

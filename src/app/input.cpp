@@ -1,9 +1,12 @@
 // Key handling and the window's mouse handlers.
 #include "app/input.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "app/globals.h"
 #include "app/main_window.h"
+#include "app/panels/file_browser.h"
 #include "app/panels/inspector_panel.h"
 #include "app/panels/level_explorer.h"
 #include "app/panels/panels.h"
@@ -20,19 +23,6 @@
 #include "sim/edit_mode.h"
 #include "sim/sim_state.h"
 
-uint8_t KeyState[256];
-uint8_t PreviousKeyState[256];
-bool keyboardMuted = false;
-uint8_t PressedKeys[256];
-float mouseX = 0, mouseY = 0;
-
-void updatePressedKeys(const uint8_t *now, uint8_t *previous, uint8_t *pressed) {
-    for (int k = 0; k < 255; ++k) {
-        pressed[k] = keyPressedBetween(now, previous, k) ? 1 : 0;
-        previous[k] = now[k];
-    }
-}
-
 int nextFrameRateSetting(int framesPerSecond) {
     switch (framesPerSecond) {
     case 60: return 1000;
@@ -43,35 +33,115 @@ int nextFrameRateSetting(int framesPerSecond) {
     }
 }
 
-void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level, SimState &sim) {
-    readKeyboard(KeyState, kShellKeys);
-    if (keyboardMuted || panelsTakeKeys())
-        std::memset(KeyState, 0, sizeof KeyState); // a panel takes the keys
-    // Every binding here reacts in this frame: it compares the two snapshots directly.
-    auto pressed = [](int k) { return keyPressedBetween(KeyState, PreviousKeyState, k); };
+namespace {
+
+// While the file browser is open, and after it closes until every key is up (the Enter or
+// Escape that closed it must not act on the view as well).
+bool keysBelongToBrowser(FrameKeys &keys, const uint8_t *latched) {
+    if (fileBrowserOpen()) return keys.heldBack = true;
+    if (!keys.heldBack) return false;
+    keys.heldBack = std::any_of(latched, latched + 256, [](uint8_t k) { return k != 0; });
+    return true;
+}
+
+void toggleWalk(SimState &sim) {
+    sim.walkMode = 1 - sim.walkMode;
+    shell.letterboxTarget.store(sim.walkMode <= 0 ? 0.8f : 1.0f);
+}
+
+// C: back to walking, or off to fly with the character left where the camera is.
+void walkOrFlyHere(Level &level, SimState &sim, const Camera &camera) {
+    if (sim.walkBlend <= 0.9f) {
+        sim.walkMode = 1.0f;
+        return;
+    }
+    sim.walkMode = 0.0f;
+    if (LevelReadGuard tables(level); tables) placeCharacterAtCamera(level, camera);
+}
+
+void showToggle(uint8_t &flag, const char *on, const char *off) {
+    flag ^= 1;
+    showMessage(flag ? on : off);
+}
+
+// One press of a binding's key; `key` is its place among the binding's keys.
+void runKeyAction(const KeyBinding &b, int key, MainWindow &mainWindow, Engine &engine, Level &level,
+                  SimState &sim, KeyEffects &effects) {
     ViewState &view = shell.view;
-    if (pressed(vkF(1))) view.showSectorDebug ^= 1;
-    for (int unit = 0; unit < 4; ++unit)
-        if (pressed(vkDigit(unit + 1)))
-            shell.textureUnitEnables[unit].store(shell.textureUnitEnables[unit] ^ 1);
+    switch (b.action) {
+    case KeyAction::CharacterControl:
+    case KeyAction::FlyCamera: break; // read from the held keys
+    case KeyAction::TurnSelection: effects.turnSelection = true; break;
+    case KeyAction::CycleGizmo: effects.cycleGizmo = true; break;
+    case KeyAction::TextureUnit:
+        shell.textureUnitEnables[key].store(shell.textureUnitEnables[key] ^ 1);
+        break;
+    case KeyAction::ToggleItems: view.drawItems ^= 1; break;
+    case KeyAction::ToggleStatics: view.drawStatics ^= 1; break;
+    case KeyAction::ToggleAlphaFaces: view.showAlphaFaces ^= 1; break;
+    case KeyAction::ToggleRoomBoxes: view.showRoomBoxes ^= 1; break;
+    case KeyAction::ToggleItemLabels: view.showItemLabels ^= 1; break;
+    case KeyAction::ScrollStaticList: sim.edit.scrollTarget1 += key == 0 ? 1500 : -1500; break;
+    case KeyAction::ToggleWalk: toggleWalk(sim); break;
+    case KeyAction::WalkOrFlyHere: walkOrFlyHere(level, sim, engine.camera); break;
+    case KeyAction::ToggleSsao: showToggle(shell.ssaoEnabled, "SSAO on", "SSAO off"); break;
+    case KeyAction::ToggleBloom: showToggle(shell.bloomEnabled, "Bloom on", "Bloom off"); break;
+    case KeyAction::ToggleSectorDebug:
+    case KeyAction::ToggleSectorDebugWalking: view.showSectorDebug ^= 1; break;
+    case KeyAction::ToggleProfiler: engine.profilerOverlay ^= 1; break;
+    case KeyAction::ToggleTextureViewer:
+        showToggle(shell.textureViewer, "Texturing on", "Texturing off");
+        break;
+    case KeyAction::ToggleLetterbox:
+        shell.letterboxTarget.store(shell.letterboxTarget.load() >= 1.0f ? 0.8f : 1.0f);
+        break;
+    case KeyAction::ToggleHelp: shell.helpFadeTarget = 1 - shell.helpFadeTarget; break;
+    case KeyAction::ToggleShelves: view.hideShelves ^= 1; break;
+    case KeyAction::Record30:
+    case KeyAction::Record60:
+        if (engineCaptureHooks.toggleVideo)
+            engineCaptureHooks.toggleVideo(engine, b.action == KeyAction::Record30 ? 30 : 60);
+        break;
+    case KeyAction::Screenshot:
+        if (engineCaptureHooks.screenshot) engineCaptureHooks.screenshot(engine);
+        break;
+    case KeyAction::ToggleMipMapping: effects.toggleMipMapping = true; break;
+    case KeyAction::StepResolution: effects.resolutionStep = key == 0 ? 1 : -1; break;
+    case KeyAction::StepFrameRate: shell.frameRateCap = nextFrameRateSetting(shell.frameRateCap); break;
+    case KeyAction::OpenFileBrowser: openFileBrowser(); break;
+    case KeyAction::ToggleDebugText: view.showDebugText ^= 1; break;
+    case KeyAction::ToggleInspector: toggleInspectorPanel(gPanels.inspector, level); break;
+    case KeyAction::ToggleExplorer: toggleLevelExplorer(gPanels.explorer); break;
+    case KeyAction::FullScreen: toggleFullScreen(mainWindow); break;
+    case KeyAction::DropOrQuit:
+        if (!dropShownSelection(level, sim)) onWindowClose(mainWindow);
+        break;
+    }
+}
+
+} // namespace
+
+void readFrameKeys(FrameKeys &keys) {
+    uint8_t latched[256], now[256];
+    readKeyboard(latched, now);
+    // Typing a path, or a panel's text field, moves nothing in the view.
+    const bool muted = keysBelongToBrowser(keys, latched) || panelsTakeKeys(gPanels);
+    advanceFrameKeys(keys, muted ? nullptr : latched, muted ? nullptr : now);
+}
+
+KeyEffects handleKeys(const FrameKeys &keys, MainWindow &mainWindow, Engine &engine, Level &level,
+                      SimState &sim) {
+    KeyEffects effects;
+    for (size_t i = 0; i < kKeyBindingCount; ++i) {
+        const KeyBinding &b = kKeyBindings[i];
+        if (b.when != KeyWhen::Pressed || !modifierHeld(keys, b.modifier)) continue;
+        if (b.mode == KeyMode::Walking && !(sim.walkMode > 0.0001f)) continue;
+        for (int k = 0; k < 4 && b.keys[k] != 0; ++k)
+            if (keyPressed(keys, b.keys[k])) runKeyAction(b, k, mainWindow, engine, level, sim, effects);
+    }
     setTextureUnits(engine, shell.textureUnitEnables[0], shell.textureUnitEnables[1],
                     shell.textureUnitEnables[2], shell.textureUnitEnables[3]);
-    if (pressed('V')) shell.frameRateCap = nextFrameRateSetting(shell.frameRateCap);
-    if (keyDown(KeyState, VK_LCONTROL) && pressed('T')) view.showDebugText ^= 1;
-    if (pressed('I')) toggleInspectorPanel(level);
-    if (pressed('L')) toggleLevelExplorer();
-    if (pressed('C')) {
-        if (sim.walkBlend <= 0.9f) {
-            sim.walkMode = 1.0f;
-        } else {
-            sim.walkMode = 0.0f;
-            if (LevelReadGuard tables(level); tables) placeCharacterAtCamera(level, engine.camera);
-        }
-    }
-    if (sim.walkMode > 0.0001f && keyDown(KeyState, VK_LCONTROL) && pressed('D')) view.showSectorDebug ^= 1;
-    if (pressed(VK_ESCAPE) && !dropShownSelection(level, sim)) onWindowClose(mainWindow);
-    if (keyDown(KeyState, VK_MENU) && pressed(VK_RETURN)) toggleFullScreen(mainWindow);
-    updatePressedKeys(KeyState, PreviousKeyState, PressedKeys);
+    return effects;
 }
 
 // The name of an item type for the selection message (fourth-generation levels name their
@@ -80,18 +150,14 @@ static const char *selectionTypeName(const Level &level, int32_t typeId) {
     return level.generation == 4 ? objectTypeName(typeId) : nullptr;
 }
 
-// Two buffers in turn: the status line may still point at the previous message.
 static void showSelectionMessage(Level &level, const EditState &e) {
-    static char texts[2][160];
-    static int next = 0;
     LevelReadGuard tables(level);
     if (!tables) return;
     const char *typeName = level.items.inRange(e.selectedItem)
                                ? selectionTypeName(level, level.items[e.selectedItem].typeId)
                                : nullptr;
-    char *text = texts[next];
-    next ^= 1;
-    describeSelection(level, e, typeName, text, sizeof texts[0]);
+    char text[160];
+    describeSelection(level, e, typeName, text, sizeof text);
     showMessage(text);
 }
 
@@ -104,17 +170,15 @@ bool dropShownSelection(Level &level, SimState &sim) {
     return true;
 }
 
-void keyboardCameraControl(Engine &engine, float f, float g, float m) {
-    uint8_t keys[256];
-    // A plain look at the keys that are held now: the latched taps belong to the snapshots.
-    readKeyboard(keys, -1);
-    if (keyboardMuted || panelsTakeKeys()) return;
-    if (keyDown(keys, VK_SHIFT)) m *= 10;
-    float s = engine.camera.speed * m;
-    if (keyDown(keys, 'W')) moveCamera(engine.camera, -s * f);
-    if (keyDown(keys, 'S')) moveCamera(engine.camera, s * f);
-    if (keyDown(keys, 'A')) strafeCamera(engine.camera, -s * g);
-    if (keyDown(keys, 'D')) strafeCamera(engine.camera, s * g);
+void keyboardCameraControl(const FrameKeys &keys, Camera &camera, float f, float g, float m) {
+    // The keys down now, not the latched taps: the camera stops the moment a key is let go.
+    auto down = [&](int code) { return keys.down[code] > 5; };
+    if (down(VK_SHIFT)) m *= 10;
+    const float s = camera.speed * m;
+    if (down('W')) moveCamera(camera, -s * f);
+    if (down('S')) moveCamera(camera, s * f);
+    if (down('A')) strafeCamera(camera, -s * g);
+    if (down('D')) strafeCamera(camera, s * g);
 }
 
 void onKeyDown(MainWindow &, int) { shell.keyShow = 30; }
@@ -166,7 +230,7 @@ static int titleBarRows(const MainWindow &mainWindow) {
 static void updatePointer(MainWindow &mainWindow, int x, int y) {
     int width = 0, height = 0;
     clientSize(mainWindow, width, height);
-    pointerFractions(x, y, width, height, titleBarRows(mainWindow), mouseX, mouseY);
+    pointerFractions(x, y, width, height, titleBarRows(mainWindow), shell.mouseX, shell.mouseY);
 }
 
 void onMouseDown(MainWindow &mainWindow, int button, int buttons, int x, int y) {
@@ -184,8 +248,8 @@ void onMouseDown(MainWindow &mainWindow, int button, int buttons, int x, int y) 
     }
     if (button == 3) {
         shell.rightButtonHeld = 10;
-        pickObject(*mainWindow.level, mainWindow.sim->edit, mainWindow.engine->camera, mouseX, mouseY,
-                   shell.letterbox);
+        pickObject(*mainWindow.level, mainWindow.sim->edit, mainWindow.engine->camera, shell.mouseX,
+                   shell.mouseY, shell.letterbox);
         showSelectionMessage(*mainWindow.level, mainWindow.sim->edit);
     }
 }
@@ -196,8 +260,8 @@ void onMouseMove(MainWindow &mainWindow, int buttons, int x, int y) {
     if (buttons & kLeftButtonBit) dragView(mainWindow.engine->camera, x, y);
     if (buttons & kRightButtonBit) {
         shell.rightButtonHeld = 10;
-        dragObject(*mainWindow.level, mainWindow.sim->edit, mainWindow.engine->camera, mouseX, mouseY,
-                   shell.letterbox);
+        dragObject(*mainWindow.level, mainWindow.sim->edit, mainWindow.engine->camera, shell.mouseX,
+                   shell.mouseY, shell.letterbox);
     }
 }
 

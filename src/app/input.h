@@ -1,8 +1,10 @@
-// Keyboard tables of the shell, the pressed rule, key handling of each frame, the keyboard
-// camera control and the mouse handlers of the window.
+// Key handling of each frame (the key table's actions), the keyboard camera control and the
+// mouse handlers of the window.
 #pragma once
 
 #include <cstdint>
+
+#include "app/key_table.h"
 
 struct EditState;
 struct Level;
@@ -11,31 +13,26 @@ struct Engine;
 struct Camera;
 struct MainWindow;
 
-extern uint8_t KeyState[256];
-extern uint8_t PreviousKeyState[256];
-extern uint8_t PressedKeys[256];
-// Set while a panel takes the typing (the file browser): the view's keys see nothing.
-extern bool keyboardMuted;
-extern float mouseX, mouseY; // fractions of the 3D area
-
-// Down: byte above 5. Pressed: at least 6 now and at most 4 in the previous snapshot.
-inline bool keyDown(const uint8_t *state, int code) { return state[code] > 5; }
-inline bool keyPressedBetween(const uint8_t *now, const uint8_t *before, int code) {
-    return now[code] >= 6 && before[code] <= 4;
-}
-// The edge table for the next frame; key 255 is never looked at.
-void updatePressedKeys(const uint8_t *now, uint8_t *previous, uint8_t *pressed);
-
 // The V key's frame-rate cycle 60 -> 1000 -> 5 -> 30 -> 60; any other value stays.
 int nextFrameRateSetting(int framesPerSecond);
 
-// After the frame's drawing: the shell's snapshot, its bindings and the edge table.
-void handleKeys(MainWindow &mainWindow, Engine &engine, Level &level, SimState &sim);
+// What the frame's key presses ask of the loop and the world step.
+struct KeyEffects {
+    bool turnSelection = false, cycleGizmo = false; // edit mode: Alt, Ctrl
+    bool toggleMipMapping = false;
+    int resolutionStep = 0; // +1 next, -1 previous render resolution
+};
+// The frame's one keyboard snapshot; nothing while the file browser or a panel's text field has
+// the keys.
+void readFrameKeys(FrameKeys &keys);
+// Runs every binding of the key table whose key was pressed this frame.
+KeyEffects handleKeys(const FrameKeys &keys, MainWindow &mainWindow, Engine &engine, Level &level,
+                      SimState &sim);
 // Escape: drops the edit-mode selection while the free camera shows it; false when there was
 // none to drop (Escape then quits).
 bool dropShownSelection(Level &level, SimState &sim);
-// W, A, S, D and Shift move the engine camera (forward sign f, strafe sign g, multiplier m).
-void keyboardCameraControl(Engine &engine, float f, float g, float m);
+// W, A, S, D and Shift move the camera (forward sign f, strafe sign g, multiplier m).
+void keyboardCameraControl(const FrameKeys &keys, Camera &camera, float f, float g, float m);
 
 // Mouse buttons of the handlers: 1 left, 2 middle, 3 right. `buttons` is the set held at the
 // event (bit 0 left, bit 1 middle, bit 2 right), including the button just pressed.

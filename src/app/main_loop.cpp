@@ -41,10 +41,6 @@
 
 const RenderResolution kRenderResolutions[8] = {{40, 30},   {80, 60},   {160, 120},  {320, 240},
                                                 {640, 480}, {800, 600}, {1024, 768}, {1280, 720}};
-long long framesEnded = 0;
-long long framesPresented = 0;
-int snapshotExitCode = 0;
-void (*afterFrameHook)(MainWindow &mainWindow) = nullptr;
 
 int stepResolutionIndex(int index, int step) { return ((index + step) % 8 + 8) % 8; }
 
@@ -54,11 +50,6 @@ const char *const kIncompatible = "Incompatible Video Card! \n"
                                   "You will  need a Videocard that supports OpenGL 2.0+\n"
                                   "Has at least 128mb GPU memory\n"
                                   "and supports shader model 3+";
-
-char g_resolutionMessage[64];
-char g_loadingName[4096]; // the "Loading %s" line keeps pointing here while levelTitle changes
-std::string g_jobPath;
-RedrawGate g_redraw;
 
 bool pathExists(const std::string &path) {
     struct stat st;
@@ -73,13 +64,6 @@ std::string openablePath(const std::string &path) {
     for (char &c : unix)
         if (c == '\\') c = '/';
     return unix;
-}
-
-bool pressed(int key) { return PressedKeys[key] != 0; }
-
-void showToggle(uint8_t &flag, const char *on, const char *off) {
-    flag ^= 1;
-    showMessage(flag ? on : off);
 }
 
 void drawQuad(float bottom, float top) {
@@ -98,20 +82,19 @@ void checkGlError() {
     GLenum error = glGetError();
     if (error == 0) return;
     shell.messageTimer.store(120);
-    if (error >= GL_INVALID_ENUM && error <= GL_OUT_OF_MEMORY)
-        shell.messageText.store(kTexts[error - GL_INVALID_ENUM]);
+    if (error >= GL_INVALID_ENUM && error <= GL_OUT_OF_MEMORY) showMessage(kTexts[error - GL_INVALID_ENUM]);
 }
 
 // Once a level is in: its name in the title bar and a line that says what it holds. The
 // worker has finished, so its tables hold still while they are counted.
 void announceLevel() {
     if (!gLoadJob.outcome.loaded) return;
-    // The name the load started with: a drop during the load has already changed levelTitle.
-    if (gMainWindow) showLevelName(*gMainWindow, g_loadingName);
-    rememberOpenedLevel(g_jobPath);
-    static char summary[512];
+    // The name the load started with: a drop during the load has already changed shell.levelTitle.
+    if (gMainWindow) showLevelName(*gMainWindow, shell.loadingName);
+    rememberOpenedLevel(shell.jobPath);
+    char summary[512];
     const int32_t rooms = gLevel.generation == 5 ? gLevel.roomsTRC.count() : gLevel.rooms.count();
-    std::snprintf(summary, sizeof summary, "%s: generation %d, %d rooms, %d items", g_loadingName,
+    std::snprintf(summary, sizeof summary, "%s: generation %d, %d rooms, %d items", shell.loadingName.c_str(),
                   static_cast<int>(gLevel.generation), static_cast<int>(rooms),
                   static_cast<int>(gLevel.items.count()));
     showMessage(summary);
@@ -119,10 +102,9 @@ void announceLevel() {
 
 // Shows what the load worker reported since the last frame.
 void pumpLoadProgress(LoadProgress &progress) {
-    static uint32_t seen = 0;
-    uint32_t serial = progress.serial.load(std::memory_order_acquire);
-    if (serial != seen) {
-        seen = serial;
+    const uint32_t serial = progress.serial.load(std::memory_order_acquire);
+    if (serial != shell.progressShown) {
+        shell.progressShown = serial;
         showMessage(progress.text.load(), progress.frames.load());
     }
     // An accepted file starts with the level's own textures only.
@@ -151,7 +133,7 @@ void pollLoadJob() {
 // The format check's verdict on a path, before a load starts. A refusal is shown for 500 frames
 // and on stderr; a --snapshot of a refused file ends with exit code 1.
 bool acceptLevelFile(const std::string &path) {
-    static std::string refusal; // the status line keeps the pointer until the next refusal
+    std::string refusal;
     LevelFileCheck check = checkLevelFile(ByteString(path.c_str()));
     if (check.readable && check.layout != LevelLayout::None) return true;
     if (!check.readable) {
@@ -163,7 +145,7 @@ bool acceptLevelFile(const std::string &path) {
     }
     showMessage(refusal.c_str(), 500);
     if (gSnapshot.active && gMainWindow) {
-        snapshotExitCode = 1;
+        gMainWindow->exitCode = 1;
         onWindowClose(*gMainWindow);
     }
     return false;
@@ -172,24 +154,23 @@ bool acceptLevelFile(const std::string &path) {
 void startQueuedLoad(TextureSlotTable &hudTable) {
     // Two loads never run at once: a path that arrives during a load waits here (the latest
     // wins) until the worker has finished.
-    if (levelPath.length() == 0 || gLoadJob.busy.load()) return;
+    if (shell.levelPath.length() == 0 || gLoadJob.busy.load()) return;
     // The file is judged before anything is emptied: a file that is refused leaves the level
     // that is shown in place.
-    const std::string path = openablePath(std::string(levelPath.view()));
-    levelPath = "";
+    const std::string path = openablePath(std::string(shell.levelPath.view()));
+    shell.levelPath = "";
     if (!acceptLevelFile(path)) return;
     buildLoadingScreen(gLoadingScreen, gEngine, hudTable);
     forgetLevelTables(gLevelRenderer); // the worker empties the tables but cannot make GL calls
     resetLevel(gLevel);
     dropSelection(gSim.edit); // it named the items and statics of the level that goes
-    g_jobPath = path;
-    std::snprintf(g_loadingName, sizeof g_loadingName, "%s", levelTitle.c_str());
-    shell.loadingName = g_loadingName;
-    if (startLoadJob(gLoadJob, gLevel, g_jobPath.c_str())) {
+    shell.jobPath = path;
+    shell.loadingName = shell.levelTitle;
+    if (startLoadJob(gLoadJob, gLevel, shell.jobPath.c_str())) {
         shell.loadingTextTargetX.store(0.0125f);
         shell.letterboxTarget.store(1.0f);
     }
-    levelPath = "";
+    shell.levelPath = "";
 }
 
 // Text at `size` in the default font, as wide as it is drawn.
@@ -204,9 +185,8 @@ void drawStatusLines(Engine &engine) {
     auto measure = [&engine](const std::string &text, float size) { return textWidth(engine, text, size); };
     const float available = 1 - 2 * 0.0125f;
     float loadingTop = 1;
-    if (shell.loadingName) {
-        char line[4200];
-        std::snprintf(line, sizeof line, "Loading %s", shell.loadingName);
+    if (!shell.loadingName.empty()) {
+        const std::string line = "Loading " + shell.loadingName;
         MessageFit fit = fitMessage(line, 65, available, measure);
         float height = lineAdvance(engine, engine.defaultFont, fit.size) *
                        (fit.text.find('\n') == std::string::npos ? 1 : 2);
@@ -214,19 +194,15 @@ void drawStatusLines(Engine &engine) {
         drawText(engine, engine.defaultFont, fit.text.c_str(), shell.loadingTextX, y, fit.size);
         if (shell.loadingTextX > -0.9f) loadingTop = y;
     }
-    const char *message = shell.messageText.load();
-    MessageFit fit = fitMessage(message ? message : "", 65, available, measure);
+    MessageFit fit = fitMessage(shell.messageText, 65, available, measure);
     float height = lineAdvance(engine, engine.defaultFont, fit.size) *
                    (fit.text.find('\n') == std::string::npos ? 1 : 2);
     float y = std::min(0.9f, loadingTop - height);
     drawText(engine, engine.defaultFont, fit.text.c_str(), shell.messageX, y, fit.size);
 }
 
-// Where the hint was drawn (client pixels): a click there opens the file browser.
-int g_hintLeft = 0, g_hintTop = 0, g_hintRight = 0, g_hintBottom = 0;
-
 // The empty view: what the program is and how to open a level.
-void drawStartHint(Engine &engine) {
+void drawStartHint(MainWindow &mainWindow, Engine &engine) {
     const char *const lines[3] = {"Vantolex", "Drop a level file here, or press Ctrl+O",
                                   ".phd  .tub  .tr2  .tr4  .trc"};
     const float sizes[3] = {30, 55, 55};
@@ -241,55 +217,25 @@ void drawStartHint(Engine &engine) {
         left = std::min(left, x), right = std::max(right, x + width);
         y += lineAdvance(engine, engine.defaultFont, size) * 1.2f;
     }
-    const int bar = gMainWindow && gMainWindow->titleBarVisible ? gMainWindow->titleBarHeight : 0;
-    g_hintLeft = static_cast<int>(left * engine.width), g_hintRight = static_cast<int>(right * engine.width);
-    g_hintTop = bar + static_cast<int>(top * engine.height),
-    g_hintBottom = bar + static_cast<int>(y * engine.height);
+    const int bar = mainWindow.titleBarVisible ? mainWindow.titleBarHeight : 0;
+    mainWindow.hintLeft = static_cast<int>(left * engine.width);
+    mainWindow.hintRight = static_cast<int>(right * engine.width);
+    mainWindow.hintTop = bar + static_cast<int>(top * engine.height);
+    mainWindow.hintBottom = bar + static_cast<int>(y * engine.height);
 }
 
-// While the file browser is open, and after it closes until every key is up (the Enter or
-// Escape that closed it must not act on the view as well).
-bool keysBelongToBrowser() {
-    static bool waitForRelease = false;
-    if (fileBrowserOpen()) return waitForRelease = true;
-    if (!waitForRelease) return false;
-    // Read as the shell reads, so that a tap latched while the browser had the keys is used up
-    // here; the keys come back in the next frame.
-    uint8_t keys[256];
-    readKeyboard(keys, kShellKeys);
-    waitForRelease = std::any_of(keys, keys + 256, [](uint8_t k) { return k != 0; });
-    return true;
-}
-
-// The view's own keys: what is drawn, the side list of edit mode, walking or the free camera.
-void handleViewKeys() {
-    ViewState &view = shell.view;
-    if (pressed('3')) view.drawItems ^= 1;
-    if (pressed('4')) view.drawStatics ^= 1;
-    if (pressed('5')) view.showAlphaFaces ^= 1;
-    if (pressed('6')) view.showRoomBoxes ^= 1;
-    if (pressed('7')) view.showItemLabels ^= 1;
-    if (pressed(VK_OEM_3)) gSim.edit.scrollTarget1 += 1500;
-    if (pressed(VK_OEM_1)) gSim.edit.scrollTarget1 -= 1500;
-    if (pressed(VK_TAB)) {
-        gSim.walkMode = 1 - gSim.walkMode;
-        shell.letterboxTarget.store(gSim.walkMode <= 0 ? 0.8f : 1.0f);
-    }
-}
-
-// The free camera's keys, then one step of the world, then the camera eases and its matrices
-// are loaded for the frame.
-void advanceWorld(Engine &engine) {
+// The free camera's keys, then one step of the world, then the camera eases.
+void advanceWorld(Engine &engine, const KeyEffects &effects) {
     Camera &camera = engine.camera;
     camera.speed = 8.0f;
     camera.fieldOfView = 90;
-    keyboardCameraControl(engine, 1.0f, -1.0f, 1.0f);
+    keyboardCameraControl(shell.keys, camera, 1.0f, -1.0f, 1.0f);
     WorldInput input;
-    input.keys = KeyState;
-    input.cycleGizmo = engineKeyPressed(engine, VK_CONTROL);
-    input.turnSelection = engineKeyPressed(engine, VK_MENU);
+    input.keys = shell.keys.held;
+    input.cycleGizmo = effects.cycleGizmo;
+    input.turnSelection = effects.turnSelection;
     stepWorld(gLevel, gSim, camera, input);
-    updateCamera(camera, kCameraEasing);
+    easeCamera(camera, kCameraEasing);
 }
 
 // The level into the render target.
@@ -298,6 +244,7 @@ bool drawScene(Engine &engine, RenderTarget &target) {
     bindRenderTarget(target);
     clearRenderTarget(target, 0, 0, 0, 0, 1.0f);
     clearEngine(engine, 0, 0, 0, 0, 1.0f);
+    loadCameraMatrices(engine.camera);
     glPushMatrix();
     setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
     const bool drawn =
@@ -343,12 +290,12 @@ void blitToWindow(Engine &engine, RenderTarget &target, bool levelDrawn) {
 }
 
 // The status lines, the hint of an empty view and the message's slide.
-void drawStatus(Engine &engine) {
+void drawStatus(MainWindow &mainWindow, Engine &engine) {
     shell.loadingTextX = ease(shell.loadingTextX, shell.loadingTextTargetX.load());
     drawStatusLines(engine);
     if (!gLevel.levelReady.load() && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
-        levelPath.length() == 0)
-        drawStartHint(engine);
+        shell.levelPath.length() == 0)
+        drawStartHint(mainWindow, engine);
     shell.messageX = ease(shell.messageX, shell.messageTargetX);
     int32_t timer = shell.messageTimer.load();
     if (timer > 0) {
@@ -387,78 +334,66 @@ void drawOverlays(Engine &engine, TextureSlotTable &hudTable) {
     if (shell.textureViewer) drawTextureViewer(engine);
 }
 
-// Keys of the shell read from the last frame's edge table.
-void handleShellKeys() {
-    if (pressed('N')) showToggle(shell.ssaoEnabled, "SSAO on", "SSAO off");
-    if (pressed('B')) showToggle(shell.bloomEnabled, "Bloom on", "Bloom off");
-    if (pressed(vkF(4))) shell.letterboxTarget.store(shell.letterboxTarget.load() >= 1.0f ? 0.8f : 1.0f);
-    if (pressed(vkF(5))) shell.helpFadeTarget = 1 - shell.helpFadeTarget;
-    if (pressed(vkF(6))) shell.view.hideShelves ^= 1;
-    if (pressed(vkF(3))) showToggle(shell.textureViewer, "Texturing on", "Texturing off");
-    if (pressed('O') && keyDown(KeyState, VK_LCONTROL)) openFileBrowser();
-}
-
-// Period and comma: the next or previous render resolution.
-void stepRenderResolution(RenderTarget *targets[2], int &resolutionIndex) {
-    const int step = pressed(VK_OEM_PERIOD) ? 1 : pressed(VK_OEM_COMMA) ? -1 : 0;
+// The next (+1) or previous (-1) render resolution.
+void stepRenderResolution(RenderTarget *targets[2], int &resolutionIndex, int step) {
     if (step == 0) return;
     resolutionIndex = stepResolutionIndex(resolutionIndex, step);
     const RenderResolution &r = kRenderResolutions[resolutionIndex];
     for (int i = 0; i < 2; ++i)
         resizeRenderTarget(*targets[i], static_cast<uint32_t>(r.width), static_cast<uint32_t>(r.height));
-    std::snprintf(g_resolutionMessage, sizeof g_resolutionMessage, "Render resolution %1.0f %1.0f", r.width,
-                  r.height);
-    showMessage(g_resolutionMessage);
+    char message[64];
+    std::snprintf(message, sizeof message, "Render resolution %1.0f %1.0f", r.width, r.height);
+    showMessage(message);
 }
 
-void runFrame(MainWindow &mainWindow, RenderTarget *targets[2], BloomChain &bloom, TextureSlotTable &hudTable,
-              int &resolutionIndex) {
+void runFrame(MainWindow &mainWindow, RedrawGate &redraw, RenderTarget *targets[2], BloomChain &bloom,
+              TextureSlotTable &hudTable, int &resolutionIndex) {
     Engine &engine = gEngine;
     engineBeginFrame(engine);
-    handleViewKeys();
-    advanceWorld(engine);
+    readFrameKeys(shell.keys);
+    const KeyEffects keys = handleKeys(shell.keys, mainWindow, engine, gLevel, gSim);
+    advanceWorld(engine, keys);
     // A panel whose picture changed (a slider let go, a panel shown) counts as input for the gate.
-    beginFrameDrawing(g_redraw, mainWindow);
+    beginFrameDrawing(redraw, mainWindow);
     {
         VX_PROFILE_SCOPE("GameLoop");
         const bool levelDrawn = drawScene(engine, *targets[0]);
         drawLoadingEmblem(engine);
-        buildPanels(mainWindow); // the sliders move before the passes read them
-        handleShellKeys();
+        // The sliders move before the passes read them.
+        buildPanels(gPanels, gLevel, gSim, engine.camera, gSnapshot.active);
         const int pingPong = runPostProcessing(shell.ssaoEnabled, shell.bloomEnabled, ambientOcclusionShader,
-                                               ssaoControls(gSsaoPanel), bloom, targets);
+                                               ssaoControls(gPanels.ssao), bloom, targets);
         shell.letterbox = ease(shell.letterbox, shell.letterboxTarget.load());
         blitToWindow(engine, *targets[pingPong], levelDrawn);
-        drawStatus(engine);
+        drawStatus(mainWindow, engine);
         drawOverlays(engine, hudTable);
         pollLoadJob();
     }
 
-    keyboardMuted = keysBelongToBrowser(); // typing a path moves nothing in the view
-    handleKeys(mainWindow, engine, gLevel, gSim);
-    drawPanels(engine.presentFrame != 0);
+    drawPanels(gPanels, engine.presentFrame != 0);
     // The title bar is part of the window: it is drawn over the top rows just before the swap.
     drawTitleBar(mainWindow);
 
     // --snapshot reads the back buffer, so it looks at the frame before the swap.
     int exitCode = 0;
     if (gSnapshot.active && snapshotFrame(gSnapshot, engine, exitCode)) {
-        snapshotExitCode = exitCode;
+        mainWindow.exitCode = exitCode;
         onWindowClose(mainWindow);
     }
-    auditFrameDrawing(g_redraw, mainWindow);
+    auditFrameDrawing(redraw, mainWindow);
 
     // The pace stays at 60 frames a second whatever V chose.
     shell.frameRateCap = 60;
     engineEndFrame(engine, shell.frameRateCap);
-    endFrameDrawing(g_redraw);
-    sleepWhileIdle(g_redraw, 60);
-    ++framesEnded;
-    framesPresented += engine.presentFrame;
-    if (afterFrameHook) afterFrameHook(mainWindow);
+    endFrameDrawing(redraw);
+    sleepWhileIdle(redraw, 60);
+    ++mainWindow.framesEnded;
+    mainWindow.framesPresented += engine.presentFrame;
+    if (mainWindow.afterFrame) mainWindow.afterFrame(mainWindow);
 
-    if (pressed('M')) showMessage(setMipMapping(gLevelRenderer.atlas, !gLevelRenderer.atlas.mipMapping));
-    stepRenderResolution(targets, resolutionIndex);
+    if (keys.toggleMipMapping)
+        showMessage(setMipMapping(gLevelRenderer.atlas, !gLevelRenderer.atlas.mipMapping));
+    stepRenderResolution(targets, resolutionIndex, keys.resolutionStep);
     pumpEvents(mainWindow);
     startQueuedLoad(hudTable);
 }
@@ -488,8 +423,8 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     if (startLevel) {
         queueLevel(startLevel);
     } else if (pathExists(openablePath(kDefaultLevel))) {
-        levelPath = kDefaultLevel;
-        levelTitle = kDefaultLevel;
+        shell.levelPath = kDefaultLevel;
+        shell.levelTitle = kDefaultLevel;
     }
 
     // The targets are made at the render size at once (a snapshot of a given size renders
@@ -508,12 +443,13 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
 
     loadHudImages(*hudTable);
     onWindowResize(mainWindow);
-    initPanels(mainWindow);
+    initPanels(gPanels, mainWindow.window);
 
     mainWindow.frameLoopRunning = 1;
+    RedrawGate redraw;
     bool postProcessingReady = false;
     while (mainWindow.frameLoopRunning != 0) {
-        runFrame(mainWindow, targets, *bloom, *hudTable, resolutionIndex);
+        runFrame(mainWindow, redraw, targets, *bloom, *hudTable, resolutionIndex);
         // Compiling the passes' programs takes a good part of the start-up: the first picture is
         // shown before it. Both passes start off, so no frame before needs them.
         if (!postProcessingReady) {
@@ -543,13 +479,14 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     }
     destroyTextureSlotTable(hudTable);
     releaseTitleBar(mainWindow);
-    shutDownPanels();
+    shutDownPanels(gPanels);
     shutDownEngine(engine);
     destroyBloomChain(bloom);
-    return snapshotExitCode;
+    return mainWindow.exitCode;
 }
 
-bool startHintContains(int x, int y) {
+bool startHintContains(const MainWindow &mainWindow, int x, int y) {
     if (gLevel.levelReady.load() || gLoadJob.busy.load()) return false;
-    return x >= g_hintLeft && x < g_hintRight && y >= g_hintTop && y < g_hintBottom;
+    return x >= mainWindow.hintLeft && x < mainWindow.hintRight && y >= mainWindow.hintTop &&
+           y < mainWindow.hintBottom;
 }

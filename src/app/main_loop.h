@@ -15,12 +15,5 @@ int stepResolutionIndex(int index, int step);
 // failed (the message box has been shown). `startLevel` (may be null) replaces the default.
 int runMainLoop(MainWindow &mainWindow, const char *startLevel);
 
-// Frames the loop has run so far, and how many of them were drawn and swapped (a frame that
-// would show the picture already on screen is not). Tests and the start-up benchmark read them.
-extern long long framesEnded;
-extern long long framesPresented;
-// Called at the end of every frame when set (the start-up benchmark watches the frames with it).
-extern void (*afterFrameHook)(MainWindow &mainWindow);
-
 // A point (client pixels) on the hint of the empty view: a click there opens the file browser.
-bool startHintContains(int x, int y);
+bool startHintContains(const MainWindow &mainWindow, int x, int y);

@@ -78,8 +78,8 @@ void onWindowResize(MainWindow &mainWindow) {
 void onWindowClose(MainWindow &mainWindow) { mainWindow.frameLoopRunning = 0; }
 
 void onViewDoubleClick(MainWindow &mainWindow) {
-    mainWindow.ssaoPanelVisible = !mainWindow.ssaoPanelVisible;
-    if (mainWindow.level) readInspectorRange(*mainWindow.level);
+    gPanels.ssao.visible = !gPanels.ssao.visible;
+    if (mainWindow.level) readInspectorRange(gPanels.inspector, *mainWindow.level);
 }
 
 void toggleFullScreen(MainWindow &mainWindow) {
@@ -127,9 +127,6 @@ int buttonBit(int button) {
     return button == 1 ? kLeftButtonBit : button == 2 ? kMiddleButtonBit : button == 3 ? kRightButtonBit : 0;
 }
 
-bool g_hintPressed = false; // the left button went down on the empty view's hint
-int g_hintPressX = 0, g_hintPressY = 0;
-
 bool onTitleBar(MainWindow &mainWindow, int y) {
     return mainWindow.titleBarVisible && y >= 0 && y < mainWindow.titleBarHeight;
 }
@@ -156,7 +153,7 @@ void pumpEvents(MainWindow &mainWindow) {
         if (e.kind != PlatformEvent::Other) ++mainWindow.eventsHandled;
         // Over a panel (or while one of its sliders is dragged) the pointer is the panel's,
         // unless the view or the title bar already holds it.
-        if (panelsTakeEvent(mainWindow, e) && !mainWindow.viewCapture && !mainWindow.dragging) {
+        if (panelsTakeEvent(gPanels, e) && !mainWindow.viewCapture && !mainWindow.dragging) {
             if (e.kind == PlatformEvent::MouseDown) mainWindow.heldButtons |= buttonBit(e.button);
             if (e.kind == PlatformEvent::MouseUp) mainWindow.heldButtons &= ~buttonBit(e.button);
             if (e.kind == PlatformEvent::MouseMove) mainWindow.heldButtons = e.buttons;
@@ -185,7 +182,8 @@ void pumpEvents(MainWindow &mainWindow) {
             } else {
                 // A click (not a drag) on the empty view's hint opens the file browser.
                 if (e.button == 1)
-                    g_hintPressX = e.x, g_hintPressY = e.y, g_hintPressed = startHintContains(e.x, e.y);
+                    mainWindow.hintPressX = e.x, mainWindow.hintPressY = e.y,
+                    mainWindow.hintPressed = startHintContains(mainWindow, e.x, e.y);
                 mainWindow.viewCapture = true;
                 onMouseDown(mainWindow, e.button, mainWindow.heldButtons, e.x, e.y);
                 if (e.button == 1 && e.clicks == 2) onViewDoubleClick(mainWindow);
@@ -209,10 +207,10 @@ void pumpEvents(MainWindow &mainWindow) {
                 mainWindow.dragging = false;
                 capturePointer(false);
             } else if (mainWindow.viewCapture) {
-                if (e.button == 1 && g_hintPressed && std::abs(e.x - g_hintPressX) < 4 &&
-                    std::abs(e.y - g_hintPressY) < 4 && startHintContains(e.x, e.y))
+                if (e.button == 1 && mainWindow.hintPressed && std::abs(e.x - mainWindow.hintPressX) < 4 &&
+                    std::abs(e.y - mainWindow.hintPressY) < 4 && startHintContains(mainWindow, e.x, e.y))
                     openFileBrowser();
-                g_hintPressed = false;
+                mainWindow.hintPressed = false;
                 onMouseUp(mainWindow, e.button, e.x, e.y);
                 if (mainWindow.heldButtons == 0) mainWindow.viewCapture = false;
             }

@@ -15,7 +15,6 @@ struct MainWindow {
     PlatformWindow *window = nullptr;
     int titleBarHeight = 25;
     bool titleBarVisible = true;
-    bool ssaoPanelVisible = false;        // the ambient-occlusion controls
     int dragOriginX = 0, dragOriginY = 0; // negated pointer position at the title-bar press
     bool dragging = false;
     int rememberedLeft = 0, rememberedTop = 0;
@@ -27,6 +26,15 @@ struct MainWindow {
     Level *level = nullptr;
     SimState *sim = nullptr;    // the world beside the level: walk or edit mode, the edit session
     uint64_t eventsHandled = 0; // input and window events so far (a frame after one is drawn)
+    // The frame loop's count of frames run, and of those drawn and swapped (a frame that would
+    // show the picture already on screen is not); tests and the start-up benchmark read them.
+    long long framesEnded = 0, framesPresented = 0;
+    void (*afterFrame)(MainWindow &mainWindow) = nullptr; // called after every frame when set
+    int exitCode = 0;                                     // what the loop returns: a snapshot's result
+    // Where the empty view's hint was drawn (client pixels): a click there opens the file browser.
+    int hintLeft = 0, hintTop = 0, hintRight = 0, hintBottom = 0;
+    bool hintPressed = false; // the left button went down on the hint
+    int hintPressX = 0, hintPressY = 0;
 };
 
 extern MainWindow *gMainWindow;

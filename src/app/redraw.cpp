@@ -66,9 +66,11 @@ const char *whatMoves(const MainWindow &mainWindow) {
     if (gSnapshot.active) return "snapshot";
     if (engine.videoCapture != nullptr) return "capture";
     if (engine.profilerOverlay != 0) return "profiler graph";
-    if (gLoadJob.busy.load() != 0 || gLoadJob.done.load() != 0 || levelPath.length() != 0) return "load";
-    if (mainWindow.dragging || mainWindow.heldButtons != 0 || anyKeyDown(engine.keys)) return "input held";
-    if (panelsNeedRedraw()) return "panel changed";
+    if (gLoadJob.busy.load() != 0 || gLoadJob.done.load() != 0 || shell.levelPath.length() != 0)
+        return "load";
+    if (mainWindow.dragging || mainWindow.heldButtons != 0 || anyKeyDown(shell.keys.held))
+        return "input held";
+    if (panelsNeedRedraw(gPanels)) return "panel changed";
     // The eased values the loop steps this frame. The camera and the letterbox are stepped
     // before the draws, so this very frame shows the step.
     if (cameraEases(engine.camera)) return "camera eases";
@@ -96,9 +98,10 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     for (const auto &unit : shell.textureUnitEnables)
         s.add(unit.load());
     // A showing message counts down every frame; only its coming and going changes the picture.
-    s.add(shell.messageText.load()), s.add(shell.messageTimer.load() > 0);
+    s.add(shell.messageSerial), s.add(shell.messageTimer.load() > 0);
     s.add(shell.messageX), s.add(shell.messageTargetX);
-    s.add(shell.loadingName), s.add(shell.loadingTextX), s.add(shell.loadingTextTargetX.load());
+    s.addBytes(shell.loadingName.data(), shell.loadingName.size());
+    s.add(shell.loadingTextX), s.add(shell.loadingTextTargetX.load());
     s.add(shell.letterbox), s.add(shell.letterboxTarget.load());
     s.add(shell.view), s.add(shell.ssaoEnabled), s.add(shell.bloomEnabled);
     s.add(shell.textureViewer), s.add(shell.leftButtonHeld), s.add(shell.rightButtonHeld);

@@ -4,6 +4,7 @@
 ShellSettings shell;
 
 void showMessage(const char *text, int32_t frames) {
-    shell.messageText.store(text);
+    shell.messageText = text ? text : "";
+    ++shell.messageSerial;
     shell.messageTimer.store(frames);
 }

@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
+#include "app/key_table.h"
+#include "base/dynarray.h"
 #include "render/view_state.h"
 
 struct ShellSettings {
@@ -12,26 +15,32 @@ struct ShellSettings {
     float helpFadeTarget = 1.0f; // 0 or 1
     // Written by the load worker as whole values, read by the main loop every frame.
     std::atomic<uint8_t> textureUnitEnables[4] = {1, 1, 0, 0}; // GL_TEXTURE_2D wanted on units 0..3
-    std::atomic<const char *> messageText{""};                 // status line text (static storage)
-    std::atomic<int32_t> messageTimer{120};                    // frames the message stays in
+    std::string messageText;                                   // the status line
+    uint32_t messageSerial = 0;             // counts the messages shown: the same text again is a new message
+    std::atomic<int32_t> messageTimer{120}; // frames the message stays in
     std::atomic<float> loadingTextTargetX{0.0125f};
     std::atomic<float> letterboxTarget{1.0f}; // 0.8 or 1.0
     float messageX = -1.0f;
     float messageTargetX = 0.0125f;
     float loadingTextX = -1.0f;
     int32_t frameRateCap = 60;
-    ViewState view; // what the view shows of the level
+    ViewState view;               // what the view shows of the level
+    FrameKeys keys;               // this frame's keyboard
+    float mouseX = 0, mouseY = 0; // the pointer, in fractions of the 3D area
     int32_t leftButtonHeld = 0, rightButtonHeld = 0;
     int32_t wheelShow = 0, moveShow = 0, keyShow = 0; // frame counters of the input icons
     uint8_t ssaoEnabled = 0;
     uint8_t bloomEnabled = 0;
     uint8_t textureViewer = 0;
     float letterbox = 1.0f;
-    const char *loadingName = nullptr; // null until the first load starts
+    ByteString levelPath;       // the level to load next; empty when nothing is pending
+    std::string levelTitle;     // its file name
+    std::string loadingName;    // the level the last load started with ("Loading NAME"); empty before
+    std::string jobPath;        // the path the last load opened (the load worker reads it)
+    uint32_t progressShown = 0; // the serial of the load's last progress report on the status line
 };
 
 extern ShellSettings shell;
 
-// Shows a status message for 120 frames. `text` must outlive the message (a literal or a
-// buffer of the caller that stays put).
+// Shows a status message (a copy of `text`) for 120 frames.
 void showMessage(const char *text, int32_t frames = 120);

@@ -1,4 +1,4 @@
-// The title bar's labels, rendered with FreeType into small textures.
+// The title bar's labels, drawn by the glyph rasteriser into small textures.
 #pragma once
 
 #include <cstdint>

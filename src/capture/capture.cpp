@@ -39,7 +39,6 @@ void status(const char *text) {
     if (captureSettings.showStatus) captureSettings.showStatus(text);
 }
 
-// Status texts outlive this call: the status line keeps the pointer for a while.
 template <typename... Args> const char *format(char (&buffer)[256], const char *pattern, Args... args) {
     std::snprintf(buffer, sizeof buffer, pattern, args...);
     return buffer;
@@ -76,7 +75,7 @@ void finish(Engine &engine, const char *why) {
     if (r->worker.joinable()) r->worker.join();
     std::string error;
     const bool closed = closeVideoWriter(r->writer, error);
-    static char text[256];
+    char text[256];
     if (r->failed.load(std::memory_order_acquire))
         status(format(text, "Recording stopped: %s (%s kept up to frame %lld)", r->failure.c_str(),
                       r->name.c_str(), static_cast<long long>(r->writer.framesWritten)));
@@ -117,7 +116,7 @@ void toggleVideoCapture(Engine &engine, int rate) {
         finish(engine, nullptr);
         return;
     }
-    static char text[256];
+    char text[256];
     const std::string path = nextSeriesName(captureSettings.folder, "VideoCapture", ".avi");
     if (path.empty()) {
         status("Cannot record: no free VideoCapture file name");
@@ -178,7 +177,7 @@ namespace {
 
 void saveScreenshot(Engine &engine) {
     screenshotPending = false;
-    static char text[256];
+    char text[256];
     const std::string path = nextSeriesName(captureSettings.folder, "ScreenShot", ".bmp");
     if (path.empty()) {
         status("Cannot save a screenshot: no free ScreenShot file name");

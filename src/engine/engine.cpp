@@ -67,21 +67,6 @@ void setTextureUnits(Engine &, bool unit0, bool unit1, bool unit2, bool unit3) {
     }
 }
 
-void takeKeySnapshot(Engine &engine) { readKeyboard(engine.keys, kEngineKeys); }
-
-bool engineKeyDown(const Engine &engine, int code) {
-    return code >= 0 && code < 256 && engine.keys[code] > 5;
-}
-
-bool engineKeyPressed(const Engine &engine, int code) {
-    return code >= 0 && code < 256 && engine.keys[code] >= 6 && engine.previousKeys[code] < 5;
-}
-
-void copyKeySnapshot(Engine &engine) {
-    for (int k = 0; k < 255; ++k)
-        engine.previousKeys[k] = engine.keys[k];
-}
-
 void shutDownEngine(Engine &engine) {
     if (!engine.contextAlive) return;
     for (FontAtlas &font : engine.fonts) {

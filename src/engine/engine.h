@@ -36,9 +36,7 @@ struct Engine {
     uint8_t frameLimiter = 0;
     PlatformWindow *owner = nullptr;
     int32_t defaultFont = -1;
-    uint8_t profilerOverlay = 0; // F2
-    uint8_t keys[256] = {};
-    uint8_t previousKeys[256] = {};
+    uint8_t profilerOverlay = 0;  // F2
     void *videoCapture = nullptr; // running capture, null when none
     uint8_t presentFrame = 1;     // 0: the frame was not drawn, so it is not swapped
 };
@@ -51,10 +49,6 @@ void clearEngine(Engine &engine, float red, float green, float blue, float alpha
 void swapEngine(Engine &engine);
 // GL_TEXTURE_2D on or off per texture unit 0..3; unit 0 is left active.
 void setTextureUnits(Engine &engine, bool unit0, bool unit1, bool unit2, bool unit3);
-void takeKeySnapshot(Engine &engine);
-bool engineKeyDown(const Engine &engine, int code);
-bool engineKeyPressed(const Engine &engine, int code);
-void copyKeySnapshot(Engine &engine);
 void shutDownEngine(Engine &engine);
 
 struct TextureSlotTable {

@@ -1,5 +1,5 @@
-// The glyph atlas (fontconfig picks the face, FreeType rasterises it) and the flat and in-scene
-// text drawn from it.
+// The glyph atlas (the glyph set laid out in cells, drawn by the glyph rasteriser) and the flat
+// and in-scene text drawn from it.
 #include "engine/font.h"
 
 #include "engine/engine.h"
@@ -8,41 +8,14 @@
 #include "engine/render_state.h"
 #include "sim/camera.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 const char *const kGlyphSet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi jklmnopqrstuvwxyz .0123456789=-+/\\:()[]{}_";
 
 namespace {
-
-int pixelsOf(FT_Pos v) { return static_cast<int>((v + 32) >> 6); } // 26.6 fixed point, rounded
-
-// Coverage of the loaded glyph drawn with its origin on (penX, baseline); keeps the brighter
-// value where a glyph's overhang meets its neighbour.
-void blitGlyph(std::vector<uint8_t> &coverage, const FT_GlyphSlot g, int penX, int baseline) {
-    const FT_Bitmap &b = g->bitmap;
-    if (b.pixel_mode != FT_PIXEL_MODE_GRAY || !b.buffer) return;
-    for (unsigned row = 0; row < b.rows; ++row) {
-        int y = baseline - g->bitmap_top + static_cast<int>(row);
-        if (y < 0 || y >= kAtlasSize) continue;
-        // A negative pitch stores the rows bottom-up.
-        const unsigned stored = b.pitch >= 0 ? row : b.rows - 1 - row;
-        const uint8_t *src = b.buffer + static_cast<ptrdiff_t>(stored) * std::abs(b.pitch);
-        for (unsigned col = 0; col < b.width; ++col) {
-            int x = penX + g->bitmap_left + static_cast<int>(col);
-            if (x < 0 || x >= kAtlasSize) continue;
-            uint8_t &dst = coverage[static_cast<size_t>(y) * kAtlasSize + x];
-            dst = std::max(dst, src[col]);
-        }
-    }
-}
 
 const FontAtlas *fontAt(const Engine &engine, int32_t font) {
     if (font < 0 || static_cast<size_t>(font) >= engine.fonts.size()) return nullptr;
@@ -57,14 +30,10 @@ struct FlatScale {
 
 FlatScale flatScale(const Engine &engine, const FontAtlas &f, float size) {
     const GlyphRect &a = f.glyphs['A'];
-    FlatScale s;
-    float w = (a.right - a.left) * size, h = (a.bottom - a.top) * size;
+    const float w = (a.right - a.left) * size, h = (a.bottom - a.top) * size;
     // Without an "A" (no font was found) nothing can be measured: draw nothing.
-    if (w == 0 || h == 0) return s;
-    s.sx = 1 / w;
-    s.sy = engine.aspect / h;
-    s.usable = true;
-    return s;
+    if (w == 0 || h == 0) return {};
+    return {1 / w, engine.aspect / h, true};
 }
 
 // The quad of one glyph with its top-left corner at (x, y), emitted inside glBegin(GL_QUADS)
@@ -86,74 +55,32 @@ void bindAtlas(const FontAtlas &f) {
 
 // renderGlyphs from a face file already chosen.
 void rasteriseGlyphs(GlyphBitmap &out, const FontFile &file, int points, const char *glyphSet) {
+    out = GlyphBitmap{};
+    out.width = out.height = kAtlasSize;
     out.coverage.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
-    for (GlyphRect &g : out.glyphs)
-        g = GlyphRect{};
-    out.lineHeight = 0;
-    out.rendered = false;
     out.face = file.name;
-    if (file.path.empty() || !glyphSet) return;
-
-    FT_Library library = nullptr;
-    FT_Face ft = nullptr;
-    if (FT_Init_FreeType(&library)) return;
-    if (FT_New_Face(library, file.path.c_str(), file.index, &ft) == 0) {
-        // A size in points on a 96 dots-per-inch screen: 24 points are 32 pixels.
-        int pixels = std::max(1, (points * 96 + 36) / 72);
-        FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(pixels));
-        const int ascender = pixelsOf(ft->size->metrics.ascender);
-        // The height of a line of text: ascent plus descent, without the gap between lines.
-        const int lineHeight = std::max(1, ascender - pixelsOf(ft->size->metrics.descender));
-        out.lineHeight = static_cast<float>(lineHeight);
-        const float size = static_cast<float>(kAtlasSize);
-        int penX = 0, penY = 0;
-        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(glyphSet); *p; ++p) {
-            if (FT_Load_Char(ft, *p, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL)) continue;
-            int w = pixelsOf(ft->glyph->advance.x);
-            if (penX + w > kAtlasSize) penX = 0, penY += lineHeight;
-            GlyphRect &r = out.glyphs[*p];
-            r.left = penX / size;
-            r.top = 1 - penY / size;
-            r.right = (penX + w) / size;
-            r.bottom = 1 - (penY + lineHeight) / size;
-            blitGlyph(out.coverage, ft->glyph, penX, penY + ascender);
-            penX += w;
-        }
-        out.rendered = true;
-        FT_Done_Face(ft);
-    }
-    FT_Done_FreeType(library);
+    if (!glyphSet) return;
+    // A size in points on a 96 dots-per-inch screen: 24 points are 32 pixels.
+    GlyphFace face(file, std::max(1, (points * 96 + 36) / 72));
+    if (!face.ok()) return;
+    out.lineHeight = static_cast<float>(face.lineHeight);
+    const float size = static_cast<float>(kAtlasSize);
+    for (const GlyphCell &c : face.set(glyphSet, out))
+        out.glyphs[c.character] = {c.x / size, 1 - c.y / size, (c.x + c.advance) / size,
+                                   1 - (c.y + face.lineHeight) / size};
+    out.rendered = true;
 }
 
-// White glyphs on black with alpha = coverage, into the atlas's texture. Rows go bottom-up,
-// GL's texture origin, which is why v is measured from the bottom.
-void uploadAtlas(FontAtlas &font, const GlyphBitmap &bitmap) {
-    std::copy(std::begin(bitmap.glyphs), std::end(bitmap.glyphs), std::begin(font.glyphs));
-    font.lineHeight = bitmap.lineHeight;
-    font.face = bitmap.face;
-    std::vector<uint8_t> rgba(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4);
-    for (int y = 0; y < kAtlasSize; ++y) {
-        const uint8_t *src = &bitmap.coverage[static_cast<size_t>(kAtlasSize - 1 - y) * kAtlasSize];
-        uint8_t *dst = &rgba[static_cast<size_t>(y) * kAtlasSize * 4];
-        for (int x = 0; x < kAtlasSize; ++x)
-            std::memset(dst + x * 4, src[x], 4);
-    }
-    glBindTexture(GL_TEXTURE_2D, font.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba.data());
-}
-
-// The atlas's glyphs from the file that stands for its face now.
+// The atlas's glyphs from the file that stands for its face now, as white glyphs on black with
+// alpha = coverage. Rows go bottom-up, GL's texture origin, which is why v is measured from the
+// bottom.
 void fillAtlas(FontAtlas &font) {
     GlyphBitmap bitmap;
     rasteriseGlyphs(bitmap, fontFileFor(font.asked.c_str(), FaceStyle::Regular), font.points, kGlyphSet);
-    uploadAtlas(font, bitmap);
+    std::copy(std::begin(bitmap.glyphs), std::end(bitmap.glyphs), std::begin(font.glyphs));
+    font.lineHeight = bitmap.lineHeight;
+    font.face = bitmap.face;
+    uploadCoverage(font.texture, bitmap, {.smooth = true, .bottomUp = true});
 }
 } // namespace
 

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "base/vec4.h"
+#include "engine/glyph_raster.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 struct Engine;
 
@@ -29,9 +29,8 @@ constexpr int kAtlasSize = 512;
 // The characters every font holds (one backslash; the blanks are glyphs too).
 extern const char *const kGlyphSet;
 
-// The atlas before upload: coverage per pixel, rows top-down, kAtlasSize x kAtlasSize.
-struct GlyphBitmap {
-    std::vector<uint8_t> coverage;
+// The atlas before upload: kAtlasSize x kAtlasSize, and each glyph's cell in it.
+struct GlyphBitmap : CoverageImage {
     GlyphRect glyphs[256];
     float lineHeight = 0;
     std::string face;

@@ -20,6 +20,8 @@ double clockNow() {
     return static_cast<double>(performanceCounter() - g_clockStart) * g_secondsPerTick;
 }
 
+Profiler profiler(32, 350);
+
 Profiler::Profiler(int32_t sectionCount, int32_t history) : historyLength(history) {
     sections.resize(static_cast<size_t>(sectionCount));
     for (ProfileSection &s : sections)

@@ -55,7 +55,7 @@ struct ProfileScope {
     ProfileScope &operator=(const ProfileScope &) = delete;
 };
 
-extern Profiler profiler; // the one instance (built with the other globals)
+extern Profiler profiler; // the process's one instance: the sections of every call site
 
 #define VX_PROFILE_CONCAT2(a, b) a##b
 #define VX_PROFILE_CONCAT(a, b) VX_PROFILE_CONCAT2(a, b)

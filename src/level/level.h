@@ -39,6 +39,14 @@ void particleCounts(const ParticlePool &pool, int32_t &active, int32_t &free);
 
 constexpr int32_t kAnimatedTextureWords = 4096;
 
+// The first word of a level file, which names its generation and layout.
+constexpr uint32_t kVersionTR1 = 32;              // first generation (.PHD) and its add-on (.TUB)
+constexpr uint32_t kVersionTR1Offset0 = 38;       // first generation read from offset 0: 38 pages
+constexpr uint32_t kVersionTR2 = 45;              // second generation
+constexpr uint32_t kVersionTR3 = 0xFF180038;      // third generation
+constexpr uint32_t kVersionTR3Alike = 0xFF180034; // third generation, loaded the same way
+constexpr uint32_t kVersionTR4 = 0x00345254;      // the bytes "TR4" and 0, shared by .TR4 and .TRC
+
 struct Level {
     DynArray<TexturePage8> texturePages8{0, 16, 1};
     DynArray<TexturePage16> texturePages16{0, 16, 1};

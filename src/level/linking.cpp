@@ -190,7 +190,7 @@ void flagAlternateRooms(Level &level) {
 void buildKeyframes(Level &level) {
     DynArray<Animation> &animations = level.animations;
     int32_t n = animations.count();
-    if (level.version == 32)
+    if (level.version == kVersionTR1)
         for (Animation &a : animations)
             a.frameSize = 40;
 

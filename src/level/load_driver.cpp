@@ -26,11 +26,11 @@ bool pathEndsWith(const ByteString &upperPath, const char *extension) {
 LevelLayout detectLayout(uint32_t version, const ByteString &upperPath) {
     if (version == kVersionTR4 && pathEndsWith(upperPath, ".TRC")) return LevelLayout::TRC;
     if (version == kVersionTR4 && pathEndsWith(upperPath, ".TR4")) return LevelLayout::TR4;
-    if (version == 0xFF180038 || version == 0xFF180034) return LevelLayout::TR3;
-    if (version == 45) return LevelLayout::TR2;
-    if (version == 32 && pathEndsWith(upperPath, ".TUB")) return LevelLayout::TR1AddOn;
-    if (version == 38) return LevelLayout::TR1Offset0;
-    if (version == 32) return LevelLayout::TR1;
+    if (version == kVersionTR3 || version == kVersionTR3Alike) return LevelLayout::TR3;
+    if (version == kVersionTR2) return LevelLayout::TR2;
+    if (version == kVersionTR1 && pathEndsWith(upperPath, ".TUB")) return LevelLayout::TR1AddOn;
+    if (version == kVersionTR1Offset0) return LevelLayout::TR1Offset0;
+    if (version == kVersionTR1) return LevelLayout::TR1;
     return LevelLayout::None;
 }
 

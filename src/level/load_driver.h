@@ -8,8 +8,6 @@
 #include "base/dynarray.h"
 #include "level/level.h"
 
-constexpr uint32_t kVersionTR4 = 0x00345254; // the bytes "TR4" and 0, shared by .TR4 and .TRC
-
 extern const char kUnknownFileType[];
 
 // The loader a version word and an upper-cased path select, in the order the driver tests them.

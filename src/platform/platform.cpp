@@ -17,7 +17,7 @@ struct PlatformWindow {
 };
 
 static bool g_videoUp = false;
-static uint8_t g_latchedKeys[kKeyboardReaders][256];
+static uint8_t g_latchedKeys[256];
 
 static int SDLCALL latchKeyPresses(void *, SDL_Event *event);
 static MessageBoxHook g_messageBoxHook = nullptr;
@@ -227,32 +227,30 @@ static int SDLCALL latchKeyPresses(void *, SDL_Event *event) {
     // a release latches too, so a modifier let go just before its partner key still counts.
     if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) {
         int vk = virtualKeyOf(event->key.keysym.scancode);
-        if (vk > 0 && vk < 256)
-            for (auto &latch : g_latchedKeys)
-                latch[vk] = 0x80;
+        if (vk > 0 && vk < 256) g_latchedKeys[vk] = 0x80;
     }
     return 0;
 }
 
-void readKeyboard(uint8_t table[256], int reader) {
+void readKeyboard(uint8_t latched[256], uint8_t now[256]) {
     SDL_PumpEvents();
     int count = 0;
     const Uint8 *state = SDL_GetKeyboardState(&count);
-    std::memset(table, 0, 256);
+    std::memset(now, 0, 256);
     for (int sc = 0; sc < count; ++sc) {
         if (!state[sc]) continue;
         int vk = virtualKeyOf(static_cast<SDL_Scancode>(sc));
-        if (vk > 0 && vk < 256) table[vk] = 0x80;
+        if (vk > 0 && vk < 256) now[vk] = 0x80;
     }
-    if (reader >= 0 && reader < kKeyboardReaders) {
-        for (int k = 0; k < 256; ++k)
-            table[k] |= g_latchedKeys[reader][k];
-        std::memset(g_latchedKeys[reader], 0, 256);
-    }
+    for (int k = 0; k < 256; ++k)
+        latched[k] = now[k] | g_latchedKeys[k];
+    std::memset(g_latchedKeys, 0, sizeof g_latchedKeys);
     // Windows reports the side-neutral modifier codes too.
-    if (table[VK_LSHIFT] | table[VK_RSHIFT]) table[VK_SHIFT] = 0x80;
-    if (table[VK_LCONTROL] | table[VK_RCONTROL]) table[VK_CONTROL] = 0x80;
-    if (table[VK_LMENU] | table[VK_RMENU]) table[VK_MENU] = 0x80;
+    for (uint8_t *table : {latched, now}) {
+        if (table[VK_LSHIFT] | table[VK_RSHIFT]) table[VK_SHIFT] = 0x80;
+        if (table[VK_LCONTROL] | table[VK_RCONTROL]) table[VK_CONTROL] = 0x80;
+        if (table[VK_LMENU] | table[VK_RMENU]) table[VK_MENU] = 0x80;
+    }
 }
 
 void setMessageBoxHook(MessageBoxHook hook) { g_messageBoxHook = hook; }

@@ -46,13 +46,13 @@ void capturePointer(bool on);
 uint64_t performanceCounter();
 uint64_t performanceFrequency();
 
-// Fills the 256-byte table indexed by Windows virtual-key codes: 0x80 for a key that is down,
-// 0 otherwise, as GetKeyboardState reports it (the toggle bit is not kept). Keys are polled once
-// per frame, so a press that was already released again (a quick tap, or a synthetic key from
-// xdotool) is latched and reported as down in the next snapshot of each reader; so is a key
-// released since the last snapshot (Alt let go just before Enter still makes Alt+Enter).
-enum KeyboardReader { kEngineKeys = 0, kShellKeys = 1, kKeyboardReaders = 4 };
-void readKeyboard(uint8_t table[256], int reader = kShellKeys);
+// Fills two 256-byte tables indexed by Windows virtual-key codes, 0x80 for a key that is down
+// and 0 otherwise, as GetKeyboardState reports it (the toggle bit is not kept): `now` the keys
+// down at this moment, `latched` also every key that went down or up since the last call. Keys
+// are polled once per frame, so a press that was already released again (a quick tap, or a
+// synthetic key from xdotool) still shows in the next snapshot; so does a key released since the
+// last one (Alt let go just before Enter still makes Alt+Enter).
+void readKeyboard(uint8_t latched[256], uint8_t now[256]);
 
 // Message box: the text always goes to stderr as well, so a run without a visible screen (or
 // under test) still tells why it stopped. A hook replaces the box (tests).

@@ -6,8 +6,6 @@
 
 #include "level/level.h"
 
-Item placeholderItem;
-
 namespace {
 
 // Entering an animation takes its speed and acceleration and restarts the counters.
@@ -52,14 +50,6 @@ int32_t findItemIndex(const Level &level, int16_t typeId) {
 int32_t itemIndexByType(const Level &level, int16_t typeId) {
     const int32_t i = findItemIndex(level, typeId);
     return i < 0 ? 0 : i;
-}
-
-Item &findItemByType(Level &level, int16_t typeId) {
-    const int32_t i = findItemIndex(level, typeId);
-    if (i >= 0) return level.items[i];
-    placeholderItem = Item{};
-    placeholderItem.currentAnimation = -1;
-    return placeholderItem;
 }
 
 void advanceItemAnimation(Level &level, int32_t itemIndex) {
@@ -142,7 +132,9 @@ void runAnimationCommands(Level &level, CommandLog &log, int32_t animationIndex)
         case 1: label = "GrabPos-xyz"; break;
         case 2: {
             label = "GrabPos-yz";
-            Item &character = findItemByType(level, 0);
+            const int32_t c = findItemIndex(level, 0);
+            if (c < 0) break; // no character to jump
+            Item &character = level.items[c];
             character.targetPosition = character.position;
             character.velocity.y += (float)operand[0] * 2.0f / 3.0f;
             break;

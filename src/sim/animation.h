@@ -18,13 +18,7 @@ struct CommandLog {
     int32_t watchdog = 0; // frames left to show the log
 };
 
-// Stands in for a missing item: reset on every lookup, so writes to it never reach the level.
-// It does not animate (its current animation is -1).
-extern Item placeholderItem;
-
-// The first item whose type id is `typeId` (compared as 16-bit values), else placeholderItem.
-Item &findItemByType(Level &level, int16_t typeId);
-// Index of the first such item, else 0.
+// Index of the first item whose type id is `typeId` (compared as 16-bit values), else 0.
 int32_t itemIndexByType(const Level &level, int16_t typeId);
 // Index of the first such item, else -1: the walk needs to know that there is no character.
 int32_t findItemIndex(const Level &level, int16_t typeId);

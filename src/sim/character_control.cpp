@@ -46,12 +46,22 @@ enum State : int32_t {
 
 float headingRadians(const Item &c) { return c.angleDegrees * 2.0f * kPiApprox / 360.0f; }
 
+// The character, or null when the level has none.
+Item *character(Level &level) {
+    const int32_t i = findItemIndex(level, 0);
+    return i < 0 ? nullptr : &level.items[i];
+}
+
 } // namespace
 
-void turnCharacter(Level &level, float degrees) { findItemByType(level, 0).angleDegrees += degrees; }
+void turnCharacter(Level &level, float degrees) {
+    if (Item *c = character(level)) c->angleDegrees += degrees;
+}
 
 void moveForward(Level &level, float d) {
-    Item &c = findItemByType(level, 0);
+    Item *found = character(level);
+    if (!found) return;
+    Item &c = *found;
     const float a = headingRadians(c);
     // The end point lies two steps ahead, as far as the original moved in one frame; the
     // position itself is left to the collision step, so a blocked character never sinks into
@@ -60,7 +70,9 @@ void moveForward(Level &level, float d) {
 }
 
 void moveSideways(Level &level, float d) {
-    Item &c = findItemByType(level, 0);
+    Item *found = character(level);
+    if (!found) return;
+    Item &c = *found;
     const float a = headingRadians(c);
     c.targetPosition = add(c.position, make(-std::cos(a) * d, 0, std::sin(a) * d, 0));
 }

@@ -191,8 +191,16 @@ bool canMoveToIn(const Level &level, int32_t room, Vec4 feeler, Vec4 start) {
     return floorHeightAt(level, room, feeler) - start.y >= -kHighestStep;
 }
 
+namespace {
+// The character's room; room 0 when the level has no character.
+int32_t characterRoom(const Level &level) {
+    const int32_t i = findItemIndex(level, 0);
+    return i < 0 ? 0 : level.items[i].room;
+}
+} // namespace
+
 bool canMoveTo(Level &level, Vec4 feeler, Vec4 start) {
-    return canMoveToIn(level, findItemByType(level, 0).room, feeler, start);
+    return canMoveToIn(level, characterRoom(level), feeler, start);
 }
 
 Vec4 clampToRoom(const Level &level, int32_t room, Vec4 p) {

@@ -1,5 +1,6 @@
 """The real window under Xvfb: size, title bar, closing by Escape and by the "X", dragging."""
 import os
+import time
 import sys
 import unittest
 
@@ -58,7 +59,14 @@ class WindowTest(unittest.TestCase):
         shot = vxe2e.screenshot()
         app.key("alt+Return")
         app.wait_geometry(lambda g: g == (0, 0, shot.width, shot.height))
-        full = vxe2e.screenshot(os.path.join(app.cwd, "full.png"))
+        # The window takes its new size before the first picture at that size is swapped in:
+        # wait for that picture, however long a busy machine takes to draw it.
+        deadline = time.time() + 10
+        while True:
+            full = vxe2e.screenshot(os.path.join(app.cwd, "full.png"))
+            if full.pixel(shot.width // 2, 12) != vxe2e.TITLE_BAR_GREY or time.time() > deadline:
+                break
+            time.sleep(0.1)
         self.assertNotEqual(full.pixel(shot.width // 2, 12), vxe2e.TITLE_BAR_GREY, "no title bar in full screen")
         app.key("alt+Return")
         app.wait_geometry(lambda g: g == (x, y, 1280, 745))

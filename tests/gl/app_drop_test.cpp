@@ -42,7 +42,7 @@ void drop(const std::string &path) {
 }
 
 bool idleWithLevel() {
-    return levelPath.length() == 0 && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
+    return shell.levelPath.length() == 0 && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
            gLevel.levelReady.load();
 }
 
@@ -62,13 +62,13 @@ void fail(MainWindow &mainWindow, const char *what) {
 
 void next(int phase) {
     g_scenario.phase = phase;
-    g_scenario.phaseFrame = framesEnded;
+    g_scenario.phaseFrame = gMainWindow->framesEnded;
 }
 
 // Runs at the end of every frame; the frame's message pumping and queued-load start follow it.
 void afterFrame(MainWindow &mainWindow) {
     Scenario &s = g_scenario;
-    long long inPhase = framesEnded - s.phaseFrame;
+    long long inPhase = gMainWindow->framesEnded - s.phaseFrame;
     if (inPhase > 3000) return fail(mainWindow, "timed out");
     switch (s.phase) {
     case 0: // the start-up load is held in its worker
@@ -78,9 +78,9 @@ void afterFrame(MainWindow &mainWindow) {
         drop(s.third);
         return next(1);
     case 1: // the drop has been handled, and waits while the load is busy
-        if (std::string(levelPath.view()) != s.third)
+        if (std::string(shell.levelPath.view()) != s.third)
             return fail(mainWindow, "the last file of the drop is queued");
-        if (levelTitle != "third.phd")
+        if (shell.levelTitle != "third.phd")
             return fail(mainWindow, "levelTitle is the file name of the last file");
         if (!gLoadJob.busy.load()) return fail(mainWindow, "the start-up load is still running");
         if (inPhase < 5) return;
@@ -90,12 +90,12 @@ void afterFrame(MainWindow &mainWindow) {
         if (!idleWithLevel()) return;
         if (gLevel.generation != 1)
             return fail(mainWindow, "the third file (first generation) is the level loaded");
-        if (!shell.loadingName || std::strcmp(shell.loadingName, "third.phd") != 0)
+        if (shell.loadingName != "third.phd")
             return fail(mainWindow, "the loading line names the dropped file");
         drop(s.second); // on an idle window
         return next(3);
     case 3:
-        if (levelPath.length() != 0)
+        if (shell.levelPath.length() != 0)
             return fail(mainWindow, "a drop on an idle window starts in the same frame");
         if (inPhase < 2 || !idleWithLevel()) return;
         if (gLevel.generation != 2) return fail(mainWindow, "the dropped second-generation file is loaded");
@@ -105,7 +105,7 @@ void afterFrame(MainWindow &mainWindow) {
         if (inPhase < 3) return;
         if (!idleWithLevel() || gLevel.generation != 2)
             return fail(mainWindow, "a refused drop keeps the level");
-        if (std::strcmp(shell.messageText.load(), kUnknownFileType) != 0)
+        if (shell.messageText != kUnknownFileType)
             return fail(mainWindow, "the refusal is on the status line");
         drop(s.missing);
         return next(5);
@@ -113,7 +113,7 @@ void afterFrame(MainWindow &mainWindow) {
         if (inPhase < 3) return;
         if (!idleWithLevel() || gLevel.generation != 2)
             return fail(mainWindow, "a missing drop keeps the level");
-        if (std::string(shell.messageText.load()).rfind("Cannot open " + s.missing + ": ", 0) != 0)
+        if (shell.messageText.rfind("Cannot open " + s.missing + ": ", 0) != 0)
             return fail(mainWindow, "a missing file says Cannot open PATH: REASON");
         onWindowClose(mainWindow);
         return next(6);
@@ -145,7 +145,7 @@ void afterFrame(MainWindow &mainWindow) {
     if (!platformInit(error)) std::_Exit(6);
     gMainWindow = createMainWindow(gEngine, gLevel, gSim);
     if (!gMainWindow) std::_Exit(7);
-    afterFrameHook = afterFrame;
+    gMainWindow->afterFrame = afterFrame;
     loadWorkerHook = holdFirstLoad;
     int result = runMainLoop(*gMainWindow, s.blocked.c_str());
     if (s.failure) std::fprintf(stderr, "FAILED in phase %d: %s\n", s.phase, s.failure);

@@ -31,8 +31,8 @@ Scenario g_scenario;
 
 void next(int phase) {
     g_scenario.phase = phase;
-    g_scenario.phaseFrame = framesEnded;
-    g_scenario.phasePresented = framesPresented;
+    g_scenario.phaseFrame = gMainWindow->framesEnded;
+    g_scenario.phasePresented = gMainWindow->framesPresented;
 }
 
 void fail(MainWindow &mainWindow, const char *what) {
@@ -62,14 +62,14 @@ void expose() {
 }
 
 bool loadedAndUploaded() {
-    return levelPath.length() == 0 && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
+    return shell.levelPath.length() == 0 && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
            gLevel.levelReady.load();
 }
 
 void afterFrame(MainWindow &mainWindow) {
     Scenario &s = g_scenario;
-    const long long inPhase = framesEnded - s.phaseFrame;
-    const long long presented = framesPresented - s.phasePresented;
+    const long long inPhase = gMainWindow->framesEnded - s.phaseFrame;
+    const long long presented = gMainWindow->framesPresented - s.phasePresented;
     if (inPhase > 3000) return fail(mainWindow, "timed out");
     switch (s.phase) {
     case 0: // the level is in and its pages are uploaded
@@ -137,13 +137,13 @@ void afterFrame(MainWindow &mainWindow) {
     if (!platformInit(error)) std::_Exit(6);
     gMainWindow = createMainWindow(gEngine, gLevel, gSim);
     if (!gMainWindow) std::_Exit(7);
-    afterFrameHook = afterFrame;
+    gMainWindow->afterFrame = afterFrame;
     int result = runMainLoop(*gMainWindow, path);
     unlink(path);
     unlink(g_scenario.demoPath.c_str());
     if (!g_scenario.failure && redrawAudit.missed != 0)
         g_scenario.failure = "a skipped frame differs from the picture on screen";
-    if (!g_scenario.failure && redrawAudit.framesChecked != framesEnded)
+    if (!g_scenario.failure && redrawAudit.framesChecked != gMainWindow->framesEnded)
         g_scenario.failure = "the audit saw every frame";
     if (g_scenario.failure)
         std::fprintf(stderr, "FAILED in phase %d: %s\n", g_scenario.phase, g_scenario.failure);

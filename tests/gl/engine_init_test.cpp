@@ -98,9 +98,10 @@ void firstTickWithMissingEntryPoint() {
     int hiddenIndex = -1;
     for (int i = 0; i < kGlEntryPointCount; ++i)
         if (std::strcmp(glEntryPointName(i), "glUseProgram") == 0) hiddenIndex = i;
-    bool ok = result == 1 && g_boxes == 1 && framesEnded == 0 && gMainWindow->frameLoopRunning == 0 &&
-              fetchedGlEntryPointCount() == hiddenIndex && ext::glUseProgram == nullptr &&
-              ext::glActiveTexture == nullptr && ext::glLinkProgram != nullptr;
+    bool ok = result == 1 && g_boxes == 1 && gMainWindow->framesEnded == 0 &&
+              gMainWindow->frameLoopRunning == 0 && fetchedGlEntryPointCount() == hiddenIndex &&
+              ext::glUseProgram == nullptr && ext::glActiveTexture == nullptr &&
+              ext::glLinkProgram != nullptr;
     finish(ok, "refusal path");
 }
 } // namespace

@@ -153,7 +153,7 @@ TEST(HudPictures, MissingAndBrokenMembersLeaveTheirSlotsEmptyAndDrawNothing) {
     glLoadIdentity();
     shell.helpFade = 0;
     shell.leftButtonHeld = 0, shell.rightButtonHeld = 10, shell.keyShow = 3;
-    mouseX = 0.05f, mouseY = 0.05f;
+    shell.mouseX = 0.05f, shell.mouseY = 0.05f;
     drawHelpPanel(engine, *slots.table);
     EXPECT_EQ(shell.keyShow, 2) << "the key counter counts the frames the panel shows, picture or not";
     std::vector<uint8_t> pixels(size_t(rendertest::kSize) * rendertest::kSize * 4);

@@ -1,5 +1,8 @@
-// The renderer on levels that name things outside their tables, on mesh trees that push or pop
-// without end, and on the demo level of every generation.
+// The renderer on levels that name things outside their tables, on levels cut short, on mesh
+// trees that push or pop without end, on a level reloaded while frames keep coming, and on the
+// demo level of every generation.
+#include <algorithm>
+
 #include "level/load_job.h"
 #include "render_fixture.h"
 
@@ -9,6 +12,8 @@ using levelgen::Format;
 
 const Format kFormats[] = {Format::PHD, Format::TUB, Format::TR2, Format::TR3_38, Format::TR4, Format::TRC};
 const View kInHall{4096, -1024, 4096, -146, -12};
+// Animated items and textures move a few pixels between two pictures of the same level.
+constexpr int kSameLevel = kSize * kSize / 50;
 
 int litPixels(const Frame &f) {
     int n = 0;
@@ -16,6 +21,28 @@ int litPixels(const Frame &f) {
         n += (f.pixels[i] | f.pixels[i + 1] | f.pixels[i + 2]) > 8;
     return n;
 }
+
+int differingPixels(const Frame &a, const Frame &b) {
+    int n = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            n += !near(a.at(x, y), b.at(x, y));
+    return n;
+}
+
+// The picture once the first frames have built the level's buffers.
+Frame settledFrame(LevelPtr &level, const View &view) {
+    drawFrame(level, view);
+    drawFrame(level, view);
+    return drawFrame(level, view);
+}
+
+Frame wholeDemoLevel(Format format) {
+    LevelPtr level = loadLevel(levelgen::demoLevel(), format);
+    return settledFrame(level, kInHall);
+}
+
+int32_t roomCount(const Level &level) { return level.rooms.count() + level.roomsTRC.count(); }
 
 // Every pass and every switch, including the room boxes and the edit-mode drawing.
 void drawEverything(LevelPtr &level, const View &view, int frames) {
@@ -44,21 +71,22 @@ TEST(RenderRobustness, DemoLevelOfEveryGenerationFillsTheView) {
     }
 }
 
+// Run under ASan (asan_gl_robustness) a read outside a table stops the test. The picture shows
+// that only what names something outside its tables is left out (a face, a static mesh): most
+// of the view is the intact level's.
 TEST(RenderRobustness, IndicesOutsideTheirTablesAreSkippedQuietly) {
     sharedEngine();
     for (Format format : kFormats) {
         SCOPED_TRACE(levelgen::formatName(format));
+        const Frame whole = wholeDemoLevel(format);
         levelgen::Breakage breakage;
         breakage.badIndices = levelgen::bad::All;
-        auto level = std::make_unique<Level>();
-        LevelPtr loaded(level.release());
-        std::string path = tempPath("bad" + levelgen::extensionFor(format));
-        levelgen::writeLevelFile(path, levelgen::demoLevel(), format, breakage);
-        runFormatCheck(*loaded, ByteString(path.c_str()));
-        uploadAll(loaded);
+        LevelPtr level = loadLevel(levelgen::demoLevel(), format, breakage);
+        EXPECT_LT(differingPixels(settledFrame(level, kInHall), whole), kSize * kSize / 3);
         GLint before = stackDepth();
-        drawEverything(loaded, kInHall, 4);
+        drawEverything(level, kInHall, 4);
         EXPECT_EQ(stackDepth(), before);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 }
 
@@ -78,7 +106,37 @@ TEST(RenderRobustness, TruncatedLevelsDrawWhatTheyHold) {
             GLint before = stackDepth();
             drawEverything(level, kInHall, 2);
             EXPECT_EQ(stackDepth(), before);
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+            // Refused, or cut before its rooms: nothing to draw, and nothing drawn.
+            if (roomCount(*level) == 0 && level->items.count() == 0) {
+                EXPECT_EQ(litPixels(drawFrame(level, kInHall)), 0);
+            }
         }
+    }
+    // Cut inside the last block it reads, a level claims more than the file holds there; the
+    // rooms and pages before the cut draw as the whole level's do.
+    const struct {
+        Format format;
+        const char *block;
+        size_t into;
+    } cuts[] = {
+        {Format::PHD, "palette", 767}, // the palette but its last byte
+        {Format::TUB, "items", 30},    // the count of five items, and one item
+        {Format::TR2, "items", 30},    // likewise
+        {Format::TR3_38, "items", 30}, // likewise
+        {Format::TR4, "sound", 4},     // the chunks whole, half of the sound sizes
+        {Format::TRC, "items", 30},    // likewise
+    };
+    for (const auto &cut : cuts) {
+        SCOPED_TRACE(levelgen::formatName(cut.format) + " cut in " + cut.block);
+        const Frame whole = wholeDemoLevel(cut.format);
+        levelgen::Layout layout;
+        levelgen::writeLevel(levelgen::demoLevel(), cut.format, {}, &layout);
+        levelgen::Breakage breakage;
+        breakage.truncateAt = layout.at(cut.block) + cut.into;
+        LevelPtr level = loadLevel(levelgen::demoLevel(), cut.format, breakage);
+        EXPECT_EQ(roomCount(*level), (int32_t)levelgen::demoLevel().rooms.size());
+        EXPECT_LT(differingPixels(settledFrame(level, kInHall), whole), kSameLevel);
     }
 }
 
@@ -117,25 +175,45 @@ TEST(RenderRobustness, MeshTreeThatOnlyPushesOrOnlyPopsLeavesTheStackAsItWas) {
 }
 
 // The loader empties the tables on its worker while frames keep coming; run under ASan this
-// finds a renderer that walks tables being freed.
+// finds a renderer that walks tables being freed. Each of those frames shows nothing, the level
+// whole or, once per load, the level as the first frame after a load shows it (the rooms' opaque
+// faces are built in that frame and drawn from the next), never another part of it.
 TEST(RenderRobustness, FramesDuringLoadsNeverWalkTablesBeingFreed) {
     std::string path = tempPath("reload.tr4");
     levelgen::writeLevelFile(path, levelgen::demoLevel(), Format::TR4);
     LevelPtr level = loadLevel(levelgen::demoLevel(), Format::TR4);
+    const Frame firstAfterLoad = drawFrame(level, kInHall);
+    const Frame shown = settledFrame(level, kInHall);
+    ASSERT_GT(differingPixels(firstAfterLoad, shown), kSameLevel);
     LoadJob job;
-    int framesDuringLoads = 0;
+    int framesDuringLoads = 0, others = 0, mostFirstFrames = 0;
+    std::string firstOther;
     for (int load = 0; load < 12; ++load) {
         ASSERT_TRUE(startLoadJob(job, *level, path.c_str()));
+        int firstFrames = 0;
         while (job.busy.load()) {
-            drawFrame(level, kInHall);
+            Frame f = drawFrame(level, kInHall);
             ++framesDuringLoads;
+            const int lit = litPixels(f), differing = differingPixels(f, shown);
+            if (lit == 0 || differing < kSameLevel) continue;
+            if (differingPixels(f, firstAfterLoad) < kSameLevel) {
+                ++firstFrames;
+                continue;
+            }
+            if (others++ == 0)
+                firstOther = "frame " + std::to_string(framesDuringLoads) + ": " + std::to_string(lit) +
+                             " pixels lit, " + std::to_string(differing) + " unlike the level";
         }
+        mostFirstFrames = std::max(mostFirstFrames, firstFrames);
         uploadAll(level);
         drawFrame(level, kInHall);
         EXPECT_EQ(level->levelReady.load(), 1);
     }
     if (job.worker.joinable()) job.worker.join();
     EXPECT_GT(framesDuringLoads, 0);
+    EXPECT_EQ(others, 0) << firstOther;
+    EXPECT_LE(mostFirstFrames, 1);
+    EXPECT_LT(differingPixels(settledFrame(level, kInHall), shown), kSameLevel) << "after the last load";
 }
 
 } // namespace

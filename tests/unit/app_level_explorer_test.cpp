@@ -6,10 +6,8 @@
 
 #include <memory>
 
-#include "app/main_window.h"
 #include "app/panels/level_explorer.h"
 #include "app/shell_settings.h"
-#include "engine/engine.h"
 #include "level/level.h"
 #include "sim/camera.h"
 #include "sim/sim_state.h"
@@ -42,10 +40,11 @@ TEST(LevelExplorer, GoToLeavesTheWalkAndSelectsTheItemOrStatic) {
     buildItemRows(*level, nullptr, items);
     buildStaticRows(*level, statics);
 
+    LevelExplorer explorer;
     SimState sim;
     sim.walkMode = 1.0f;
     shell.letterboxTarget.store(1.0f);
-    goToRow(*level, sim, camera, items.rows[1]);
+    goToRow(explorer, *level, sim, camera, items.rows[1]);
     EXPECT_EQ(sim.walkMode, 0.0f);
     EXPECT_EQ(shell.letterboxTarget.load(), 0.8f); // the cinema bars of the free camera
     EXPECT_EQ(sim.edit.selectedItem, 1);
@@ -56,7 +55,7 @@ TEST(LevelExplorer, GoToLeavesTheWalkAndSelectsTheItemOrStatic) {
     EXPECT_FLOAT_EQ(camera.targetYaw, goal.yaw);
     EXPECT_FLOAT_EQ(camera.targetPitch, goal.pitch);
 
-    goToRow(*level, sim, camera, statics.rows[0]);
+    goToRow(explorer, *level, sim, camera, statics.rows[0]);
     EXPECT_EQ(sim.edit.selectedItem, -1);
     EXPECT_EQ(sim.edit.selectedStatic, 0);
     EXPECT_EQ(sim.edit.selectedStaticRoom, 0);
@@ -72,34 +71,31 @@ TEST(LevelExplorer, APickInTheViewBringsItsRowsTabForward) {
     unsigned char *pixels;
     int width, height;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    registerLevelExplorerSettings();
+    LevelExplorer explorer;
+    registerLevelExplorerSettings(explorer);
     const char settings[] = "[LevelExplorer][State]\nOpen=1\nTab=0\n\n";
     ImGui::LoadIniSettingsFromMemory(settings, sizeof settings - 1);
-    ASSERT_TRUE(levelExplorerOpen());
+    ASSERT_TRUE(explorer.open);
 
     auto level = levelWithTwoItemsAndAStatic();
-    auto engine = std::make_unique<Engine>();
     SimState sim;
-    MainWindow mainWindow;
-    mainWindow.engine = engine.get();
-    mainWindow.level = level.get();
-    mainWindow.sim = &sim;
+    Camera camera;
     auto frame = [&] {
         io.DeltaTime = 1.0f / 60;
         ImGui::NewFrame();
-        buildLevelExplorer(mainWindow);
+        buildLevelExplorer(explorer, *level, sim, camera);
         ImGui::Render();
     };
     frame();
-    EXPECT_EQ(levelExplorerTab(), 0);
+    EXPECT_EQ(explorer.tab, 0);
     sim.edit.selectedItem = 1; // what a pick does
     frame(), frame();
-    EXPECT_EQ(levelExplorerTab(), 1);
+    EXPECT_EQ(explorer.tab, 1);
     sim.edit.selectedItem = -1, sim.edit.selectedStatic = 0, sim.edit.selectedStaticRoom = 0;
     frame(), frame();
-    EXPECT_EQ(levelExplorerTab(), 2);
-    toggleLevelExplorer();
-    EXPECT_FALSE(levelExplorerOpen());
+    EXPECT_EQ(explorer.tab, 2);
+    toggleLevelExplorer(explorer);
+    EXPECT_FALSE(explorer.open);
     ImGui::DestroyContext();
 }
 

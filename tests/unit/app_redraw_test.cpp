@@ -166,10 +166,10 @@ TEST(Redraw, SignatureFollowsWhatTheLoopDraws) {
     EXPECT_TRUE(before.signature == after.signature);
 
     // What moves on its own makes the frame busy.
-    gEngine.keys['W'] = 0x80;
+    shell.keys.held['W'] = 0x80;
     gatherRedrawInputs(mainWindow, after);
     EXPECT_STREQ(after.moving, "input held") << "a held key";
-    gEngine.keys['W'] = 0;
+    shell.keys.held['W'] = 0;
     gLoadJob.busy.store(1);
     gatherRedrawInputs(mainWindow, after);
     EXPECT_STREQ(after.moving, "load");

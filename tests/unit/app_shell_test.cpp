@@ -1,46 +1,15 @@
-// Shell rules that need no window: the pressed rule of the key tables, the render-resolution
-// list, the file name of a queued level and the profiler's sections and scopes.
+// Shell rules that need no window: the render-resolution list and the file name of a queued
+// level (the profiler's sections and scopes are in profiler_test.cpp).
 #include "app/globals.h"
 #include "app/input.h"
 #include "app/main_loop.h"
+#include "app/shell_settings.h"
 #include "engine/engine.h"
-#include "engine/profiler.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-
-TEST(ShellKeys, PressedIsTrueForExactlyOneSnapshotPerPress) {
-    uint8_t now[256] = {}, previous[256] = {}, pressed[256] = {};
-    // Snapshot values as the keyboard reports them: 0x80/0x81 down, 0/1 up (bit 0 is a toggle).
-    const uint8_t sequence[] = {0x00, 0x80, 0x80, 0x01, 0x81, 0x00, 0x81};
-    const bool expected[] = {false, true, false, false, true, false, true};
-    for (size_t i = 0; i < sizeof sequence; ++i) {
-        now['A'] = sequence[i];
-        updatePressedKeys(now, previous, pressed);
-        EXPECT_EQ(pressed['A'] != 0, expected[i]) << "snapshot " << i;
-    }
-    // Key 255 is outside the edge table.
-    std::memset(previous, 0, sizeof previous);
-    now[255] = 0x80;
-    updatePressedKeys(now, previous, pressed);
-    EXPECT_EQ(pressed[255], 0);
-}
-
-TEST(ShellKeys, EngineSnapshotPairUsesTheSameRule) {
-    static Engine engine; // large: keep it off the stack
-    std::memset(engine.keys, 0, 256);
-    std::memset(engine.previousKeys, 0, 256);
-    engine.keys[0x71] = 0x80;
-    EXPECT_TRUE(engineKeyDown(engine, 0x71));
-    EXPECT_TRUE(engineKeyPressed(engine, 0x71));
-    copyKeySnapshot(engine);
-    EXPECT_TRUE(engineKeyDown(engine, 0x71));
-    EXPECT_FALSE(engineKeyPressed(engine, 0x71)) << "the frame after the copy";
-    engine.keys[0x71] = 5;
-    EXPECT_FALSE(engineKeyDown(engine, 0x71)) << "down means above 5";
-}
 
 TEST(RenderResolution, KeysWrapAtBothEnds) {
     EXPECT_EQ(stepResolutionIndex(0, -1), 7);
@@ -56,51 +25,11 @@ TEST(QueuedLevel, LastPathWinsAndTitleIsItsFileName) {
     const char *paths[] = {"levels/a.tr4", "C:\\games\\b.tr2", "c.phd"};
     for (const char *p : paths)
         queueLevel(p);
-    EXPECT_EQ(std::string(levelPath.view()), "c.phd");
-    EXPECT_EQ(levelTitle, "c.phd") << "no separator: the whole path";
+    EXPECT_EQ(std::string(shell.levelPath.view()), "c.phd");
+    EXPECT_EQ(shell.levelTitle, "c.phd") << "no separator: the whole path";
     queueLevel("C:\\games\\b.tr2");
-    EXPECT_EQ(levelTitle, "b.tr2");
+    EXPECT_EQ(shell.levelTitle, "b.tr2");
     queueLevel("/home/u/levels/x.trc");
-    EXPECT_EQ(levelTitle, "x.trc");
-    levelPath = "";
-}
-
-TEST(Profiler, SectionsAreClaimedByAddressAndThe33rdGetsNone) {
-    Profiler p(32, 350);
-    static char names[33][8];
-    for (int i = 0; i < 33; ++i)
-        std::snprintf(names[i], sizeof names[i], "s%d", i);
-    for (int i = 0; i < 32; ++i)
-        EXPECT_EQ(registerSection(p, names[i]), i);
-    EXPECT_EQ(registerSection(p, names[32]), -1);
-    EXPECT_EQ(registerSection(p, names[5]), 5) << "same pointer, same section";
-    static char twin[8] = "s5";
-    Profiler q;
-    EXPECT_EQ(registerSection(q, names[5]), 0);
-    EXPECT_EQ(registerSection(q, twin), 1) << "equal letters at another address: another section";
-}
-
-TEST(Profiler, ScopesAccumulatePerFrameAndFeedTheHistory) {
-    Profiler p(32, 3);
-    static const char name[] = "Work";
-    const int32_t index = registerSection(p, name);
-    const int32_t none = -1;
-    profilerFrameStart(p);
-    for (int i = 0; i < 2; ++i) {
-        ProfileScope outer(p, index);
-        ProfileScope ignored(p, none); // nests, but reports nowhere
-        EXPECT_EQ(p.depth, 2);
-    }
-    EXPECT_EQ(p.depth, 0);
-    EXPECT_EQ(p.sections[index].calls, 2);
-    EXPECT_EQ(p.sections[index].depth, 0);
-    EXPECT_GE(p.sections[index].time, 0.0f);
-    const float frameTime = p.sections[index].time;
-    for (int frame = 0; frame < 3; ++frame)
-        profilerFrameEnd(p);
-    EXPECT_EQ(p.historyIndex, 0) << "ring of three";
-    EXPECT_EQ(p.sections[index].history[2], frameTime);
-    profilerFrameStart(p);
-    EXPECT_EQ(p.sections[index].calls, 0);
-    EXPECT_EQ(p.sections[index].time, 0.0f);
+    EXPECT_EQ(shell.levelTitle, "x.trc");
+    shell.levelPath = "";
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "app/cli/info_command.h"
@@ -18,13 +19,17 @@ namespace {
 struct InfoRun {
     int code;
     std::string out, err;
+    double seconds; // the whole command, as the same clock measures it
 };
 
 InfoRun runInfo(const std::string &path, bool dump) {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
+    auto started = std::chrono::steady_clock::now();
     int code = runInfoCommand(path.c_str(), dump);
-    InfoRun r{code, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    InfoRun r{code, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr(),
+              seconds};
     return r;
 }
 
@@ -39,7 +44,10 @@ TEST(InfoCommand, SummaryOfEveryGeneration) {
         EXPECT_EQ(j["file"], path);
         EXPECT_EQ(j["generation"], levelgen::generationOf(format));
         EXPECT_EQ(j["version"], levelgen::versionWord(format));
-        EXPECT_GE(j["loadSeconds"].get<double>(), 0.0);
+        // In seconds: some time, and no more than the whole command took.
+        ASSERT_TRUE(j["loadSeconds"].is_number()) << j["loadSeconds"];
+        EXPECT_GT(j["loadSeconds"].get<double>(), 0.0);
+        EXPECT_LE(j["loadSeconds"].get<double>(), r.seconds);
         const json &c = j["counts"];
         bool fifth = format == Format::TRC;
         EXPECT_EQ(c["rooms"], fifth ? 0 : d.rooms.size());

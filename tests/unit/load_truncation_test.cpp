@@ -1,5 +1,5 @@
-// Every truncated prefix of a valid small level loads cleanly: either a (short) level or an
-// empty, refused one, never a crash, a hang or a read out of bounds.
+// The untruncated small level loads whole, and every truncated prefix of it loads cleanly:
+// either a (short) level or an empty, refused one, never a crash, a hang or a read out of bounds.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -13,12 +13,18 @@ using levelgen::Format;
 
 namespace {
 
-// Loads `bytes` cut to `n` bytes from memory and checks the two allowed outcomes.
-void loadPrefix(Level &level, const std::vector<uint8_t> &bytes, size_t n, const ByteString &upperPath) {
+// Loads `bytes` cut to `n` bytes from memory.
+LoadOutcome loadBytes(Level &level, const std::vector<uint8_t> &bytes, size_t n,
+                      const ByteString &upperPath) {
     DynArray<uint8_t> buffer(0, 2048, 1);
     buffer.setCount((int32_t)n);
     if (n) std::memcpy(buffer.data(), bytes.data(), n);
-    LoadOutcome outcome = runLoadDriverOnBuffer(level, buffer, upperPath);
+    return runLoadDriverOnBuffer(level, buffer, upperPath);
+}
+
+// Loads `bytes` cut to `n` bytes and checks the two allowed outcomes.
+void loadPrefix(Level &level, const std::vector<uint8_t> &bytes, size_t n, const ByteString &upperPath) {
+    LoadOutcome outcome = loadBytes(level, bytes, n, upperPath);
     ASSERT_EQ(level.loadInProgress.load(), 0) << n;
     if (outcome.loaded) {
         ASSERT_EQ(level.levelReady.load(), 1) << n;
@@ -27,6 +33,20 @@ void loadPrefix(Level &level, const std::vector<uint8_t> &bytes, size_t n, const
     } else {
         ASSERT_TRUE(levelIsEmpty(level)) << n;
     }
+}
+
+// The whole file loads with everything `desc` holds: the prefixes' refusals mean nothing from a
+// loader that refuses every file.
+void expectWholeFileLoads(const std::vector<uint8_t> &bytes, const ByteString &upperPath,
+                          const levelgen::LevelDesc &desc) {
+    auto level = newLevel();
+    LoadOutcome outcome = loadBytes(*level, bytes, bytes.size(), upperPath);
+    ASSERT_TRUE(outcome.loaded) << (outcome.message ? outcome.message : "");
+    EXPECT_EQ(level->levelReady.load(), 1);
+    EXPECT_EQ(roomCount(*level), (int32_t)desc.rooms.size());
+    EXPECT_EQ(level->items.count(), (int32_t)desc.items.size());
+    EXPECT_EQ(level->animations.count(), (int32_t)desc.animations.size());
+    EXPECT_EQ(level->texturePageCount, (int32_t)desc.pages.size());
 }
 
 // The tiny level without its page: page bytes are plain blocks (a stride through them follows),
@@ -46,6 +66,8 @@ TEST_P(EveryPrefix, LoadsOrRefusesCleanly) {
     levelgen::Layout layout;
     std::vector<uint8_t> bytes = levelgen::writeLevel(pagelessLevel(), format, {}, &layout);
     ByteString upper = toUpper(ByteString(("prefix" + levelgen::extensionFor(format)).c_str()));
+    expectWholeFileLoads(bytes, upper, pagelessLevel());
+    if (HasFatalFailure()) return;
     // The light map and the zlib chunks are plain blocks too (the level data inside chunk D
     // has its own test below).
     size_t plainFrom = SIZE_MAX, plainTo = 0, stride = 97;
@@ -71,6 +93,8 @@ TEST_P(EveryPrefix, ThroughThePages) {
     Format format = GetParam();
     std::vector<uint8_t> bytes = levelgen::writeLevel(levelgen::tinyLevel(), format);
     ByteString upper = toUpper(ByteString(("prefix" + levelgen::extensionFor(format)).c_str()));
+    expectWholeFileLoads(bytes, upper, levelgen::tinyLevel());
+    if (HasFatalFailure()) return;
     auto level = newLevel();
     size_t stride = levelgen::generationOf(format) >= 4 ? 61 : 4093;
     for (size_t n = 0; n <= bytes.size(); n += stride) {

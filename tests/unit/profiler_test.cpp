@@ -27,10 +27,18 @@ TEST(Profiler, SectionsAreIdentifiedByTheNamePointerAndTheThirtyThirdGetsNone) {
     EXPECT_EQ(registerSection(p, names[5]), 5); // the same call site again
     std::snprintf(names[32], sizeof names[32], "s%d", 0);
     EXPECT_EQ(registerSection(p, names[32]), -1); // equal letters, another text: a 33rd name
+    // With room left, equal letters at another address claim a section of their own.
+    Profiler q;
+    EXPECT_EQ(registerSection(q, names[5]), 0);
+    static char twin[8] = "s5";
+    EXPECT_EQ(registerSection(q, twin), 1);
 
     // A scope of the refused name times nothing but keeps the nesting depth straight.
     const int32_t none = -1;
-    { ProfileScope scope(p, none); }
+    {
+        ProfileScope scope(p, none);
+        EXPECT_EQ(p.depth, 1);
+    }
     EXPECT_EQ(p.depth, 0);
     for (const ProfileSection &s : p.sections)
         EXPECT_EQ(s.calls, 0);
@@ -66,7 +74,7 @@ TEST(Profiler, TwoScopesInOneFrameAddUpAndNestedScopesRecordTheirDepth) {
     EXPECT_EQ(in.time, 0.0f);
 }
 
-TEST(Profiler, HistoryKeepsTheLast350FramesAndWraps) {
+TEST(Profiler, HistoryKeepsTheLast350FramesOrAsManyAsItIsMadeForAndWraps) {
     Profiler p;
     ProfileSection &s = p.sections[0];
     s.name = "Frame";
@@ -80,6 +88,11 @@ TEST(Profiler, HistoryKeepsTheLast350FramesAndWraps) {
     EXPECT_EQ(s.history[1], 351.0f);
     EXPECT_EQ(s.history[2], 2.0f);
     EXPECT_EQ(s.history[349], 349.0f);
+
+    Profiler three(32, 3);
+    for (int frame = 0; frame < 3; ++frame)
+        profilerFrameEnd(three);
+    EXPECT_EQ(three.historyIndex, 0);
 }
 
 TEST(ProfilerOverlay, TargetScaleHalvesForEachThresholdThePeakExceeds) {

@@ -303,14 +303,8 @@ TEST(SimAnimation, LookupsByType) {
     level->items.append(other);
     level->items.append(other);
     EXPECT_EQ(itemIndexByType(*level, 0), 1);
-    EXPECT_EQ(&findItemByType(*level, 0), &level->items[1]);
     EXPECT_EQ(itemIndexByType(*level, 9), 0);
     EXPECT_EQ(findItemIndex(*level, 9), -1);
-    Item &none = findItemByType(*level, 9);
-    EXPECT_EQ(&none, &placeholderItem);
-    none.position = make(5, 5, 5);
-    EXPECT_FLOAT_EQ(findItemByType(*level, 9).position.x, 0); // writes never stay
-    EXPECT_EQ(placeholderItem.currentAnimation, -1);
     level->items[2].typeId = -1;
     EXPECT_EQ(itemIndexByType(*level, (int16_t)0xFFFF), 2); // compared as 16-bit values
 }

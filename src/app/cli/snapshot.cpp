@@ -173,7 +173,7 @@ bool snapshotFrame(SnapshotRequest &request, Engine &engine, int &exitCode) {
     SnapshotObservation seen;
     // Finished: a load was started (the loading name is set and no path waits), the worker is
     // through, and the main loop's poll has put every page into the atlas (it clears done then).
-    seen.loadFinished = shell.loadingName != nullptr && levelPath.length() == 0 &&
+    seen.loadFinished = !shell.loadingName.empty() && shell.levelPath.length() == 0 &&
                         gLoadJob.busy.load() == 0 && gLoadJob.done.load() == 0;
     seen.levelReady = gLevel.levelReady.load() != 0;
     // The worker writes the outcome as it ends; it is ours only once the job is through (the
@@ -184,7 +184,7 @@ bool snapshotFrame(SnapshotRequest &request, Engine &engine, int &exitCode) {
     SnapshotStep step = advanceSnapshot(request, seen);
     if (step == SnapshotStep::Wait) return false;
     if (step == SnapshotStep::Refused) {
-        const char *message = seen.message ? seen.message : shell.messageText.load();
+        const char *message = seen.message ? seen.message : shell.messageText.c_str();
         std::fprintf(stderr, "vantolex: %s: %s\n", request.level.c_str(),
                      message && *message ? message : "the level could not be loaded");
         exitCode = 1;

@@ -15,13 +15,13 @@
 //   3. runFrame(), right after drawTitleBar(form) and before engineEndFrame() (the buffer swap):
 //          int exitCode = 0;
 //          if (gSnapshot.active && snapshotFrame(gSnapshot, engine, exitCode)) {
-//              snapshotExitCode = exitCode;   // runMainLoop returns it instead of 0
+//              mainWindow.exitCode = exitCode; // runMainLoop returns it instead of 0
 //              onWindowClose(form);               // the loop ends after this frame
 //          }
 //      snapshotFrame reads the back buffer, so it must run before the swap. It also places the
 //      camera each frame once the level is in (call it before the camera of the next frame is
 //      updated, which the position above guarantees).
-//   4. runMainLoop() returns snapshotExitCode (0 when no snapshot ran) after its tear-down.
+//   4. runMainLoop() returns mainWindow.exitCode (0 when no snapshot ran) after its tear-down.
 #pragma once
 
 #include <cstdint>

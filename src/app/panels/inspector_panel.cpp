@@ -1,7 +1,6 @@
 // The animation browser window and the state comparison that tells the redraw gate it changed.
 #include "app/panels/inspector_panel.h"
 
-#include "app/main_window.h"
 #include "app/shell_settings.h"
 #include "level/level_guard.h"
 #include "sim/animation.h"
@@ -10,25 +9,7 @@
 
 #include <algorithm>
 
-InspectorPanel gInspectorPanel;
-
 namespace {
-struct Rect {
-    int left = 0, top = 0, width = 0, height = 0;
-    bool shown = false;
-};
-Rect g_rect; // last built window rectangle
-
-// Everything the window's pixels depend on.
-struct Look {
-    bool visible = false, follow = false;
-    int animation = 0, last = 0, listed = 0, selected = -1;
-    float scrollX = 0, scrollY = 0;
-    bool operator==(const Look &) const = default;
-};
-Look g_lastLook;
-float g_scrollX = 0, g_scrollY = 0;
-bool g_scrollToTop = false;
 void buildWindow(InspectorPanel &panel, const Level *level) {
     const ImVec4 lightGrey(0xF0 / 255.0f, 0xF0 / 255.0f, 0xF0 / 255.0f, 1);
     const ImVec4 nearBlack(0x36 / 255.0f, 0x36 / 255.0f, 0x36 / 255.0f, 1);
@@ -51,7 +32,7 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
         if (ImGui::SliderInt("##animation", &panel.shownAnimation, 0, maximum, "%d",
                              ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput))
             panel.followCharacter = false; // a manual pick stops the tracking
-        if (level && panel.shownAnimation != panel.listedAnimation) listInspectedAnimation(*level);
+        if (level && panel.shownAnimation != panel.listedAnimation) listInspectedAnimation(panel, *level);
 
         // Dark text and light controls on the pale background.
         ImGui::PushStyleColor(ImGuiCol_Text, black);
@@ -85,10 +66,10 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0)); // rows packed tight
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 0));
         if (ImGui::BeginChild("##lines", ImVec2(185, 537), false, ImGuiWindowFlags_HorizontalScrollbar)) {
-            if (g_scrollToTop) {
+            if (panel.scrollToTop) {
                 ImGui::SetScrollX(0);
                 ImGui::SetScrollY(0);
-                g_scrollToTop = false;
+                panel.scrollToTop = false;
             }
             ImGuiListClipper clipper;
             clipper.Begin(static_cast<int>(panel.list.lines.size()));
@@ -100,42 +81,38 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
                         panel.selectedLine = i;
                     ImGui::PopID();
                 }
-            g_scrollX = ImGui::GetScrollX();
-            g_scrollY = ImGui::GetScrollY();
+            panel.scrollX = ImGui::GetScrollX();
+            panel.scrollY = ImGui::GetScrollY();
         }
         ImGui::EndChild();
         ImGui::PopStyleVar(2);
         ImGui::PopStyleColor(2);
     }
-    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    g_rect = {static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(size.x),
-              static_cast<int>(size.y), true};
+    panel.rect = currentWindowRect();
     ImGui::End();
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor();
 }
 } // namespace
 
-void readInspectorRange(Level &level) {
+void readInspectorRange(InspectorPanel &panel, Level &level) {
     LevelReadGuard tables(level);
-    if (tables) gInspectorPanel.lastAnimation = level.animations.count() - 1;
+    if (tables) panel.lastAnimation = level.animations.count() - 1;
 }
 
-void toggleInspectorPanel(Level &level) {
-    InspectorPanel &panel = gInspectorPanel;
+void toggleInspectorPanel(InspectorPanel &panel, Level &level) {
     panel.visible = !panel.visible;
     if (!panel.visible) return;
-    readInspectorRange(level);
+    readInspectorRange(panel, level);
     panel.followCharacter = true;
     panel.listedAnimation = INT_MIN; // the text may be from another level
 }
 
-void listInspectedAnimation(const Level &level) {
-    InspectorPanel &panel = gInspectorPanel;
+void listInspectedAnimation(InspectorPanel &panel, const Level &level) {
     fillAnimationInspector(level, panel.shownAnimation, panel.list);
     panel.listedAnimation = panel.shownAnimation;
     panel.selectedLine = -1;
-    g_scrollToTop = true;
+    panel.scrollToTop = true;
 }
 
 std::string inspectorText(const InspectorPanel &panel) {
@@ -145,11 +122,8 @@ std::string inspectorText(const InspectorPanel &panel) {
     return text;
 }
 
-bool buildInspectorPanel(MainWindow &mainWindow) {
-    InspectorPanel &panel = gInspectorPanel;
-    g_rect.shown = false;
-    if (!mainWindow.level) return false;
-    Level &level = *mainWindow.level;
+bool buildInspectorPanel(InspectorPanel &panel, Level &level) {
+    panel.rect.shown = false;
     if (panel.visible) {
         // Without the guard (a load holds the tables) the window keeps its current text.
         LevelReadGuard tables(level);
@@ -160,17 +134,10 @@ bool buildInspectorPanel(MainWindow &mainWindow) {
         }
         buildWindow(panel, tables ? &level : nullptr);
     }
-    Look look;
+    InspectorPanel::Look look;
     look.visible = panel.visible, look.follow = panel.followCharacter;
     look.animation = panel.shownAnimation, look.last = panel.lastAnimation;
     look.listed = panel.listedAnimation, look.selected = panel.selectedLine;
-    look.scrollX = g_scrollX, look.scrollY = g_scrollY;
-    const bool changed = !(look == g_lastLook);
-    g_lastLook = look;
-    return changed;
-}
-
-bool pointerOverInspector(int x, int y) {
-    const Rect &r = g_rect;
-    return r.shown && x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
+    look.scrollX = panel.scrollX, look.scrollY = panel.scrollY;
+    return lookChanged(panel.lastLook, look);
 }

@@ -3,10 +3,7 @@
 // switch, the walking read-out, and its place in the ini file.
 #include "app/panels/level_explorer.h"
 
-#include "app/cli/snapshot.h"
-#include "app/main_window.h"
 #include "app/shell_settings.h"
-#include "engine/engine.h"
 #include "level/level_guard.h"
 #include "render/object_type_names.h"
 #include "sim/animation.h"
@@ -34,76 +31,14 @@ TypeNameFn itemTypeNames(const Level &level) {
     return level.generation == 4 ? fourthGenerationTypeName : noTypeName;
 }
 
-enum Tab { kRooms, kItems, kStatics, kFloorData, kTabCount };
-const char *const kTabNames[kTabCount] = {"Rooms", "Items", "Statics", "Floor data"};
-
-struct TabState {
-    ExplorerTable table;
-    char search[128] = {};
-    int32_t scrollTo = -1; // shown position to bring into view in the next frame
-    int32_t clicked = -1;  // the row clicked last (rooms and sectors have no edit selection)
-    float scrollY = 0;
-};
-
-struct Rect {
-    int left = 0, top = 0, width = 0, height = 0;
-    bool shown = false;
-};
-
-// Enough to see that the tables were emptied and filled again, or grew.
-struct LevelKey {
-    const void *rooms = nullptr, *roomsTRC = nullptr, *items = nullptr, *floorData = nullptr;
-    int32_t roomCount = -1, roomTRCCount = -1, itemCount = -1, floorDataCount = -1;
-    uint32_t version = 0;
-    int32_t generation = 0;
-    bool operator==(const LevelKey &) const = default;
-};
-
-// What an item row shows that the walk, the animation or a drag can change.
-struct ItemLook {
-    Vec4 position;
-    float angle = 0;
-    int32_t animation = 0;
-    int16_t room = 0;
-    bool operator==(const ItemLook &o) const {
-        return position.x == o.position.x && position.y == o.position.y && position.z == o.position.z &&
-               angle == o.angle && animation == o.animation && room == o.room;
-    }
-};
-
-// What the window showed in the last frame; a change asks for the next frames to be drawn.
-struct Look {
-    bool open = false, ready = false, flipped = false;
-    int tab = 0;
-    ImGuiID hovered = 0, active = 0;
-    size_t search = 0, footer = 0;
-    size_t shown[kTabCount] = {};
-    float scroll[kTabCount] = {};
-    int32_t selectedItem = -1, selectedStatic = -1;
-    bool operator==(const Look &) const = default;
-};
-
-bool g_open = false;
-int g_tab = kRooms;
-int g_restoreTab = -1; // the tab read from the ini file, selected in the first frame
-TabState g_tabs[kTabCount];
-LevelKey g_key;
-std::vector<ItemLook> g_itemLooks;
-size_t g_staticsHash = 0;
-int32_t g_seenItem = -1, g_seenStatic = -1, g_seenStaticRoom = -1;
-Rect g_rect;
-Look g_lastLook;
-// A go-to made while walking: the follow camera still aims at the character until the blend
-// has run down, so the goal is held against it until then.
-bool g_goalHeld = false;
-CameraGoal g_goal;
+constexpr char kTabNames[kExplorerTabCount][11] = {"Rooms", "Items", "Statics", "Floor data"};
 
 const ImVec4 kInvalidColour(1.0f, 0.35f, 0.3f, 1.0f);
 
 size_t hashText(const char *text) { return std::hash<std::string_view>()(text); }
 
-LevelKey keyOf(const Level &level) {
-    LevelKey k;
+ExplorerLevelKey keyOf(const Level &level) {
+    ExplorerLevelKey k;
     k.rooms = level.rooms.data(), k.roomsTRC = level.roomsTRC.data(), k.items = level.items.data();
     k.floorData = level.floorData.data();
     k.roomCount = level.rooms.count(), k.roomTRCCount = level.roomsTRC.count();
@@ -112,8 +47,8 @@ LevelKey keyOf(const Level &level) {
     return k;
 }
 
-ItemLook lookOf(const Item &item) {
-    return ItemLook{item.position, item.angleDegrees, item.currentAnimation, item.room};
+ExplorerItemLook lookOf(const Item &item) {
+    return ExplorerItemLook{item.position, item.angleDegrees, item.currentAnimation, item.room};
 }
 
 size_t staticsHash(const Level &level) {
@@ -131,44 +66,46 @@ size_t staticsHash(const Level &level) {
     return h;
 }
 
-void refilter(int tab) { filterTable(g_tabs[tab].table, g_tabs[tab].search); }
+void refilter(ExplorerTabState &tab) { filterTable(tab.table, tab.search); }
 
 // Rows follow the level: all of them after a load, an item's row when it moved or animated,
 // the statics when one was dragged or added.
-void refreshRows(const Level &level) {
-    const LevelKey key = keyOf(level);
-    if (!(key == g_key)) {
-        g_key = key;
-        buildRoomRows(level, g_tabs[kRooms].table);
-        buildItemRows(level, itemTypeNames(level), g_tabs[kItems].table);
-        buildTriggerRows(level, g_tabs[kFloorData].table);
-        g_itemLooks.resize(static_cast<size_t>(level.items.count()));
+void refreshRows(LevelExplorer &ex, const Level &level) {
+    ExplorerTabState &rooms = ex.tabs[kRoomsTab], &items = ex.tabs[kItemsTab];
+    ExplorerTabState &statics = ex.tabs[kStaticsTab], &triggers = ex.tabs[kFloorDataTab];
+    const ExplorerLevelKey key = keyOf(level);
+    if (!(key == ex.key)) {
+        ex.key = key;
+        buildRoomRows(level, rooms.table);
+        buildItemRows(level, itemTypeNames(level), items.table);
+        buildTriggerRows(level, triggers.table);
+        ex.itemLooks.resize(static_cast<size_t>(level.items.count()));
         for (int32_t i = 0; i < level.items.count(); ++i)
-            g_itemLooks[static_cast<size_t>(i)] = lookOf(level.items[i]);
-        g_staticsHash = ~staticsHash(level); // forces the statics below
-        for (int tab = 0; tab < kTabCount; ++tab)
-            g_tabs[tab].clicked = -1;
-        refilter(kRooms), refilter(kItems), refilter(kFloorData);
+            ex.itemLooks[static_cast<size_t>(i)] = lookOf(level.items[i]);
+        ex.staticsHash = ~staticsHash(level); // forces the statics below
+        for (ExplorerTabState &tab : ex.tabs)
+            tab.clicked = -1;
+        refilter(rooms), refilter(items), refilter(triggers);
     }
     bool itemsChanged = false;
     for (int32_t i = 0; i < level.items.count(); ++i) {
-        const ItemLook now = lookOf(level.items[i]);
-        if (now == g_itemLooks[static_cast<size_t>(i)]) continue;
-        g_itemLooks[static_cast<size_t>(i)] = now;
-        buildItemRow(level, itemTypeNames(level), i, g_tabs[kItems].table.rows[static_cast<size_t>(i)]);
+        const ExplorerItemLook now = lookOf(level.items[i]);
+        if (now == ex.itemLooks[static_cast<size_t>(i)]) continue;
+        ex.itemLooks[static_cast<size_t>(i)] = now;
+        buildItemRow(level, itemTypeNames(level), i, items.table.rows[static_cast<size_t>(i)]);
         itemsChanged = true;
     }
     if (itemsChanged) {
         // Sorted by index the order stands; another column may order the changed rows anew.
-        ExplorerTable &t = g_tabs[kItems].table;
+        ExplorerTable &t = items.table;
         if (t.sortColumn > 0) sortTable(t, t.sortColumn, t.ascending);
-        refilter(kItems);
+        refilter(items);
     }
-    const size_t statics = staticsHash(level);
-    if (statics != g_staticsHash) {
-        g_staticsHash = statics;
-        buildStaticRows(level, g_tabs[kStatics].table);
-        refilter(kStatics);
+    const size_t staticsNow = staticsHash(level);
+    if (staticsNow != ex.staticsHash) {
+        ex.staticsHash = staticsNow;
+        buildStaticRows(level, statics.table);
+        refilter(statics);
     }
 }
 
@@ -181,40 +118,44 @@ int32_t rowOfThing(const ExplorerTable &table, ExplorerThing thing, int32_t inde
     return -1;
 }
 
+// The edit selection the explorer has seen, so that a new one is told from an old one.
+void seeSelection(LevelExplorer &ex, const EditState &e) {
+    ex.seenItem = e.selectedItem, ex.seenStatic = e.selectedStatic, ex.seenStaticRoom = e.selectedStaticRoom;
+}
+
 // A pick in the view (or a go-to) changed the edit selection: its row comes into view.
-void followSelection(const EditState &e) {
-    if (e.selectedItem == g_seenItem && e.selectedStatic == g_seenStatic &&
-        e.selectedStaticRoom == g_seenStaticRoom)
+void followSelection(LevelExplorer &ex, const EditState &e) {
+    if (e.selectedItem == ex.seenItem && e.selectedStatic == ex.seenStatic &&
+        e.selectedStaticRoom == ex.seenStaticRoom)
         return;
-    g_seenItem = e.selectedItem, g_seenStatic = e.selectedStatic, g_seenStaticRoom = e.selectedStaticRoom;
+    seeSelection(ex, e);
     int tab = -1;
     int32_t row = -1;
     if (e.selectedItem >= 0) {
-        tab = kItems, row = rowOfThing(g_tabs[kItems].table, ExplorerThing::Item, e.selectedItem, -1);
+        tab = kItemsTab, row = rowOfThing(ex.tabs[tab].table, ExplorerThing::Item, e.selectedItem, -1);
     } else if (e.selectedStatic >= 0) {
-        tab = kStatics;
-        row =
-            rowOfThing(g_tabs[kStatics].table, ExplorerThing::Static, e.selectedStatic, e.selectedStaticRoom);
+        tab = kStaticsTab;
+        row = rowOfThing(ex.tabs[tab].table, ExplorerThing::Static, e.selectedStatic, e.selectedStaticRoom);
     }
     if (tab < 0 || row < 0) return;
-    g_restoreTab = tab;
-    g_tabs[tab].scrollTo = shownPosition(g_tabs[tab].table, row);
+    ex.restoreTab = tab;
+    ex.tabs[tab].scrollTo = shownPosition(ex.tabs[tab].table, row);
 }
 
-bool rowSelected(const EditState &e, int tab, const ExplorerRow &row, int32_t rowIndex) {
+bool rowSelected(const EditState &e, const ExplorerTabState &tab, const ExplorerRow &row, int32_t rowIndex) {
     if (row.thing == ExplorerThing::Item) return e.selectedItem == row.index;
     if (row.thing == ExplorerThing::Static)
         return e.selectedItem < 0 && e.selectedStatic == row.index && e.selectedStaticRoom == row.room;
-    return g_tabs[tab].clicked == rowIndex;
+    return tab.clicked == rowIndex;
 }
 
-void drawTable(Level &level, SimState &sim, Camera &camera, int tab, float height) {
-    TabState &state = g_tabs[tab];
+void drawTable(LevelExplorer &ex, Level &level, SimState &sim, Camera &camera, int tab, float height) {
+    ExplorerTabState &state = ex.tabs[tab];
     ExplorerTable &table = state.table;
     ImGui::SetNextItemWidth(-FLT_MIN);
     if (ImGui::InputTextWithHint("##search", "Search: numbers, names, \"trigger\"...", state.search,
                                  sizeof state.search))
-        refilter(tab);
+        refilter(state);
     const int columns = static_cast<int>(table.columns.size());
     if (columns == 0) return;
     const ImGuiTableFlags flags = ImGuiTableFlags_Sortable | ImGuiTableFlags_ScrollY |
@@ -233,7 +174,7 @@ void drawTable(Level &level, SimState &sim, Camera &camera, int tab, float heigh
                       specs->Specs[0].SortDirection != ImGuiSortDirection_Descending);
         else
             sortTable(table, -1, true);
-        refilter(tab);
+        refilter(state);
         specs->SpecsDirty = false;
     }
     ImGuiListClipper clipper;
@@ -253,7 +194,7 @@ void drawTable(Level &level, SimState &sim, Camera &camera, int tab, float heigh
                 const ExplorerCell &cell = row.cells[static_cast<size_t>(c)];
                 if (cell.invalid) ImGui::PushStyleColor(ImGuiCol_Text, kInvalidColour);
                 if (c == 0) {
-                    if (ImGui::Selectable(cell.text.c_str(), rowSelected(sim.edit, tab, row, rowIndex),
+                    if (ImGui::Selectable(cell.text.c_str(), rowSelected(sim.edit, state, row, rowIndex),
                                           ImGuiSelectableFlags_SpanAllColumns))
                         clicked = &row, state.clicked = rowIndex;
                 } else {
@@ -270,9 +211,8 @@ void drawTable(Level &level, SimState &sim, Camera &camera, int tab, float heigh
     ImGui::EndTable();
     if (clicked) {
         // The go-to changes the selection itself: the row is already in view.
-        goToRow(level, sim, camera, *clicked);
-        g_seenItem = sim.edit.selectedItem, g_seenStatic = sim.edit.selectedStatic;
-        g_seenStaticRoom = sim.edit.selectedStaticRoom;
+        goToRow(ex, level, sim, camera, *clicked);
+        seeSelection(ex, sim.edit);
     }
 }
 
@@ -288,7 +228,7 @@ SectorSpot currentSpot(const Level &level, const SimState &sim, const Camera &ca
     return sectorSpotAt(level, room == noRoom ? -1 : static_cast<int32_t>(room), camera.position);
 }
 
-void drawFloorDataTab(Level &level, SimState &sim, Camera &camera, float height) {
+void drawFloorDataTab(LevelExplorer &ex, Level &level, SimState &sim, Camera &camera, float height) {
     bool walking = false;
     const SectorSpot spot = currentSpot(level, sim, camera, walking);
     const char *under = walking ? "the character" : "the camera";
@@ -318,7 +258,7 @@ void drawFloorDataTab(Level &level, SimState &sim, Camera &camera, float height)
     }
     ImGui::EndChild();
     ImGui::TextUnformatted("Sectors with a trigger:");
-    drawTable(level, sim, camera, kFloorData,
+    drawTable(ex, level, sim, camera, kFloorDataTab,
               std::max(height - linesHeight - lineHeight * 2.3f, lineHeight * 4));
 }
 
@@ -345,13 +285,13 @@ std::string footerText(const Level &level, const SimState &sim, const Camera &ca
     return text;
 }
 
-void buildWindow(MainWindow &mainWindow, Level *level, SimState &sim, Look &look) {
+void buildWindow(LevelExplorer &ex, Level *level, SimState &sim, Camera &camera, ExplorerLook &look) {
     const ImGuiIO &io = ImGui::GetIO();
     // At first on the right, clear of the view's centre, where a go-to puts the thing.
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 580, 48), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(560, 460), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSizeConstraints(ImVec2(320, 240), ImVec2(FLT_MAX, FLT_MAX));
-    const bool wasOpen = g_open;
+    const bool wasOpen = ex.open;
     // Opaque colours throughout: a software renderer blends every pixel of a translucent fill,
     // and this window is large.
     ImGui::SetNextWindowBgAlpha(1.0f);
@@ -361,30 +301,29 @@ void buildWindow(MainWindow &mainWindow, Level *level, SimState &sim, Look &look
         colour.w = 1.0f;
         ImGui::PushStyleColor(c, colour);
     }
-    if (ImGui::Begin("Level", &g_open, ImGuiWindowFlags_NoCollapse)) {
+    if (ImGui::Begin("Level", &ex.open, ImGuiWindowFlags_NoCollapse)) {
         if (!level) {
             ImGui::TextUnformatted("No level");
         } else {
-            Camera &camera = mainWindow.engine->camera;
             bool flipped = level->showFlipped != 0;
             if (ImGui::Checkbox("Flip maps", &flipped)) level->showFlipped = flipped ? 1 : 0;
             look.flipped = flipped;
             const float footerHeight = ImGui::GetFrameHeightWithSpacing();
             if (ImGui::BeginTabBar("##tabs")) {
-                for (int tab = 0; tab < kTabCount; ++tab) {
-                    const ImGuiTabItemFlags flags = g_restoreTab == tab ? ImGuiTabItemFlags_SetSelected : 0;
+                for (int tab = 0; tab < kExplorerTabCount; ++tab) {
+                    const ImGuiTabItemFlags flags = ex.restoreTab == tab ? ImGuiTabItemFlags_SetSelected : 0;
                     if (!ImGui::BeginTabItem(kTabNames[tab], nullptr, flags)) continue;
-                    if (g_tab != tab) ImGui::MarkIniSettingsDirty();
-                    g_tab = tab;
+                    if (ex.tab != tab) ImGui::MarkIniSettingsDirty();
+                    ex.tab = tab;
                     const float height =
                         ImGui::GetContentRegionAvail().y - footerHeight - ImGui::GetFrameHeightWithSpacing();
-                    if (tab == kFloorData)
-                        drawFloorDataTab(*level, sim, camera, height);
+                    if (tab == kFloorDataTab)
+                        drawFloorDataTab(ex, *level, sim, camera, height);
                     else
-                        drawTable(*level, sim, camera, tab, height);
+                        drawTable(ex, *level, sim, camera, tab, height);
                     ImGui::EndTabItem();
                 }
-                g_restoreTab = -1;
+                ex.restoreTab = -1;
                 ImGui::EndTabBar();
             }
             ImGui::Separator();
@@ -393,52 +332,50 @@ void buildWindow(MainWindow &mainWindow, Level *level, SimState &sim, Look &look
             look.footer = hashText(footer.c_str());
         }
     }
-    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    g_rect = {static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(size.x),
-              static_cast<int>(size.y), true};
+    ex.rect = currentWindowRect();
     ImGui::End();
     ImGui::PopStyleColor(static_cast<int>(sizeof opaque / sizeof opaque[0]));
-    if (g_open != wasOpen) ImGui::MarkIniSettingsDirty(); // closed with its own button
+    if (ex.open != wasOpen) ImGui::MarkIniSettingsDirty(); // closed with its own button
 }
 
 // ---- The ini file: "[LevelExplorer][State]" with Open= and Tab= ----------------------------
-void *settingsOpen(ImGuiContext *, ImGuiSettingsHandler *, const char *name) {
-    return std::strcmp(name, "State") == 0 ? &g_open : nullptr;
+// The handler's user data is the explorer.
+void *settingsOpen(ImGuiContext *, ImGuiSettingsHandler *handler, const char *name) {
+    return std::strcmp(name, "State") == 0 ? handler->UserData : nullptr;
 }
 
-void settingsLine(ImGuiContext *, ImGuiSettingsHandler *, void *, const char *line) {
+void settingsLine(ImGuiContext *, ImGuiSettingsHandler *, void *entry, const char *line) {
+    LevelExplorer &ex = *static_cast<LevelExplorer *>(entry);
     int value = 0;
-    if (std::sscanf(line, "Open=%d", &value) == 1) g_open = value != 0;
-    if (std::sscanf(line, "Tab=%d", &value) == 1 && value >= 0 && value < kTabCount)
-        g_tab = g_restoreTab = value;
+    if (std::sscanf(line, "Open=%d", &value) == 1) ex.open = value != 0;
+    if (std::sscanf(line, "Tab=%d", &value) == 1 && value >= 0 && value < kExplorerTabCount)
+        ex.tab = ex.restoreTab = value;
 }
 
 void settingsWrite(ImGuiContext *, ImGuiSettingsHandler *handler, ImGuiTextBuffer *out) {
-    out->appendf("[%s][State]\nOpen=%d\nTab=%d\n\n", handler->TypeName, g_open ? 1 : 0, g_tab);
+    const LevelExplorer &ex = *static_cast<const LevelExplorer *>(handler->UserData);
+    out->appendf("[%s][State]\nOpen=%d\nTab=%d\n\n", handler->TypeName, ex.open ? 1 : 0, ex.tab);
 }
 
 } // namespace
 
-void toggleLevelExplorer() {
-    g_open = !g_open;
+void toggleLevelExplorer(LevelExplorer &explorer) {
+    explorer.open = !explorer.open;
     if (ImGui::GetCurrentContext()) ImGui::MarkIniSettingsDirty();
 }
 
-bool levelExplorerOpen() { return g_open; }
-
-int levelExplorerTab() { return g_tab; }
-
-void registerLevelExplorerSettings() {
+void registerLevelExplorerSettings(LevelExplorer &explorer) {
     ImGuiSettingsHandler handler;
     handler.TypeName = "LevelExplorer";
     handler.TypeHash = ImHashStr("LevelExplorer");
     handler.ReadOpenFn = settingsOpen;
     handler.ReadLineFn = settingsLine;
     handler.WriteAllFn = settingsWrite;
+    handler.UserData = &explorer;
     ImGui::GetCurrentContext()->SettingsHandlers.push_back(handler);
 }
 
-void goToRow(Level &level, SimState &sim, Camera &camera, const ExplorerRow &row) {
+void goToRow(LevelExplorer &explorer, Level &level, SimState &sim, Camera &camera, const ExplorerRow &row) {
     const float yaw = camera.targetYaw;
     CameraGoal goal;
     switch (row.thing) {
@@ -472,55 +409,41 @@ void goToRow(Level &level, SimState &sim, Camera &camera, const ExplorerRow &row
     camera.targetPosition = goal.position;
     camera.targetYaw = goal.yaw;
     camera.targetPitch = goal.pitch;
-    g_goal = goal;
-    g_goalHeld = sim.walkBlend > 0.1f;
+    explorer.goal = goal;
+    explorer.goalHeld = sim.walkBlend > 0.1f;
 }
 
-bool buildLevelExplorer(MainWindow &mainWindow) {
-    g_rect.shown = false;
-    // A --snapshot pictures the level alone, whatever the ini file left open.
-    if (gSnapshot.active) return false;
-    Look look;
-    look.open = g_open;
-    if (mainWindow.level && mainWindow.sim && mainWindow.engine) {
-        Level &level = *mainWindow.level;
-        SimState &sim = *mainWindow.sim;
-        Camera &camera = mainWindow.engine->camera;
-        if (g_goalHeld) {
-            // The follow camera ran in this frame's level drawing, before the panels.
-            camera.targetPosition = g_goal.position;
-            camera.targetYaw = g_goal.yaw, camera.targetPitch = g_goal.pitch;
-            g_goalHeld = sim.walkBlend > 0.1f && sim.walkMode <= 0.0001f;
-        }
-        if (g_open) {
-            LevelReadGuard tables(level);
-            look.ready = tables.ready();
-            if (tables) {
-                refreshRows(level);
-                followSelection(sim.edit);
-            } else {
-                g_key = LevelKey{}; // whatever comes next is built afresh
-            }
-            buildWindow(mainWindow, tables ? &level : nullptr, sim, look);
-            look.selectedItem = sim.edit.selectedItem, look.selectedStatic = sim.edit.selectedStatic;
-        }
+bool buildLevelExplorer(LevelExplorer &explorer, Level &level, SimState &sim, Camera &camera) {
+    explorer.rect.shown = false;
+    if (explorer.goalHeld) {
+        // The follow camera ran in this frame's world step, before the panels.
+        camera.targetPosition = explorer.goal.position;
+        camera.targetYaw = explorer.goal.yaw, camera.targetPitch = explorer.goal.pitch;
+        explorer.goalHeld = sim.walkBlend > 0.1f && sim.walkMode <= 0.0001f;
     }
-    if (g_open) {
-        ImGuiContext &g = *ImGui::GetCurrentContext();
-        look.tab = g_tab;
+    ExplorerLook look;
+    look.open = explorer.open;
+    if (explorer.open) {
+        LevelReadGuard tables(level);
+        look.ready = tables.ready();
+        if (tables) {
+            refreshRows(explorer, level);
+            followSelection(explorer, sim.edit);
+        } else {
+            explorer.key = ExplorerLevelKey{}; // whatever comes next is built afresh
+        }
+        buildWindow(explorer, tables ? &level : nullptr, sim, camera, look);
+        look.selectedItem = sim.edit.selectedItem, look.selectedStatic = sim.edit.selectedStatic;
+    }
+    if (explorer.open) { // unless its own button closed it just now
+        const ImGuiContext &g = *ImGui::GetCurrentContext();
+        look.tab = explorer.tab;
         look.hovered = g.HoveredId, look.active = g.ActiveId;
-        for (int tab = 0; tab < kTabCount; ++tab) {
-            look.search ^= hashText(g_tabs[tab].search) + static_cast<size_t>(tab);
-            look.shown[tab] = g_tabs[tab].table.shown.size();
-            look.scroll[tab] = g_tabs[tab].scrollY;
+        for (int tab = 0; tab < kExplorerTabCount; ++tab) {
+            look.search ^= hashText(explorer.tabs[tab].search) + static_cast<size_t>(tab);
+            look.shown[tab] = explorer.tabs[tab].table.shown.size();
+            look.scroll[tab] = explorer.tabs[tab].scrollY;
         }
     }
-    const bool changed = !(look == g_lastLook);
-    g_lastLook = look;
-    return changed;
-}
-
-bool pointerOverLevelExplorer(int x, int y) {
-    const Rect &r = g_rect;
-    return r.shown && x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
+    return lookChanged(explorer.lastLook, look);
 }

@@ -1,3 +1,4 @@
+// Draws Dear ImGui's output: the font atlas's texture and the fixed-function drawing of the panels.
 #include "app/panels/panel_drawing.h"
 
 #include "engine/gl.h"

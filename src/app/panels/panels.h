@@ -1,40 +1,59 @@
-// The panels over the 3D view: one Dear ImGui set-up shared by all of them (one context, the
-// SDL2 and OpenGL2 back ends, the ini file in $XDG_CONFIG_HOME/vantolex/) and the SSAO panel.
+// The panels over the 3D view and their one owner: the Dear ImGui set-up they share (one context,
+// the SDL2 and OpenGL2 back ends, the ini file in $XDG_CONFIG_HOME/vantolex/), the SSAO panel, the
+// animation inspector and the level explorer.
 #pragma once
 
-#include "engine/post_process.h"
+#include "app/panels/inspector_panel.h"
+#include "app/panels/level_explorer.h"
+#include "app/panels/ssao_panel.h"
 
-struct MainWindow;
+#include <string>
+
+struct Camera;
+struct Level;
 struct PlatformEvent;
+struct PlatformWindow;
+struct SimState;
 
-// The SSAO panel's three scroll bars (positions as integers, read every frame the pass runs).
-struct SsaoPanel {
-    int aodistPosition = -1000; // range -1000 .. 1000
-    int aomulPosition = 10000;  // range -10000 .. 10000
-    int farPosition = 10000;    // range -10000 .. 10000
+// The shared set-up's own state.
+struct PanelSetUp {
+    bool ready = false;  // the context and both back ends are up
+    std::string iniPath; // Dear ImGui keeps a pointer to it
+    // Whether any widget is under the pointer or held, as it was in the last frame.
+    struct Look {
+        bool hovered = false, active = false;
+        bool operator==(const Look &) const = default;
+    };
+    Look lastLook;
+    long long builtFrames = 0, changedAtFrame = -1000; // frame counts of the redraw request
 };
-extern SsaoPanel gSsaoPanel;
-constexpr int kSsaoPanelLeft = 8, kSsaoPanelTop = 32, kSsaoPanelWidth = 273, kSsaoPanelHeight = 105;
 
-AmbientOcclusionControls ssaoControls(const SsaoPanel &panel);
+struct Panels {
+    PanelSetUp setUp;
+    SsaoPanel ssao;
+    InspectorPanel inspector;
+    LevelExplorer explorer;
+};
 
 // After the window's GL context exists. False (and the panels stay off) when the back ends
-// refuse; the viewer runs on without them.
-bool initPanels(MainWindow &mainWindow);
+// refuse; the viewer runs on without them. The panels must outlive the set-up.
+bool initPanels(Panels &panels, PlatformWindow *window);
 // While the GL context is still current.
-void shutDownPanels();
+void shutDownPanels(Panels &panels);
 
 // Every window event goes through here first. True for a pointer event that belongs to a panel
 // (the pointer is over one, or one of its sliders is being dragged): the view must not see it.
-bool panelsTakeEvent(const MainWindow &mainWindow, const PlatformEvent &event);
-// The panels' frame: their input and widgets. Runs before the passes, which read the sliders.
-void buildPanels(MainWindow &mainWindow);
+bool panelsTakeEvent(const Panels &panels, const PlatformEvent &event);
+// The panels' frame: their input and widgets, over what they show and change. Runs before the
+// passes, which read the sliders. `levelAlone`: a --snapshot pictures the level alone, whatever
+// the ini file left open.
+void buildPanels(Panels &panels, Level &level, SimState &sim, Camera &camera, bool levelAlone);
 // Draws what buildPanels made over the window (not in a frame whose pixels are fenced off).
-void drawPanels(bool drawing);
+void drawPanels(const Panels &panels, bool drawing);
 // True while a panel's picture changed in the last frames (a slider moved, a panel came or
 // went): such a frame must be drawn even without new input.
-bool panelsNeedRedraw();
+bool panelsNeedRedraw(const Panels &panels);
 // A panel's text field has the keyboard: the shell's keys must not act on what is typed.
-bool panelsTakeKeys();
+bool panelsTakeKeys(const Panels &panels);
 // The pointer is over a shown panel (client pixels).
-bool pointerOverPanels(int x, int y);
+bool pointerOverPanels(const Panels &panels, int x, int y);

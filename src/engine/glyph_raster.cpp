@@ -1,0 +1,103 @@
+// FreeType faces, the glyphs and text runs they draw as coverage, and coverage as GL textures.
+#include "engine/glyph_raster.h"
+
+#include "engine/font_files.h"
+#include "engine/gl.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+int pixelsOf(FT_Pos v) { return static_cast<int>((v + 32) >> 6); } // 26.6 fixed point, rounded
+
+// The rendered glyph `g` with its origin on (penX, baseline), clipped to the image.
+void drawGlyph(CoverageImage &image, const FT_GlyphSlot g, int penX, int baseline) {
+    const FT_Bitmap &b = g->bitmap;
+    if (b.pixel_mode != FT_PIXEL_MODE_GRAY || !b.buffer) return;
+    for (unsigned row = 0; row < b.rows; ++row) {
+        int y = baseline - g->bitmap_top + static_cast<int>(row);
+        if (y < 0 || y >= image.height) continue;
+        // A negative pitch stores the rows bottom-up.
+        const unsigned stored = b.pitch >= 0 ? row : b.rows - 1 - row;
+        const uint8_t *src = b.buffer + static_cast<ptrdiff_t>(stored) * std::abs(b.pitch);
+        for (unsigned col = 0; col < b.width; ++col) {
+            int x = penX + g->bitmap_left + static_cast<int>(col);
+            if (x < 0 || x >= image.width) continue;
+            uint8_t &dst = image.coverage[static_cast<size_t>(y) * image.width + x];
+            dst = std::max(dst, src[col]);
+        }
+    }
+}
+} // namespace
+
+GlyphFace::GlyphFace(const FontFile &file, int pixels) : lineHeight(pixels) {
+    if (file.path.empty() || FT_Init_FreeType(&library_) ||
+        FT_New_Face(library_, file.path.c_str(), file.index, &face_)) {
+        face_ = nullptr;
+        return;
+    }
+    FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixels));
+    ascent = pixelsOf(face_->size->metrics.ascender);
+    lineHeight = std::max(1, ascent - pixelsOf(face_->size->metrics.descender));
+}
+
+GlyphFace::~GlyphFace() {
+    if (face_) FT_Done_Face(face_);
+    if (library_) FT_Done_FreeType(library_);
+}
+
+int GlyphFace::load(uint8_t c) {
+    if (!ok() || FT_Load_Char(face_, c, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL)) return -1;
+    return pixelsOf(face_->glyph->advance.x);
+}
+
+std::vector<GlyphCell> GlyphFace::set(const char *text, CoverageImage &image) {
+    std::vector<GlyphCell> cells;
+    int penX = 0, penY = 0;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
+        const int advance = load(*p);
+        if (advance < 0) continue;
+        if (penX + advance > image.width) penX = 0, penY += lineHeight;
+        cells.push_back({*p, penX, penY, advance});
+        drawGlyph(image, face_->glyph, penX, penY + ascent);
+        penX += advance;
+    }
+    return cells;
+}
+
+CoverageImage GlyphFace::render(const char *text) {
+    CoverageImage run;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
+        run.width += std::max(0, load(*p));
+    run.height = lineHeight;
+    run.coverage.assign(static_cast<size_t>(run.width) * run.height, 0);
+    set(text, run); // as wide as its advances: never wraps
+    return run;
+}
+
+void uploadCoverage(uint32_t texture, const CoverageImage &image, const CoverageTexels &how) {
+    std::vector<uint8_t> rgba(image.coverage.size() * 4);
+    uint8_t *texel = rgba.data();
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t *row = image.coverage.data() + (how.bottomUp ? image.height - 1 - y : y) * image.width;
+        for (int x = 0; x < image.width; ++x, texel += 4) {
+            texel[0] = texel[1] = texel[2] = how.grey < 0 ? row[x] : static_cast<uint8_t>(how.grey);
+            texel[3] = row[x];
+        }
+    }
+    const GLint filter = how.smooth ? GL_LINEAR : GL_NEAREST,
+                wrap = how.smooth ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    // Text takes its colour from the current one: the texels tinted by it.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+}

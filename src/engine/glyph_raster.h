@@ -1,0 +1,54 @@
+// The one FreeType rasteriser: a face at a pixel height drawing glyphs and runs of text into 8-bit
+// coverage images, and the upload of such an image into a GL texture.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct FontFile;
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+
+// One byte of coverage per pixel, rows top-down.
+struct CoverageImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> coverage;
+};
+
+// Where a glyph was set: its cell's left and top in the image, and its advance, all in pixels.
+struct GlyphCell {
+    uint8_t character = 0;
+    int x = 0, y = 0, advance = 0;
+};
+
+// A face opened from its file at `pixels` high; without a usable file it draws nothing, and its
+// lines are still `pixels` high.
+class GlyphFace {
+  public:
+    GlyphFace(const FontFile &file, int pixels);
+    ~GlyphFace();
+    GlyphFace(const GlyphFace &) = delete;
+    GlyphFace &operator=(const GlyphFace &) = delete;
+    bool ok() const { return face_ != nullptr; }
+    // Draws `text` from the image's top-left corner in rows lineHeight high, wrapping before a
+    // glyph would cross the right edge; where an overhang meets a neighbour the brighter coverage
+    // stays. Characters the face cannot load are left out.
+    std::vector<GlyphCell> set(const char *text, CoverageImage &image);
+    // `text` on one line: as wide as the sum of its advances, lineHeight high.
+    CoverageImage render(const char *text);
+    int ascent = 0;     // pixels above the baseline
+    int lineHeight = 0; // ascent plus descent, without the gap between lines
+  private:
+    int load(uint8_t c); // the advance of `c`, rendered into the glyph slot; -1: not loaded
+    FT_LibraryRec_ *library_ = nullptr;
+    FT_FaceRec_ *face_ = nullptr;
+};
+
+// How coverage becomes RGBA texels.
+struct CoverageTexels {
+    int grey = -1;         // every texel's colour, the coverage its alpha; -1: the colour is the coverage
+    bool smooth = false;   // linear filtering, repeating; else nearest texels, clamped, for drawing 1:1
+    bool bottomUp = false; // the image's last row first, so that v grows upwards
+};
+// Fills `texture` with `image`; the texture is left bound.
+void uploadCoverage(uint32_t texture, const CoverageImage &image, const CoverageTexels &how);
