@@ -52,7 +52,7 @@ struct Card {
     float row = 0, spin = 0;
 };
 
-// Steps 4-5 of a card: to its centre, scaled so that its box's largest side is 200 units (a
+// A card's placement: to its centre, scaled so that its box's largest side is 200 units (a
 // box without extent scales it to nothing), turned; then to the middle of its box. Pushes one
 // matrix.
 void placeCard(const Card &c, float enlarge) {
@@ -77,7 +77,7 @@ void drawCards(Level &level, LevelRenderer &renderer, Engine &engine, const Card
     if (count == 0) return;
     glBindTexture(GL_TEXTURE_2D, renderer.atlas.texture);
 
-    // 6: the depth of each enlarged box's far side, over whatever the scene left there.
+    // The depth of each enlarged box's far side, over whatever the scene left there.
     setRenderState(RS_CULL_FRONT | RS_NO_TEXTURE | RS_DEPTH_ALWAYS | RS_ADDITIVE);
     setClientArrays(CA_NONE);
     glColor4f(0.15f, 0.15f, 1.0f, 1.0f);
@@ -89,7 +89,7 @@ void drawCards(Level &level, LevelRenderer &renderer, Engine &engine, const Card
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    // 7: the pictures.
+    // The pictures.
     setClientArrays(CA_MESH);
     glColor4f(1, 1, 1, 1);
     const uint32_t pictureMask = RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_BLEND;
@@ -104,7 +104,7 @@ void drawCards(Level &level, LevelRenderer &renderer, Engine &engine, const Card
         glPopMatrix();
     }
 
-    // 8: the wire boxes, bright for the card in the middle of the list.
+    // The wire boxes, bright for the card in the middle of the list.
     setRenderState(RS_CULL_FRONT | RS_NO_TEXTURE | RS_DEPTH_ALWAYS | RS_ADDITIVE);
     setClientArrays(CA_NONE);
     for (int32_t i = 0; i < count; ++i) {
@@ -123,7 +123,7 @@ void drawCards(Level &level, LevelRenderer &renderer, Engine &engine, const Card
         setRenderState(RS_NO_CULL | RS_TEXTURE | RS_OPAQUE);
         return;
     }
-    // 10: the labels under the cards.
+    // The labels under the cards.
     setRenderState(RS_NO_CULL | RS_TEXTURE | RS_OPAQUE);
     for (int32_t i = 0; i < count; ++i) {
         const Card &c = cards[i];
@@ -204,98 +204,109 @@ void drawRoundedRect(float cx, float cy, float width, float height, float radius
     glPopMatrix();
 }
 
+namespace {
+
+// The right list: every movable, the middle row at the list's scroll position.
+void drawMovableList(Level &level, LevelRenderer &renderer, const SimState &sim, Engine &engine,
+                     Vec4 position, Vec4 forward, Vec4 up, Vec4 side) {
+    const float d = 500 * sim.walkBlend + kListSideDistance;
+    const float scroll = sim.edit.scrollPosition2;
+    Card cards[16];
+    int32_t first, last, n = 0;
+    listRowRange(scroll, level.movables.count(), first, last);
+    for (int32_t i = first; i <= last && n < 16; ++i) {
+        if (!listRowVisible(i, scroll)) continue;
+        const float row = listRowOffset(i, scroll);
+        renderer.movableCardSpin += 0.2f;
+        cards[n++] = Card{i,
+                          cardCentre(position, forward, side, up, d, row),
+                          level.movables[i].boundsMin,
+                          level.movables[i].boundsMax,
+                          row,
+                          renderer.movableCardSpin};
+    }
+    drawCards(level, renderer, engine, cards, n, true, side, up, d);
+}
+
+// The left list: the static mesh of every mesh link.
+void drawStaticList(Level &level, LevelRenderer &renderer, const SimState &sim, Engine &engine, Vec4 position,
+                    Vec4 forward, Vec4 up, Vec4 side) {
+    const float d = -kListSideDistance - 500 * sim.walkBlend;
+    const float scroll = sim.edit.scrollPosition1;
+    Card cards[16];
+    int32_t first, last, n = 0;
+    listRowRange(scroll, level.meshLinks.count(), first, last);
+    for (int32_t i = first; i <= last && n < 16; ++i) {
+        const int32_t mesh = level.meshLinks[i].meshIndex;
+        if (!listRowVisible(i, scroll) || !level.meshes.inRange(mesh)) continue;
+        const float row = listRowOffset(i, scroll);
+        renderer.meshCardSpin += 0.2f;
+        cards[n++] = Card{mesh,
+                          cardCentre(position, forward, side, up, d, row),
+                          level.meshes[mesh].boundsMin,
+                          level.meshes[mesh].boundsMax,
+                          row,
+                          renderer.meshCardSpin};
+    }
+    drawCards(level, renderer, engine, cards, n, false, side, up, d);
+}
+
+// Left Ctrl + T: the counts of the level's tables along the foot of the view.
+void drawStatistics(const Level &level, Engine &engine) {
+    const LevelCounts c = levelCounts(level);
+    char text[256];
+    std::snprintf(
+        text, sizeof text,
+        "Sectors %d Items %d Meshes %d Texture Rects %d Texture Pages %d \nMovables %d Animations %d "
+        "Sprites %d MeshLinks %d Particles %d:%d",
+        c.sectors, c.items, c.meshes, c.textureRects, c.texturePages, c.movables, c.animations, c.sprites,
+        c.meshLinks, c.particlesActive, c.particlesFree);
+    const float size = fittingTextSize(engine, text, 65, 0.97f);
+    glColor4f(0, 0, 0, 1);
+    drawText(engine, engine.defaultFont, text, 0.012f, 0.922f, size);
+    glColor4f(0.5f, 0.5f, 0.5f, 1);
+    drawText(engine, engine.defaultFont, text, 0.01f, 0.92f, size);
+}
+
+// Key 7: the two label lines over every item within reach of the camera.
+void drawItemLabels(const Level &level, Engine &engine, Vec4 position, Vec4 up) {
+    char line1[64], line2[64];
+    for (int32_t i = 0; i < level.items.count(); ++i) {
+        const Item &item = level.items[i];
+        const Vec4 p = make(item.position.x, item.position.y, item.position.z);
+        if (!(length(subtract(position, p)) < kLabelReach)) continue;
+        itemLabelLines(level.generation, i, item, line1, sizeof line1, line2, sizeof line2);
+        drawLabel(engine, engine.defaultFont, line1, p, 100);
+        drawLabel(engine, engine.defaultFont, line2, add(p, scale(up, 100)), 100);
+    }
+}
+
+} // namespace
+
 void RenderDebug(Level &level, LevelRenderer &renderer, const SimState &sim, const ViewState &view,
                  Engine &engine, Vec4 position, Vec4 forward, Vec4 up, Vec4 side) {
-    if (!level.levelReady.load()) return; // 1
-    // 2: the caller holds the tables (LevelReadGuard); the GL state was changed behind the caches.
+    if (!level.levelReady.load()) return;
+    // The caller holds the tables (LevelReadGuard); the GL state was changed behind the caches.
     followLevel(renderer, level);
     forgetRenderState();
     forgetClientArrays();
-    VX_PROFILE_SCOPE("RenderDebug"); // 3
+    VX_PROFILE_SCOPE("RenderDebug");
     setRenderState(RS_CULL_BACK | RS_DEPTH_LESS | RS_BLEND);
+    loadCameraMatrices(engine.camera);
 
-    loadCameraMatrices(engine.camera); // 5
-
+    const bool editing = sim.walkBlend < 0.95f;
     const bool shelves = view.hideShelves == 0;
-    const float walkBlend = sim.walkBlend;
-    Card cards[16];
-    if (shelves) { // 6
-        if (walkBlend < 0.95f) {
-            const float d = 500 * walkBlend + kListSideDistance;
-            const float scroll = sim.edit.scrollPosition2;
-            int32_t first, last, n = 0;
-            listRowRange(scroll, level.movables.count(), first, last);
-            for (int32_t i = first; i <= last && n < 16; ++i) {
-                if (!listRowVisible(i, scroll)) continue;
-                const float row = listRowOffset(i, scroll);
-                renderer.movableCardSpin += 0.2f;
-                cards[n++] = Card{i,
-                                  cardCentre(position, forward, side, up, d, row),
-                                  level.movables[i].boundsMin,
-                                  level.movables[i].boundsMax,
-                                  row,
-                                  renderer.movableCardSpin};
-            }
-            drawCards(level, renderer, engine, cards, n, true, side, up, d);
-        }
+    if (shelves && editing) {
+        drawMovableList(level, renderer, sim, engine, position, forward, up, side);
+        drawStaticList(level, renderer, sim, engine, position, forward, up, side);
     }
-    if (shelves && walkBlend < 0.95f) { // 7
-        const float d = -kListSideDistance - 500 * walkBlend;
-        const float scroll = sim.edit.scrollPosition1;
-        int32_t first, last, n = 0;
-        listRowRange(scroll, level.meshLinks.count(), first, last);
-        for (int32_t i = first; i <= last && n < 16; ++i) {
-            const int32_t mesh = level.meshLinks[i].meshIndex;
-            if (!listRowVisible(i, scroll) || !level.meshes.inRange(mesh)) continue;
-            const float row = listRowOffset(i, scroll);
-            renderer.meshCardSpin += 0.2f;
-            cards[n++] = Card{mesh,
-                              cardCentre(position, forward, side, up, d, row),
-                              level.meshes[mesh].boundsMin,
-                              level.meshes[mesh].boundsMax,
-                              row,
-                              renderer.meshCardSpin};
-        }
-        drawCards(level, renderer, engine, cards, n, false, side, up, d);
-    }
-
-    setClientArrays(CA_NONE); // 8
-
-    if (view.showDebugText) { // 9
-        const LevelCounts c = levelCounts(level);
-        char text[256];
-        std::snprintf(
-            text, sizeof text,
-            "Sectors %d Items %d Meshes %d Texture Rects %d Texture Pages %d \nMovables %d Animations %d "
-            "Sprites %d MeshLinks %d Particles %d:%d",
-            c.sectors, c.items, c.meshes, c.textureRects, c.texturePages, c.movables, c.animations, c.sprites,
-            c.meshLinks, c.particlesActive, c.particlesFree);
-        const float size = fittingTextSize(engine, text, 65, 0.97f);
-        glColor4f(0, 0, 0, 1);
-        drawText(engine, engine.defaultFont, text, 0.012f, 0.922f, size);
-        glColor4f(0.5f, 0.5f, 0.5f, 1);
-        drawText(engine, engine.defaultFont, text, 0.01f, 0.92f, size);
-    }
-
-    setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND); // 10
+    setClientArrays(CA_NONE);
+    if (view.showDebugText) drawStatistics(level, engine);
+    setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND);
     glColor4f(0.15f, 0.75f, 0.15f, 1.0f);
-
-    if (view.showItemLabels) { // 11
-        char line1[64], line2[64];
-        for (int32_t i = 0; i < level.items.count(); ++i) {
-            const Item &item = level.items[i];
-            const Vec4 p = make(item.position.x, item.position.y, item.position.z);
-            if (!(length(subtract(position, p)) < kLabelReach)) continue;
-            itemLabelLines(level.generation, i, item, line1, sizeof line1, line2, sizeof line2);
-            drawLabel(engine, engine.defaultFont, line1, p, 100);
-            drawLabel(engine, engine.defaultFont, line2, add(p, scale(up, 100)), 100);
-        }
-    }
-
-    if (shelves) { // 12
-        drawBanner(walkBlend, engine);
-    }
-} // 13: the section closes; the caller's guard lets go
+    if (view.showItemLabels) drawItemLabels(level, engine, position, up);
+    if (shelves) drawBanner(sim.walkBlend, engine);
+}
 
 const char *overlayMotion(const Level &level, const SimState &sim, const ViewState &view) {
     if (!level.levelReady.load()) return nullptr;
