@@ -55,7 +55,7 @@ bool decideDrawing(RedrawGate &gate, const RedrawInputs &inputs) {
 }
 
 const char *whatMovesInLevel(const Level &level, const SimState &sim, const ViewState &view) {
-    if (level.particles.activeList) return "particles";
+    if (sim.particles.activeList) return "particles";
     if (levelIsAnimating(level, sim.walkBlend)) return "items animate";
     if (animationReadoutChanges(level, sim.commandLog, view.showDebugText)) return "animation read-out";
     return overlayMotion(level, sim, view);

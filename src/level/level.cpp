@@ -1,27 +1,8 @@
-// The Level's lifecycle: construction of the particle pool, resetLevel between loads, the
-// statistics counts and the sky lookup.
+// The Level's lifecycle: resetLevel between loads, the statistics counts and the sky lookup.
 #include "level/level.h"
 
 #include <chrono>
 #include <thread>
-
-ParticlePool::ParticlePool() {
-    storage = new Particle[kCapacity];
-    for (int32_t i = 0; i < kCapacity; ++i)
-        storage[i].next = i + 1 < kCapacity ? &storage[i + 1] : nullptr;
-    freeList = &storage[0];
-}
-
-ParticlePool::~ParticlePool() { delete[] storage; }
-
-void particleCounts(const ParticlePool &pool, int32_t &active, int32_t &free) {
-    active = free = 0;
-    // Bounded walks: a list can never hold more than the pool made.
-    for (const Particle *p = pool.activeList; p && active <= ParticlePool::kCapacity; p = p->next)
-        ++active;
-    for (const Particle *p = pool.freeList; p && free <= ParticlePool::kCapacity; p = p->next)
-        ++free;
-}
 
 void resetLevel(Level &level) {
     level.levelReady.store(0);
@@ -68,7 +49,6 @@ LevelCounts levelCounts(const Level &level) {
     c.animations = level.animations.count();
     c.sprites = level.spriteTextures.count();
     c.meshLinks = level.meshLinks.count();
-    particleCounts(level.particles, c.particlesActive, c.particlesFree);
     return c;
 }
 

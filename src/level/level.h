@@ -11,32 +11,6 @@
 
 struct LoadProgress;
 
-// One particle record; the pool links them into a free list and an active list.
-struct Particle {
-    Vec4 position;
-    Vec4 velocity;
-    Vec4 colour;
-    int32_t life = 0;
-    Particle *next = nullptr;
-};
-
-// 4096 records made at construction; nothing moves them between the lists, so only the two
-// counts are observable.
-struct ParticlePool {
-    static constexpr int32_t kCapacity = 4096;
-    Particle *freeList = nullptr;
-    Particle *activeList = nullptr;
-    Particle *storage = nullptr;
-
-    ParticlePool();
-    ~ParticlePool();
-    ParticlePool(const ParticlePool &) = delete;
-    ParticlePool &operator=(const ParticlePool &) = delete;
-};
-
-// Counts by walking the two lists.
-void particleCounts(const ParticlePool &pool, int32_t &active, int32_t &free);
-
 constexpr int32_t kAnimatedTextureWords = 4096;
 
 // The first word of a level file, which names its generation and layout.
@@ -82,7 +56,6 @@ struct Level {
     DynArray<int32_t> keyframeOffsets{0, 64, 1};
     int32_t animatedTextureCount = 0; // words held, at most kAnimatedTextureWords
     uint16_t animatedTextures[kAnimatedTextureWords] = {};
-    ParticlePool particles;
     DynArray<uint8_t> meshScratch{0, 2048, 1};
     uint16_t textureIndexMask = 0x3FFF;
     uint8_t showFlipped = 0; // the flip maps' state: alternate rooms stand in place of their rooms
@@ -112,8 +85,6 @@ struct LevelCounts {
     int32_t animations;
     int32_t sprites;
     int32_t meshLinks;
-    int32_t particlesActive;
-    int32_t particlesFree;
 };
 LevelCounts levelCounts(const Level &level);
 

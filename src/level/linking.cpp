@@ -250,6 +250,18 @@ void buildKeyframes(Level &level) {
     }
 }
 
+void linkMovableBounds(Level &level) {
+    const DynArray<int16_t> &w = level.frames;
+    for (int32_t i = 0; i < level.movables.count(); ++i) {
+        if (i == 0 && level.generation >= 3) continue;
+        Movable &m = level.movables[i];
+        const int64_t f = m.frameOffset / 2;
+        if (!w.inRange(f) || !w.inRange(f + 5)) continue;
+        m.boundsMin = make(w[f], w[f + 2], w[f + 4], 0);
+        m.boundsMax = make(w[f + 1], w[f + 3], w[f + 5], 0);
+    }
+}
+
 void markAnimatedTextures(Level &level) {
     int32_t count = level.animatedTextureCount;
     if (count > kAnimatedTextureWords) count = kAnimatedTextureWords;

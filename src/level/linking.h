@@ -25,5 +25,9 @@ void mapAtlasCoordinates(Level &level);
 void flagAlternateRooms(Level &level);
 // keyframeOffsets, the animations' frame ends and first slots, the movables' animation counts.
 void buildKeyframes(Level &level);
+// Each movable's box, from the first keyframe its frame offset names; left empty when the
+// frames do not hold it, and for the character's placeholder from the third generation on,
+// which is never drawn (its skin is).
+void linkMovableBounds(Level &level);
 void markAnimatedTextures(Level &level);
 void buildPaletteColours(Level &level);

@@ -119,6 +119,7 @@ LoadOutcome loadFromBuffer(Level &level, DynArray<uint8_t> &buffer, const ByteSt
     mapAtlasCoordinates(level);
     flagAlternateRooms(level);
     buildKeyframes(level);
+    linkMovableBounds(level);
     markAnimatedTextures(level);
     buildPaletteColours(level);
     // A table the budget refused is missing or cut: the level is not shown at all.

@@ -173,7 +173,7 @@ struct Movable {
     uint16_t animation = 0xFFFF;     // 0xFFFF = none
     uint32_t itemIndex = 0xFFFFFFFF; // the last item of this type, filled after load
     int32_t animationCount = 0;
-    Vec4 boundsMin, boundsMax; // as last drawn
+    Vec4 boundsMin, boundsMax; // the box of its first keyframe (linkMovableBounds)
 };
 
 struct Item {

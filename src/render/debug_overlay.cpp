@@ -252,15 +252,17 @@ void drawStaticList(Level &level, LevelRenderer &renderer, const SimState &sim, 
 }
 
 // Left Ctrl + T: the counts of the level's tables along the foot of the view.
-void drawStatistics(const Level &level, Engine &engine) {
+void drawStatistics(const Level &level, const ParticlePool &particles, Engine &engine) {
     const LevelCounts c = levelCounts(level);
+    int32_t active = 0, free = 0;
+    particleCounts(particles, active, free);
     char text[256];
     std::snprintf(
         text, sizeof text,
         "Sectors %d Items %d Meshes %d Texture Rects %d Texture Pages %d \nMovables %d Animations %d "
         "Sprites %d MeshLinks %d Particles %d:%d",
         c.sectors, c.items, c.meshes, c.textureRects, c.texturePages, c.movables, c.animations, c.sprites,
-        c.meshLinks, c.particlesActive, c.particlesFree);
+        c.meshLinks, active, free);
     const float size = fittingTextSize(engine, text, 65, 0.97f);
     glColor4f(0, 0, 0, 1);
     drawText(engine, engine.defaultFont, text, 0.012f, 0.922f, size);
@@ -301,7 +303,7 @@ void RenderDebug(Level &level, LevelRenderer &renderer, const SimState &sim, con
         drawStaticList(level, renderer, sim, engine, position, forward, up, side);
     }
     setClientArrays(CA_NONE);
-    if (view.showDebugText) drawStatistics(level, engine);
+    if (view.showDebugText) drawStatistics(level, sim.particles, engine);
     setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND);
     glColor4f(0.15f, 0.75f, 0.15f, 1.0f);
     if (view.showItemLabels) drawItemLabels(level, engine, position, up);

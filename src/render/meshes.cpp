@@ -193,14 +193,8 @@ void drawMovable(Level &level, LevelRenderer &renderer, int32_t movableIndex, in
     if (!level.movables.inRange(movableIndex)) return;
     if (movableIndex == 0 && level.generation >= 3) return; // a placeholder: the skin is drawn instead
     setRenderState(mask);
-    Movable &m = level.movables[movableIndex];
-    int64_t f = m.frameOffset / 2;
-    if (level.frames.inRange(f) && level.frames.inRange(f + 5)) {
-        const DynArray<int16_t> &w = level.frames;
-        m.boundsMin = make(w[f], w[f + 2], w[f + 4], 0);
-        m.boundsMax = make(w[f + 1], w[f + 3], w[f + 5], 0);
-    }
-    f = keyframeStart(level, m, animation, frame);
+    const Movable &m = level.movables[movableIndex];
+    const int64_t f = keyframeStart(level, m, animation, frame);
     const int64_t rotationStart = f + keyframeHeaderWords(level);
     if (f < 0 || rotationStart > level.frames.count()) return;
     float ox = level.frames[f + 6], oy = level.frames[f + 7], oz = level.frames[f + 8];

@@ -1,5 +1,6 @@
 // What the simulation keeps between frames beside the level's tables: walk or edit mode, the
-// character's control counters and command log, the edit session, the animated textures' clock.
+// character's control counters and command log, the edit session, the animated textures' clock
+// and the particles.
 // The shell owns one, beside the level it simulates.
 #pragma once
 
@@ -7,6 +8,7 @@
 
 #include "base/vec4.h"
 #include "sim/animation.h"
+#include "sim/particles.h"
 
 // Selection, pick point, drag state and side lists of the edit mode.
 struct EditState {
@@ -40,4 +42,5 @@ struct SimState {
     uint32_t characterFloorIndex = 0; // floor data under the character after its last step
     int32_t animatedTextureTimer = 0; // frames until the animated textures step again
     uint32_t animatedTextureSteps = 0;
+    ParticlePool particles;
 };

@@ -178,10 +178,10 @@ TEST(Redraw, SignatureFollowsWhatTheLoopDraws) {
     gatherRedrawInputs(mainWindow, after);
     EXPECT_STREQ(after.moving, "profiler graph");
     gEngine.profilerOverlay = 0;
-    gLevel.particles.activeList = gLevel.particles.freeList; // one living particle
+    gSim.particles.activeList = gSim.particles.freeList; // one living particle
     gatherRedrawInputs(mainWindow, after);
     EXPECT_STREQ(after.moving, "particles");
-    gLevel.particles.activeList = nullptr;
+    gSim.particles.activeList = nullptr;
     gatherRedrawInputs(mainWindow, after);
     EXPECT_EQ(after.moving, nullptr);
     gLevel.levelReady.store(0);

@@ -8,6 +8,7 @@
 #include "base/dynarray.h"
 #include "level/level.h"
 #include "render/level_renderer.h"
+#include "sim/sim_state.h"
 
 namespace {
 
@@ -114,9 +115,12 @@ TEST(Level, ConstructionValues) {
     EXPECT_FLOAT_EQ(renderer.atlas.height, 2048.0f);
     EXPECT_EQ(level->levelReady.load(), 0);
     EXPECT_EQ(level->renderInProgress.load(), 0);
-    LevelCounts c = levelCounts(*level);
-    EXPECT_EQ(c.particlesActive, 0);
-    EXPECT_EQ(c.particlesFree, 4096);
+    // The world beside it starts with every particle free.
+    SimState sim;
+    int32_t active = -1, free = -1;
+    particleCounts(sim.particles, active, free);
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(free, 4096);
 }
 
 TEST(Level, ResetEmptiesTablesAndKeepsPalettesAndTheFlipMaps) {

@@ -185,6 +185,19 @@ TEST_P(Derived, BoundsOfRoomsAndMeshes) {
         lo = std::min(lo, (float)v.y), hi = std::max(hi, (float)v.y);
     EXPECT_FLOAT_EQ(level->meshes[0].boundsMin.y, lo);
     EXPECT_FLOAT_EQ(level->meshes[0].boundsMax.y, hi);
+
+    // A movable's box is its first keyframe's from the load on, before anything is drawn: the
+    // two without an animation show their pose, {0, 64, -64, 64, -64, 64}. From the third
+    // generation on the character's own movable is a placeholder, never drawn, and has none.
+    for (int32_t m : {1, 4}) {
+        const Movable &movable = level->movables[m];
+        EXPECT_FLOAT_EQ(movable.boundsMin.x, 0) << m;
+        EXPECT_FLOAT_EQ(movable.boundsMax.x, 64) << m;
+        EXPECT_FLOAT_EQ(movable.boundsMin.y, -64) << m;
+        EXPECT_FLOAT_EQ(movable.boundsMax.z, 64) << m;
+    }
+    const Movable &character = level->movables[0];
+    EXPECT_EQ(character.boundsMax.x > character.boundsMin.x, level->generation < 3);
 }
 
 // Every layout but version 32, whose frame size is forced to 40 words (own test below).

@@ -342,7 +342,6 @@ TEST(EditDrag, ListPickPlacesOneObjectThenMovesIt) {
 TEST(EditDrag, PlacementRespectsTheLevelsTables) {
     Fixture f;
     Level &level = *f.level;
-    EditState &edit = f.edit;
     EXPECT_EQ(placeNewItem(level, 3, make(0, 0, 0), 0), -1) << "no such movable";
     EXPECT_EQ(placeNewStatic(level, 7, make(0, 0, 0), 0), -1) << "no such mesh";
     EXPECT_EQ(placeNewStatic(level, 1, make(0, 0, 0), 4), -1) << "no such room";
