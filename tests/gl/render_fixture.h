@@ -126,6 +126,7 @@ inline ViewState &fixtureView() {
 // Writes the description in `format` and loads it the way the worker does.
 inline LevelPtr loadLevel(const levelgen::LevelDesc &desc, levelgen::Format format,
                           const levelgen::Breakage &breakage = {}) {
+    sharedEngine(); // the atlas is made in the tests' GL context, even by a test's first load
     LevelPtr level(new Level);
     fixtureSim() = SimState{};
     fixtureView() = ViewState{};
