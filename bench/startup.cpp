@@ -82,7 +82,7 @@ int child(int fd) {
         std::fprintf(stderr, "bench_startup: no display: %s\n", error.c_str());
         return 1;
     }
-    gMainWindow = createMainWindow(gEngine, gLevel, gSim);
+    gMainWindow = createMainWindow(gEngine, gLevel);
     g_afterForm = Clock::now();
     if (!gMainWindow) return 1;
     gMainWindow->afterFrame = afterFrame;

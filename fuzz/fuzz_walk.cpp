@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/camera.h"
+#include "base/key_codes.h"
 #include "level/level.h"
 #include "level/load_driver.h"
-#include "sim/camera.h"
 #include "sim/character_control.h"
 #include "sim/floor_data.h"
 #include "sim/sim_state.h"
@@ -17,8 +18,7 @@ namespace {
 
 constexpr int kFrames = 300;
 // Bits of a key byte and the virtual keys they hold.
-constexpr int kKeys[8] = {0x26, 0x28, 0x25, 0x27,
-                          0xA0, 0x12, 0x11, 0x23}; // Up Down Left Right Shift Alt Ctrl End
+constexpr int kKeys[8] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_LSHIFT, VK_MENU, VK_CONTROL, VK_END};
 
 void ignoreLine(void *, float, float, const char *) {}
 

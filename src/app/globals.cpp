@@ -15,9 +15,6 @@ VideoCompressorSettings videoCompressorSettings;
 ShaderProgram ambientOcclusionShader = makeAmbientOcclusionShader();
 Engine gEngine;
 Level gLevel;
-LevelRenderer gLevelRenderer;
-SimState gSim;
-Panels gPanels;
 LoadingScreen gLoadingScreen;
 LoadJob gLoadJob;
 

@@ -2,15 +2,12 @@
 #pragma once
 
 #include "app/hud.h"
-#include "app/panels/panels.h"
 #include "base/dynarray.h"
 #include "engine/engine.h"
 #include "engine/post_process.h"
 #include "engine/profiler.h"
 #include "level/level.h"
 #include "level/load_job.h"
-#include "render/level_renderer.h"
-#include "sim/sim_state.h"
 
 #include <string>
 
@@ -24,9 +21,6 @@ extern VideoCompressorSettings videoCompressorSettings;
 extern ShaderProgram ambientOcclusionShader;
 extern Engine gEngine;
 extern Level gLevel;
-extern LevelRenderer gLevelRenderer; // what the renderer keeps for gLevel: atlas, buffers, culling
-extern SimState gSim;                // the world beside gLevel's tables
-extern Panels gPanels;
 extern LoadingScreen gLoadingScreen;
 extern LoadJob gLoadJob;
 

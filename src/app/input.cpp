@@ -12,13 +12,13 @@
 #include "app/panels/panels.h"
 #include "app/profiler_overlay.h"
 #include "app/shell_settings.h"
+#include "base/camera.h"
 #include "base/key_codes.h"
 #include "engine/engine.h"
 #include "level/level.h"
 #include "level/level_guard.h"
 #include "platform/platform.h"
 #include "render/object_type_names.h"
-#include "sim/camera.h"
 #include "sim/character_control.h"
 #include "sim/edit_mode.h"
 #include "sim/sim_state.h"
@@ -110,8 +110,8 @@ void runKeyAction(const KeyBinding &b, int key, MainWindow &mainWindow, Engine &
     case KeyAction::StepFrameRate: shell.frameRateCap = nextFrameRateSetting(shell.frameRateCap); break;
     case KeyAction::OpenFileBrowser: openFileBrowser(); break;
     case KeyAction::ToggleDebugText: view.showDebugText ^= 1; break;
-    case KeyAction::ToggleInspector: toggleInspectorPanel(gPanels.inspector, level); break;
-    case KeyAction::ToggleExplorer: toggleLevelExplorer(gPanels.explorer); break;
+    case KeyAction::ToggleInspector: toggleInspectorPanel(mainWindow.panels.inspector, level); break;
+    case KeyAction::ToggleExplorer: toggleLevelExplorer(mainWindow.panels.explorer); break;
     case KeyAction::FullScreen: toggleFullScreen(mainWindow); break;
     case KeyAction::DropOrQuit:
         if (!dropShownSelection(level, sim)) onWindowClose(mainWindow);
@@ -121,11 +121,11 @@ void runKeyAction(const KeyBinding &b, int key, MainWindow &mainWindow, Engine &
 
 } // namespace
 
-void readFrameKeys(FrameKeys &keys) {
+void readFrameKeys(FrameKeys &keys, const Panels &panels) {
     uint8_t latched[256], now[256];
     readKeyboard(latched, now);
     // Typing a path, or a panel's text field, moves nothing in the view.
-    const bool muted = keysBelongToBrowser(keys, latched) || panelsTakeKeys(gPanels);
+    const bool muted = keysBelongToBrowser(keys, latched) || panelsTakeKeys(panels);
     advanceFrameKeys(keys, muted ? nullptr : latched, muted ? nullptr : now);
 }
 
@@ -248,9 +248,9 @@ void onMouseDown(MainWindow &mainWindow, int button, int buttons, int x, int y) 
     }
     if (button == 3) {
         shell.rightButtonHeld = 10;
-        pickObject(*mainWindow.level, mainWindow.sim->edit, mainWindow.engine->camera, shell.mouseX,
+        pickObject(*mainWindow.level, mainWindow.sim.edit, mainWindow.engine->camera, shell.mouseX,
                    shell.mouseY, shell.letterbox);
-        showSelectionMessage(*mainWindow.level, mainWindow.sim->edit);
+        showSelectionMessage(*mainWindow.level, mainWindow.sim.edit);
     }
 }
 
@@ -260,7 +260,7 @@ void onMouseMove(MainWindow &mainWindow, int buttons, int x, int y) {
     if (buttons & kLeftButtonBit) dragView(mainWindow.engine->camera, x, y);
     if (buttons & kRightButtonBit) {
         shell.rightButtonHeld = 10;
-        dragObject(*mainWindow.level, mainWindow.sim->edit, mainWindow.engine->camera, shell.mouseX,
+        dragObject(*mainWindow.level, mainWindow.sim.edit, mainWindow.engine->camera, shell.mouseX,
                    shell.mouseY, shell.letterbox);
     }
 }
@@ -269,9 +269,9 @@ void onMouseUp(MainWindow &mainWindow, int button, int, int) {
     if (button == 1) shell.leftButtonHeld = 0;
     if (button == 3) shell.rightButtonHeld = 0;
     // A drag that moved or placed something ends by saying where it now is.
-    EditState &edit = mainWindow.sim->edit;
+    EditState &edit = mainWindow.sim.edit;
     if (button == 3 && edit.pickActive && edit.dragHit)
-        showSelectionMessage(*mainWindow.level, mainWindow.sim->edit);
+        showSelectionMessage(*mainWindow.level, mainWindow.sim.edit);
     edit.pickActive = 0; // any release ends an edit-mode pick
 }
 
@@ -281,5 +281,5 @@ void onMouseWheel(MainWindow &mainWindow, int delta, int x, int) {
     clientSize(mainWindow, width, height);
     // x is already relative to the window's left edge (the screen x minus the window's left).
     float u = width > 0 ? static_cast<float>(x) / static_cast<float>(width) : 0.0f;
-    wheelStep(mainWindow.sim->edit, mainWindow.engine->camera, delta, u);
+    wheelStep(mainWindow.sim.edit, mainWindow.engine->camera, delta, u);
 }

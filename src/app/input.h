@@ -12,6 +12,7 @@ struct SimState;
 struct Engine;
 struct Camera;
 struct MainWindow;
+struct Panels;
 
 // The V key's frame-rate cycle 60 -> 1000 -> 5 -> 30 -> 60; any other value stays.
 int nextFrameRateSetting(int framesPerSecond);
@@ -24,7 +25,7 @@ struct KeyEffects {
 };
 // The frame's one keyboard snapshot; nothing while the file browser or a panel's text field has
 // the keys.
-void readFrameKeys(FrameKeys &keys);
+void readFrameKeys(FrameKeys &keys, const Panels &panels);
 // Runs every binding of the key table whose key was pressed this frame.
 KeyEffects handleKeys(const FrameKeys &keys, MainWindow &mainWindow, Engine &engine, Level &level,
                       SimState &sim);

@@ -113,20 +113,20 @@ void pumpLoadProgress(LoadProgress &progress) {
             shell.textureUnitEnables[unit].store(unit == 0 ? 1 : 0);
 }
 
-void pollLoadJob() {
+void pollLoadJob(MainWindow &mainWindow) {
     pumpLoadProgress(gLoadJob.progress);
     if (!gLoadJob.done.load()) return;
     shell.loadingTextTargetX.store(-1.0f);
     shell.letterboxTarget.store(1.0f);
     LevelReadGuard tables(gLevel); // not ready: the load was refused and left nothing to upload
     const bool pages = tables && gLevel.texturePages.count() != 0;
-    bool allIn = !pages || uploadTexturePages(gLevelRenderer, gLevel);
+    bool allIn = !pages || uploadTexturePages(mainWindow.renderer, gLevel);
     if (pages) showMessage(kMipMappingOff);
     if (allIn && tables) announceLevel();
     if (allIn) {
         freeLoadingScreen(gLoadingScreen);
         gLoadJob.done.store(0);
-        gSim.walkMode = 1.0f; // every level opens walking, and so does the one kept after a refusal
+        mainWindow.sim.walkMode = 1.0f; // every level opens walking, and so does the one kept after a refusal
     }
 }
 
@@ -151,7 +151,7 @@ bool acceptLevelFile(const std::string &path) {
     return false;
 }
 
-void startQueuedLoad(TextureSlotTable &hudTable) {
+void startQueuedLoad(MainWindow &mainWindow, TextureSlotTable &hudTable) {
     // Two loads never run at once: a path that arrives during a load waits here (the latest
     // wins) until the worker has finished.
     if (shell.levelPath.length() == 0 || gLoadJob.busy.load()) return;
@@ -161,9 +161,9 @@ void startQueuedLoad(TextureSlotTable &hudTable) {
     shell.levelPath = "";
     if (!acceptLevelFile(path)) return;
     buildLoadingScreen(gLoadingScreen, gEngine, hudTable);
-    forgetLevelTables(gLevelRenderer); // the worker empties the tables but cannot make GL calls
+    forgetLevelTables(mainWindow.renderer); // the worker empties the tables but cannot make GL calls
     resetLevel(gLevel);
-    dropSelection(gSim.edit); // it named the items and statics of the level that goes
+    dropSelection(mainWindow.sim.edit); // it named the items and statics of the level that goes
     shell.jobPath = path;
     shell.loadingName = shell.levelTitle;
     if (startLoadJob(gLoadJob, gLevel, shell.jobPath.c_str())) {
@@ -225,7 +225,7 @@ void drawStartHint(MainWindow &mainWindow, Engine &engine) {
 }
 
 // The free camera's keys, then one step of the world, then the camera eases.
-void advanceWorld(Engine &engine, const KeyEffects &effects) {
+void advanceWorld(MainWindow &mainWindow, Engine &engine, const KeyEffects &effects) {
     Camera &camera = engine.camera;
     camera.speed = 8.0f;
     camera.fieldOfView = 90;
@@ -234,12 +234,12 @@ void advanceWorld(Engine &engine, const KeyEffects &effects) {
     input.keys = shell.keys.held;
     input.cycleGizmo = effects.cycleGizmo;
     input.turnSelection = effects.turnSelection;
-    stepWorld(gLevel, gSim, camera, input);
+    stepWorld(gLevel, mainWindow.sim, camera, input);
     easeCamera(camera, kCameraEasing);
 }
 
 // The level into the render target.
-bool drawScene(Engine &engine, RenderTarget &target) {
+bool drawScene(MainWindow &mainWindow, Engine &engine, RenderTarget &target) {
     glDepthRange(0, 1);
     bindRenderTarget(target);
     clearRenderTarget(target, 0, 0, 0, 0, 1.0f);
@@ -247,8 +247,8 @@ bool drawScene(Engine &engine, RenderTarget &target) {
     loadCameraMatrices(engine.camera);
     glPushMatrix();
     setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_LESS | RS_OPAQUE);
-    const bool drawn =
-        RenderLevel(gLevel, gLevelRenderer, gSim, shell.view, engine, shell.textureUnitEnables[0].load());
+    const bool drawn = RenderLevel(gLevel, mainWindow.renderer, mainWindow.sim, shell.view, engine,
+                                   shell.textureUnitEnables[0].load());
     setTextureUnits(engine, true, false, false, false);
     glColor4f(1, 1, 1, 1);
     checkGlError();
@@ -322,14 +322,14 @@ void drawTextureViewer(Engine &engine) {
 }
 
 // Overlays at window resolution: the debug overlay, the help panel, the texture viewer.
-void drawOverlays(Engine &engine, TextureSlotTable &hudTable) {
+void drawOverlays(MainWindow &mainWindow, Engine &engine, TextureSlotTable &hudTable) {
     Camera &camera = engine.camera;
     glEnable(GL_LIGHTING);
     if (LevelReadGuard tables{gLevel})
-        RenderDebug(gLevel, gLevelRenderer, gSim, shell.view, engine, camera.position, cameraForward(camera),
-                    cameraUp(camera), cameraSide(camera));
+        RenderDebug(gLevel, mainWindow.renderer, mainWindow.sim, shell.view, engine, camera.position,
+                    cameraForward(camera), cameraUp(camera), cameraSide(camera));
     glDisable(GL_LIGHTING);
-    if (gSim.walkMode < 1.0f && shell.helpFade < 0.9f) drawHelpPanel(engine, hudTable);
+    if (mainWindow.sim.walkMode < 1.0f && shell.helpFade < 0.9f) drawHelpPanel(engine, hudTable);
     shell.helpFade = ease(shell.helpFade, shell.helpFadeTarget);
     if (shell.textureViewer) drawTextureViewer(engine);
 }
@@ -350,33 +350,33 @@ void runFrame(MainWindow &mainWindow, RedrawGate &redraw, RenderTarget *targets[
               TextureSlotTable &hudTable, int &resolutionIndex) {
     Engine &engine = gEngine;
     engineBeginFrame(engine);
-    readFrameKeys(shell.keys);
-    const KeyEffects keys = handleKeys(shell.keys, mainWindow, engine, gLevel, gSim);
-    advanceWorld(engine, keys);
+    readFrameKeys(shell.keys, mainWindow.panels);
+    const KeyEffects keys = handleKeys(shell.keys, mainWindow, engine, gLevel, mainWindow.sim);
+    advanceWorld(mainWindow, engine, keys);
     // A panel whose picture changed (a slider let go, a panel shown) counts as input for the gate.
     beginFrameDrawing(redraw, mainWindow);
     {
         VX_PROFILE_SCOPE("GameLoop");
-        const bool levelDrawn = drawScene(engine, *targets[0]);
+        const bool levelDrawn = drawScene(mainWindow, engine, *targets[0]);
         drawLoadingEmblem(engine);
         // The sliders move before the passes read them.
-        buildPanels(gPanels, gLevel, gSim, engine.camera, gSnapshot.active);
+        buildPanels(mainWindow.panels, gLevel, mainWindow.sim, engine.camera, gSnapshot.active);
         const int pingPong = runPostProcessing(shell.ssaoEnabled, shell.bloomEnabled, ambientOcclusionShader,
-                                               ssaoControls(gPanels.ssao), bloom, targets);
+                                               ssaoControls(mainWindow.panels.ssao), bloom, targets);
         shell.letterbox = ease(shell.letterbox, shell.letterboxTarget.load());
         blitToWindow(engine, *targets[pingPong], levelDrawn);
         drawStatus(mainWindow, engine);
-        drawOverlays(engine, hudTable);
-        pollLoadJob();
+        drawOverlays(mainWindow, engine, hudTable);
+        pollLoadJob(mainWindow);
     }
 
-    drawPanels(gPanels, engine.presentFrame != 0);
+    drawPanels(mainWindow.panels, engine.presentFrame != 0);
     // The title bar is part of the window: it is drawn over the top rows just before the swap.
     drawTitleBar(mainWindow);
 
     // --snapshot reads the back buffer, so it looks at the frame before the swap.
     int exitCode = 0;
-    if (gSnapshot.active && snapshotFrame(gSnapshot, engine, exitCode)) {
+    if (gSnapshot.active && snapshotFrame(gSnapshot, engine, mainWindow.sim, exitCode)) {
         mainWindow.exitCode = exitCode;
         onWindowClose(mainWindow);
     }
@@ -392,10 +392,10 @@ void runFrame(MainWindow &mainWindow, RedrawGate &redraw, RenderTarget *targets[
     if (mainWindow.afterFrame) mainWindow.afterFrame(mainWindow);
 
     if (keys.toggleMipMapping)
-        showMessage(setMipMapping(gLevelRenderer.atlas, !gLevelRenderer.atlas.mipMapping));
+        showMessage(setMipMapping(mainWindow.renderer.atlas, !mainWindow.renderer.atlas.mipMapping));
     stepRenderResolution(targets, resolutionIndex, keys.resolutionStep);
     pumpEvents(mainWindow);
-    startQueuedLoad(hudTable);
+    startQueuedLoad(mainWindow, hudTable);
 }
 } // namespace
 
@@ -443,7 +443,7 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
 
     loadHudImages(*hudTable);
     onWindowResize(mainWindow);
-    initPanels(gPanels, mainWindow.window);
+    initPanels(mainWindow.panels, mainWindow.window);
 
     mainWindow.frameLoopRunning = 1;
     RedrawGate redraw;
@@ -460,7 +460,7 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
             // bar's change redraws the window).
             if (checkRememberedFontFiles()) {
                 refreshFonts(engine);
-                reopenTitleBarFont();
+                if (mainWindow.titleBar) reopenTitleBarFont(*mainWindow.titleBar);
                 releaseTitleBar(mainWindow);
             }
             postProcessingReady = true;
@@ -470,7 +470,7 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     // Tear-down. A load still running owns the level's tables: let it finish first.
     if (gLoadJob.worker.joinable()) gLoadJob.worker.join();
     resetLevel(gLevel);
-    releaseLevelRenderer(gLevelRenderer);
+    releaseLevelRenderer(mainWindow.renderer);
     releaseBloomChain(*bloom);
     destroyShaderProgram(ambientOcclusionShader);
     for (RenderTarget *&t : targets) {
@@ -479,7 +479,7 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     }
     destroyTextureSlotTable(hudTable);
     releaseTitleBar(mainWindow);
-    shutDownPanels(gPanels);
+    shutDownPanels(mainWindow.panels);
     shutDownEngine(engine);
     destroyBloomChain(bloom);
     return mainWindow.exitCode;

@@ -30,14 +30,13 @@ void FormDropFile(const std::string &path) {
 }
 } // namespace
 
-MainWindow *createMainWindow(Engine &engine, Level &level, SimState &sim) {
+MainWindow *createMainWindow(Engine &engine, Level &level) {
     PlatformWindow *window = createPlatformWindow(kDesignWidth, kDesignHeight, "Vantolex");
     if (!window) return nullptr;
     auto *mainWindow = new MainWindow;
     mainWindow->window = window;
     mainWindow->engine = &engine;
     mainWindow->level = &level;
-    mainWindow->sim = &sim;
     mainWindow->titleBar = new TitleBar;
     onWindowCreate(*mainWindow);
     return mainWindow;
@@ -78,8 +77,8 @@ void onWindowResize(MainWindow &mainWindow) {
 void onWindowClose(MainWindow &mainWindow) { mainWindow.frameLoopRunning = 0; }
 
 void onViewDoubleClick(MainWindow &mainWindow) {
-    gPanels.ssao.visible = !gPanels.ssao.visible;
-    if (mainWindow.level) readInspectorRange(gPanels.inspector, *mainWindow.level);
+    mainWindow.panels.ssao.visible = !mainWindow.panels.ssao.visible;
+    if (mainWindow.level) readInspectorRange(mainWindow.panels.inspector, *mainWindow.level);
 }
 
 void toggleFullScreen(MainWindow &mainWindow) {
@@ -105,11 +104,12 @@ void toggleFullScreen(MainWindow &mainWindow) {
 void closeLabelRect(MainWindow &mainWindow, int &left, int &top, int &width, int &height) {
     int clientWidth = 0, clientHeight = 0;
     clientSize(mainWindow, clientWidth, clientHeight);
+    width = 8, height = 16; // without a bar to measure by
     if (mainWindow.titleBar && mainWindow.titleBar->ready) {
         width = mainWindow.titleBar->close.width;
         height = mainWindow.titleBar->close.height;
-    } else {
-        measureCaption("X", width, height);
+    } else if (mainWindow.titleBar) {
+        measureCaption(*mainWindow.titleBar, "X", width, height);
     }
     // Anchored to the right edge: follows the title bar's width.
     left = clientWidth - (width + 8);
@@ -153,7 +153,7 @@ void pumpEvents(MainWindow &mainWindow) {
         if (e.kind != PlatformEvent::Other) ++mainWindow.eventsHandled;
         // Over a panel (or while one of its sliders is dragged) the pointer is the panel's,
         // unless the view or the title bar already holds it.
-        if (panelsTakeEvent(gPanels, e) && !mainWindow.viewCapture && !mainWindow.dragging) {
+        if (panelsTakeEvent(mainWindow.panels, e) && !mainWindow.viewCapture && !mainWindow.dragging) {
             if (e.kind == PlatformEvent::MouseDown) mainWindow.heldButtons |= buttonBit(e.button);
             if (e.kind == PlatformEvent::MouseUp) mainWindow.heldButtons &= ~buttonBit(e.button);
             if (e.kind == PlatformEvent::MouseMove) mainWindow.heldButtons = e.buttons;

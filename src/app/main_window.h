@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "app/panels/panels.h"
+#include "render/level_renderer.h"
+#include "sim/sim_state.h"
+
 struct PlatformWindow;
 struct TitleBar;
 struct Engine;
 struct Level;
-struct SimState;
 
 struct MainWindow {
     PlatformWindow *window = nullptr;
@@ -24,7 +27,9 @@ struct MainWindow {
     TitleBar *titleBar = nullptr;
     Engine *engine = nullptr; // the engine whose viewport follows the window
     Level *level = nullptr;
-    SimState *sim = nullptr;    // the world beside the level: walk or edit mode, the edit session
+    SimState sim;               // the world beside the level: walk or edit mode, the edit session
+    LevelRenderer renderer;     // what the renderer keeps for the level: atlas, buffers, culling
+    Panels panels;              // the Dear ImGui panels over the view
     uint64_t eventsHandled = 0; // input and window events so far (a frame after one is drawn)
     // The frame loop's count of frames run, and of those drawn and swapped (a frame that would
     // show the picture already on screen is not); tests and the start-up benchmark read them.
@@ -41,7 +46,7 @@ extern MainWindow *gMainWindow;
 
 // Creates the window (hidden until the first tick sizes it) and the title bar. Null when the
 // window cannot be made.
-MainWindow *createMainWindow(Engine &engine, Level &level, SimState &sim);
+MainWindow *createMainWindow(Engine &engine, Level &level);
 void destroyMainWindow(MainWindow *mainWindow);
 void onWindowCreate(MainWindow &mainWindow);
 void onWindowResize(MainWindow &mainWindow);

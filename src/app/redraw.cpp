@@ -7,13 +7,13 @@
 #include "app/panels/panels.h"
 #include "app/shell_settings.h"
 #include "app/title_bar.h"
+#include "base/camera.h"
 #include "engine/gl.h"
 #include "level/level_guard.h"
 #include "render/debug_overlay.h"
 #include "render/level_renderer.h"
 #include "sim/animation.h"
 #include "sim/animation_readout.h"
-#include "sim/camera.h"
 
 #include <cstdio>
 
@@ -70,7 +70,7 @@ const char *whatMoves(const MainWindow &mainWindow) {
         return "load";
     if (mainWindow.dragging || mainWindow.heldButtons != 0 || anyKeyDown(shell.keys.held))
         return "input held";
-    if (panelsNeedRedraw(gPanels)) return "panel changed";
+    if (panelsNeedRedraw(mainWindow.panels)) return "panel changed";
     // The eased values the loop steps this frame. The camera and the letterbox are stepped
     // before the draws, so this very frame shows the step.
     if (cameraEases(engine.camera)) return "camera eases";
@@ -84,7 +84,7 @@ const char *whatMoves(const MainWindow &mainWindow) {
 void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     const Engine &engine = gEngine;
     Level &level = gLevel;
-    const LevelRenderer &renderer = gLevelRenderer;
+    const LevelRenderer &renderer = mainWindow.renderer;
     inputs.eventsHandled = mainWindow.eventsHandled;
     inputs.moving = whatMoves(mainWindow);
 
@@ -108,14 +108,15 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     s.add(shell.wheelShow), s.add(shell.moveShow), s.add(shell.keyShow);
 
     // View and atlas state: the main thread's own, whatever a load does.
-    s.add(renderer.atlas.texture), s.add(renderer.atlas.mipMapping), s.add(gSim.animatedTextureSteps);
+    s.add(renderer.atlas.texture), s.add(renderer.atlas.mipMapping),
+        s.add(mainWindow.sim.animatedTextureSteps);
     // Rooms and meshes are built on their first visit and drawn from the next frame on.
     s.add(liveLevelBufferCount(renderer.buffers));
     s.add(level.showFlipped);
-    const EditState &edit = gSim.edit;
+    const EditState &edit = mainWindow.sim.edit;
     s.add(edit.scrollPosition1), s.add(edit.scrollTarget1), s.add(edit.scrollPosition2),
         s.add(edit.scrollTarget2);
-    s.add(gSim.walkBlend), s.add(gSim.walkMode);
+    s.add(mainWindow.sim.walkBlend), s.add(mainWindow.sim.walkMode);
 
     LevelReadGuard tables(level);
     s.add(tables.ready());
@@ -139,7 +140,7 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
             s.add(item.currentFrame);
     }
     addTable(s, level.movables);
-    if (!inputs.moving) inputs.moving = whatMovesInLevel(level, gSim, shell.view);
+    if (!inputs.moving) inputs.moving = whatMovesInLevel(level, mainWindow.sim, shell.view);
 }
 
 void beginFrameDrawing(RedrawGate &gate, const MainWindow &mainWindow) {

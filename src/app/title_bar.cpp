@@ -5,26 +5,21 @@
 #include "engine/gl.h"
 #include "engine/glyph_raster.h"
 
-#include <memory>
 #include <string>
 
 namespace {
 constexpr int kFontPixels = 16; // the title bar's font height (-16)
 constexpr int kSilver = 0xC0;
 
-// The face both labels and the measure use, opened once per run (and again when the font file
-// that stands for it changes).
-std::unique_ptr<GlyphFace> g_face;
-
-GlyphFace &face() {
+GlyphFace &face(TitleBar &bar) {
     // "MS Sans Serif" is rarely installed here; fontconfig hands back the nearest sans face.
-    if (!g_face)
-        g_face = std::make_unique<GlyphFace>(fontFileFor("MS Sans Serif", FaceStyle::Any), kFontPixels);
-    return *g_face;
+    if (!bar.face)
+        bar.face = std::make_unique<GlyphFace>(fontFileFor("MS Sans Serif", FaceStyle::Any), kFontPixels);
+    return *bar.face;
 }
 
-TitleLabel makeLabel(const char *text) {
-    const CoverageImage run = face().render(text);
+TitleLabel makeLabel(TitleBar &bar, const char *text) {
+    const CoverageImage run = face(bar).render(text);
     TitleLabel label{0, run.width, run.height};
     if (label.width == 0) return label;
     glGenTextures(1, &label.texture);
@@ -34,18 +29,18 @@ TitleLabel makeLabel(const char *text) {
 }
 } // namespace
 
-void reopenTitleBarFont() { g_face.reset(); }
+void reopenTitleBarFont(TitleBar &bar) { bar.face.reset(); }
 
-void measureCaption(const char *text, int &width, int &height) {
-    const CoverageImage run = face().render(text);
+void measureCaption(TitleBar &bar, const char *text, int &width, int &height) {
+    const CoverageImage run = face(bar).render(text);
     width = run.width ? run.width : 8 * static_cast<int>(std::char_traits<char>::length(text));
     height = run.height;
 }
 
 void buildTitleBar(TitleBar &bar) {
     if (bar.ready) return;
-    bar.title = makeLabel(bar.caption.c_str());
-    bar.close = makeLabel("X");
+    bar.title = makeLabel(bar, bar.caption.c_str());
+    bar.close = makeLabel(bar, "X");
     if (bar.close.width == 0) bar.close.width = 8, bar.close.height = kFontPixels;
     bar.ready = true;
 }
@@ -53,7 +48,8 @@ void buildTitleBar(TitleBar &bar) {
 void releaseTitleBarTextures(TitleBar &bar) {
     if (bar.title.texture) glDeleteTextures(1, &bar.title.texture);
     if (bar.close.texture) glDeleteTextures(1, &bar.close.texture);
-    bar = TitleBar{.caption = bar.caption};
+    bar.title = bar.close = TitleLabel{};
+    bar.ready = false;
 }
 
 void setTitleBarLevel(TitleBar &bar, const std::string &levelName) {

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "engine/glyph_raster.h"
 
 struct TitleLabel {
     uint32_t texture = 0;
@@ -14,15 +17,18 @@ struct TitleBar {
     TitleLabel close; // "X"
     bool ready = false;
     std::string caption = " Vantolex v" VANTOLEX_VERSION;
+    // The face both labels and the measure use, opened at the first use and kept for the run
+    // (opened again when the font file that stands for it changes).
+    std::unique_ptr<GlyphFace> face;
 };
 
 // Rasterises both captions (font height 16 pixels, silver); safe to call without FreeType
 // fonts: the labels then stay empty and only the bar colour is drawn.
 void buildTitleBar(TitleBar &bar);
 // Measures a caption without GL (the close label's position needs its width).
-void measureCaption(const char *text, int &width, int &height);
+void measureCaption(TitleBar &bar, const char *text, int &width, int &height);
 void releaseTitleBarTextures(TitleBar &bar);
 // Opens the labels' face again at the next use (the font file that stands for it changed).
-void reopenTitleBarFont();
+void reopenTitleBarFont(TitleBar &bar);
 // Names the open level in the caption; the label is drawn again at the next frame.
 void setTitleBarLevel(TitleBar &bar, const std::string &levelName);

@@ -1,7 +1,7 @@
 // The view camera's projection and view matrices in GL.
 #pragma once
 
-#include "sim/camera.h"
+#include "base/camera.h"
 
 // Eases angles and position by `factor` (a fraction per frame) and loads the projection and
 // view matrices.

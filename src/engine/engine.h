@@ -2,8 +2,8 @@
 // timing and the engine's own key snapshots; and the TextureSlotTable of GL names by slot.
 #pragma once
 
+#include "base/camera.h"
 #include "engine/font.h"
-#include "sim/camera.h"
 
 #include <cstdint>
 #include <vector>

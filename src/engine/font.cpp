@@ -2,11 +2,11 @@
 // and in-scene text drawn from it.
 #include "engine/font.h"
 
+#include "base/camera.h"
 #include "engine/engine.h"
 #include "engine/font_files.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
-#include "sim/camera.h"
 
 #include <algorithm>
 #include <cstdarg>

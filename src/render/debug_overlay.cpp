@@ -206,49 +206,27 @@ void drawRoundedRect(float cx, float cy, float width, float height, float radius
 
 namespace {
 
-// The right list: every movable, the middle row at the list's scroll position.
-void drawMovableList(Level &level, LevelRenderer &renderer, const SimState &sim, Engine &engine,
-                     Vec4 position, Vec4 forward, Vec4 up, Vec4 side) {
-    const float d = 500 * sim.walkBlend + kListSideDistance;
-    const float scroll = sim.edit.scrollPosition2;
+// One side list, its middle row at the list's scroll position: the right one shows every
+// movable, the left one the static mesh of every mesh link.
+void drawSideList(Level &level, LevelRenderer &renderer, const SimState &sim, Engine &engine, bool movables,
+                  Vec4 position, Vec4 forward, Vec4 up, Vec4 side) {
+    const float slide = 500 * sim.walkBlend + kListSideDistance;
+    const float d = movables ? slide : -slide;
+    const float scroll = movables ? sim.edit.scrollPosition2 : sim.edit.scrollPosition1;
+    float &spin = movables ? renderer.movableCardSpin : renderer.meshCardSpin;
     Card cards[16];
     int32_t first, last, n = 0;
-    listRowRange(scroll, level.movables.count(), first, last);
+    listRowRange(scroll, movables ? level.movables.count() : level.meshLinks.count(), first, last);
     for (int32_t i = first; i <= last && n < 16; ++i) {
-        if (!listRowVisible(i, scroll)) continue;
+        const int32_t index = movables ? i : level.meshLinks[i].meshIndex;
+        if (!listRowVisible(i, scroll) || (!movables && !level.meshes.inRange(index))) continue;
         const float row = listRowOffset(i, scroll);
-        renderer.movableCardSpin += 0.2f;
-        cards[n++] = Card{i,
-                          cardCentre(position, forward, side, up, d, row),
-                          level.movables[i].boundsMin,
-                          level.movables[i].boundsMax,
-                          row,
-                          renderer.movableCardSpin};
+        const Vec4 lo = movables ? level.movables[index].boundsMin : level.meshes[index].boundsMin;
+        const Vec4 hi = movables ? level.movables[index].boundsMax : level.meshes[index].boundsMax;
+        spin += 0.2f;
+        cards[n++] = Card{index, cardCentre(position, forward, side, up, d, row), lo, hi, row, spin};
     }
-    drawCards(level, renderer, engine, cards, n, true, side, up, d);
-}
-
-// The left list: the static mesh of every mesh link.
-void drawStaticList(Level &level, LevelRenderer &renderer, const SimState &sim, Engine &engine, Vec4 position,
-                    Vec4 forward, Vec4 up, Vec4 side) {
-    const float d = -kListSideDistance - 500 * sim.walkBlend;
-    const float scroll = sim.edit.scrollPosition1;
-    Card cards[16];
-    int32_t first, last, n = 0;
-    listRowRange(scroll, level.meshLinks.count(), first, last);
-    for (int32_t i = first; i <= last && n < 16; ++i) {
-        const int32_t mesh = level.meshLinks[i].meshIndex;
-        if (!listRowVisible(i, scroll) || !level.meshes.inRange(mesh)) continue;
-        const float row = listRowOffset(i, scroll);
-        renderer.meshCardSpin += 0.2f;
-        cards[n++] = Card{mesh,
-                          cardCentre(position, forward, side, up, d, row),
-                          level.meshes[mesh].boundsMin,
-                          level.meshes[mesh].boundsMax,
-                          row,
-                          renderer.meshCardSpin};
-    }
-    drawCards(level, renderer, engine, cards, n, false, side, up, d);
+    drawCards(level, renderer, engine, cards, n, movables, side, up, d);
 }
 
 // Left Ctrl + T: the counts of the level's tables along the foot of the view.
@@ -299,8 +277,8 @@ void RenderDebug(Level &level, LevelRenderer &renderer, const SimState &sim, con
     const bool editing = sim.walkBlend < 0.95f;
     const bool shelves = view.hideShelves == 0;
     if (shelves && editing) {
-        drawMovableList(level, renderer, sim, engine, position, forward, up, side);
-        drawStaticList(level, renderer, sim, engine, position, forward, up, side);
+        drawSideList(level, renderer, sim, engine, true, position, forward, up, side);
+        drawSideList(level, renderer, sim, engine, false, position, forward, up, side);
     }
     setClientArrays(CA_NONE);
     if (view.showDebugText) drawStatistics(level, sim.particles, engine);

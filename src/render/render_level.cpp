@@ -2,6 +2,7 @@
 // drawing and walk mode's debug views. It draws what the world holds and changes none of it.
 #include "render/render_level.h"
 
+#include "base/camera.h"
 #include "engine/camera_matrices.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
@@ -18,7 +19,6 @@
 #include "render/view_state.h"
 #include "render/walk_debug.h"
 #include "sim/animation.h"
-#include "sim/camera.h"
 #include "sim/sim_state.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // rooms place at some of their vertices. Both face the camera and are sent as single quads.
 #include "render/sprites.h"
 
+#include "base/camera.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
 #include "level/level.h"
 #include "render/level_renderer.h"
-#include "sim/camera.h"
 
 namespace {
 // The corners around P (left/right along the camera's side, top/bottom along its up) with the

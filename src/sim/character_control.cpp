@@ -4,21 +4,14 @@
 
 #include <cmath>
 
+#include "base/camera.h"
+#include "base/key_codes.h"
 #include "level/level.h"
 #include "sim/animation.h"
-#include "sim/camera.h"
 #include "sim/collision.h"
 #include "sim/sim_state.h"
 
 namespace {
-
-// Windows virtual-key codes, the index of the key snapshot.
-constexpr int kKeyShift = 0xA0; // left Shift only
-constexpr int kKeyCtrl = 0x11;  // either Ctrl
-constexpr int kKeyAlt = 0x12;   // either Alt
-constexpr int kKeyEnd = 0x23;
-constexpr int kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27, kKeyDown = 0x28;
-constexpr int kKeyZ = 'Z';
 
 // States the control knows, by the level's state ids.
 enum State : int32_t {
@@ -86,8 +79,8 @@ void controlCharacter(Level &level, SimState &sim, const uint8_t *keys) {
     if (!level.animations.inRange(c.currentAnimation)) return;
     const int32_t s = level.animations[c.currentAnimation].stateId;
     auto held = [keys](int key) { return keys[key] > 5; };
-    const bool up = held(kKeyUp), down = held(kKeyDown), left = held(kKeyLeft), right = held(kKeyRight);
-    const bool shift = held(kKeyShift), alt = held(kKeyAlt), ctrl = held(kKeyCtrl), end = held(kKeyEnd);
+    const bool up = held(VK_UP), down = held(VK_DOWN), left = held(VK_LEFT), right = held(VK_RIGHT);
+    const bool shift = held(VK_LSHIFT), alt = held(VK_MENU), ctrl = held(VK_CONTROL), end = held(VK_END);
 
     int32_t goal = -1;
     if (!c.onGround && c.velocity.y > 50) goal = kFall;
@@ -110,7 +103,7 @@ void controlCharacter(Level &level, SimState &sim, const uint8_t *keys) {
         moveForward(level, c.speed / 3.0f);
         break;
     case kStand:
-        if (held(kKeyZ)) goal = kRoll;
+        if (held('Z')) goal = kRoll;
         if (ctrl) goal = kCrouch;
         if (up && !shift) goal = kRun;
         if (up && shift) goal = kWalk;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/camera.h"
 #include "level/level_guard.h"
-#include "sim/camera.h"
 #include "sim/edit_ray.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "sim/camera.h"
+#include "base/camera.h"
 
 Vec4 screenRay(const Camera &camera, float sx, float sy) {
     const float t = 2.0f * std::tan(degToRad(camera.fieldOfView) / 2.0f);

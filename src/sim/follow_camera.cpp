@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "base/camera.h"
 #include "level/level.h"
 #include "sim/animation.h"
-#include "sim/camera.h"
 
 void followCamera(Level &level, Camera &camera) {
     const int32_t index = findItemIndex(level, 0);

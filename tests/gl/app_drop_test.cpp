@@ -143,7 +143,7 @@ void afterFrame(MainWindow &mainWindow) {
 
     std::string error;
     if (!platformInit(error)) std::_Exit(6);
-    gMainWindow = createMainWindow(gEngine, gLevel, gSim);
+    gMainWindow = createMainWindow(gEngine, gLevel);
     if (!gMainWindow) std::_Exit(7);
     gMainWindow->afterFrame = afterFrame;
     loadWorkerHook = holdFirstLoad;

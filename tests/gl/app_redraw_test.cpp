@@ -75,8 +75,8 @@ void afterFrame(MainWindow &mainWindow) {
     case 0: // the level is in and its pages are uploaded
         if (!loadedAndUploaded()) return;
         // Free camera: a character in walk mode always moves (its idle animation plays).
-        gSim.walkMode = 0;
-        gSim.walkBlend = 0;
+        gMainWindow->sim.walkMode = 0;
+        gMainWindow->sim.walkBlend = 0;
         shell.view.hideShelves = 1; // the edit-mode thumbnails turn for as long as they are shown
         settle();
         return next(1);
@@ -104,7 +104,7 @@ void afterFrame(MainWindow &mainWindow) {
     case 5:
         if (inPhase < 3 * RedrawGate::kRefreshFrames) return;
         // Free camera: the letterbox and the help panel ease in.
-        gSim.walkMode = 0;
+        gMainWindow->sim.walkMode = 0;
         shell.letterboxTarget.store(0.8f);
         shell.helpFadeTarget = 0;
         return next(6);
@@ -135,7 +135,7 @@ void afterFrame(MainWindow &mainWindow) {
 
     std::string error;
     if (!platformInit(error)) std::_Exit(6);
-    gMainWindow = createMainWindow(gEngine, gLevel, gSim);
+    gMainWindow = createMainWindow(gEngine, gLevel);
     if (!gMainWindow) std::_Exit(7);
     gMainWindow->afterFrame = afterFrame;
     int result = runMainLoop(*gMainWindow, path);

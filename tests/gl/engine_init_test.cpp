@@ -92,7 +92,7 @@ void firstTickWithMissingEntryPoint() {
     std::string error;
     if (!platformInit(error)) finish(false, error.c_str());
     setMessageBoxHook(recordBox);
-    gMainWindow = createMainWindow(gEngine, gLevel, gSim);
+    gMainWindow = createMainWindow(gEngine, gLevel);
     if (!gMainWindow) finish(false, "form");
     int result = runMainLoop(*gMainWindow, nullptr);
     int hiddenIndex = -1;

@@ -72,7 +72,7 @@ inline std::string tempPath(const std::string &name) {
     return dir + "/" + name;
 }
 
-// A level and the renderer's state for it, as the shell keeps gLevel and gLevelRenderer: the
+// A level and the renderer's state for it, as the shell keeps gLevel and its window's renderer: the
 // renderer's GL objects (the atlas, the buffers of the rooms and meshes, the queries) go with it.
 class LevelPtr {
   public:

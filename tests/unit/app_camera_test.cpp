@@ -1,6 +1,6 @@
 // The free camera: start values, easing, move, strafe and the view vectors against values worked
 // out by hand with 3.141 for pi and 1.5705 for the quarter turn.
-#include "sim/camera.h"
+#include "base/camera.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Mouse arithmetic of the window's handlers: pointer fractions, the drag that turns the view, the
 // wheel zones; and the V key's frame-rate cycle.
 #include "app/input.h"
+#include "base/camera.h"
 #include "level/level.h"
-#include "sim/camera.h"
 #include "sim/sim_state.h"
 
 #include <gtest/gtest.h>

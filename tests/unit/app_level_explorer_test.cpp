@@ -8,8 +8,8 @@
 
 #include "app/panels/level_explorer.h"
 #include "app/shell_settings.h"
+#include "base/camera.h"
 #include "level/level.h"
-#include "sim/camera.h"
 #include "sim/sim_state.h"
 
 namespace {

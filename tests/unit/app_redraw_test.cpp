@@ -4,8 +4,8 @@
 #include "app/main_window.h"
 #include "app/redraw.h"
 #include "app/shell_settings.h"
+#include "base/camera.h"
 #include "render/render_level.h"
-#include "sim/camera.h"
 
 #include <gtest/gtest.h>
 
@@ -135,11 +135,12 @@ TEST(Redraw, SignatureFollowsWhatTheLoopDraws) {
         {"message goes", [] { shell.messageTimer.store(0); }, [] { shell.messageTimer.store(120); }},
         {"help panel fades", [] { shell.helpFade += 0.5f; }, [] { shell.helpFade -= 0.5f; }},
         {"letterbox eases", [] { shell.letterbox -= 0.1f; }, [] { shell.letterbox += 0.1f; }},
-        {"texture animation steps", [] { ++gSim.animatedTextureSteps; }, [] { --gSim.animatedTextureSteps; }},
+        {"texture animation steps", [] { ++mainWindow.sim.animatedTextureSteps; },
+         [] { --mainWindow.sim.animatedTextureSteps; }},
         {"a load empties the level", [] { gLevel.levelReady.store(0); }, [] { gLevel.levelReady.store(1); }},
-        {"atlas page uploaded", [] { ++gLevelRenderer.atlas.pagesUploaded; },
-         [] { --gLevelRenderer.atlas.pagesUploaded; }},
-        {"walk mode", [] { gSim.walkMode = 0; }, [] { gSim.walkMode = 1; }},
+        {"atlas page uploaded", [] { ++mainWindow.renderer.atlas.pagesUploaded; },
+         [] { --mainWindow.renderer.atlas.pagesUploaded; }},
+        {"walk mode", [] { mainWindow.sim.walkMode = 0; }, [] { mainWindow.sim.walkMode = 1; }},
         // Whole tables: whatever animation, the character or the edit mode change in an item.
         {"an item is placed", [] { gLevel.items.append(Item{}); }, [] { gLevel.items.removeLast(); }},
         {"an item animates", [] { ++gLevel.items[0].currentFrame; }, [] { --gLevel.items[0].currentFrame; }},
@@ -178,10 +179,10 @@ TEST(Redraw, SignatureFollowsWhatTheLoopDraws) {
     gatherRedrawInputs(mainWindow, after);
     EXPECT_STREQ(after.moving, "profiler graph");
     gEngine.profilerOverlay = 0;
-    gSim.particles.activeList = gSim.particles.freeList; // one living particle
+    mainWindow.sim.particles.activeList = mainWindow.sim.particles.freeList; // one living particle
     gatherRedrawInputs(mainWindow, after);
     EXPECT_STREQ(after.moving, "particles");
-    gSim.particles.activeList = nullptr;
+    mainWindow.sim.particles.activeList = nullptr;
     gatherRedrawInputs(mainWindow, after);
     EXPECT_EQ(after.moving, nullptr);
     gLevel.levelReady.store(0);

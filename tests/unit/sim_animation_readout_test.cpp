@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/camera.h"
 #include "level/level.h"
 #include "sim/animation.h"
 #include "sim/animation_readout.h"
-#include "sim/camera.h"
 #include "sim/sim_state.h"
 #include "sim/world_step.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include "base/camera.h"
 #include "level/level.h"
-#include "sim/camera.h"
 #include "sim/follow_camera.h"
 
 namespace {

@@ -7,12 +7,13 @@
 #include <set>
 #include <string>
 
+#include "base/camera.h"
+#include "base/key_codes.h"
 #include "level/level.h"
 #include "levelgen/levelgen.h"
 #include "levelgen/walk_animations.h"
 #include "load_fixtures.h"
 #include "sim/animation.h"
-#include "sim/camera.h"
 #include "sim/character_control.h"
 #include "sim/collision.h"
 #include "sim/sim_state.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int kUp = 0x26, kAlt = 0x12;
+constexpr int kUp = VK_UP, kAlt = VK_MENU;
 
 struct Keys {
     uint8_t table[256] = {};

@@ -54,7 +54,7 @@ int runWindow(const char *level) {
                      error.c_str());
         return 1;
     }
-    gMainWindow = createMainWindow(gEngine, gLevel, gSim);
+    gMainWindow = createMainWindow(gEngine, gLevel);
     if (!gMainWindow) {
         platformQuit();
         return 1;

@@ -1,15 +1,16 @@
 // --snapshot: options, camera placement, and the per-frame step that saves the picture.
 #include "app/cli/snapshot.h"
+#include "sim/sim_state.h"
 
 #include "app/globals.h"
 #include "app/shell_settings.h"
+#include "base/camera.h"
 #include "capture/bmp.h"
 #include "capture/png.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "level/level.h"
 #include "level/load_job.h"
-#include "sim/camera.h"
 
 #include <cerrno>
 #include <cmath>
@@ -60,7 +61,7 @@ bool parseCamera(const char *text, float values[5]) {
 }
 // The camera has reached its targets (a step of its easing changes nothing) and the eased parts
 // of the picture have stopped: what the window shows from now on holds still.
-bool viewAtRest(const Camera &camera) {
+bool viewAtRest(const Camera &camera, const SimState &sim) {
     Camera next = camera;
     easeCamera(next, 0.128f);
     if (std::memcmp(&next, &camera, sizeof camera) != 0) return false;
@@ -68,7 +69,7 @@ bool viewAtRest(const Camera &camera) {
     return settled(shell.letterbox, shell.letterboxTarget.load()) &&
            settled(shell.loadingTextX, shell.loadingTextTargetX.load()) &&
            settled(shell.helpFade, shell.helpFadeTarget) && settled(shell.messageX, shell.messageTargetX) &&
-           settled(gSim.walkBlend, gSim.walkMode);
+           settled(sim.walkBlend, sim.walkMode);
 }
 } // namespace
 
@@ -169,7 +170,7 @@ SnapshotStep advanceSnapshot(SnapshotRequest &request, const SnapshotObservation
     return SnapshotStep::Render;
 }
 
-bool snapshotFrame(SnapshotRequest &request, Engine &engine, int &exitCode) {
+bool snapshotFrame(SnapshotRequest &request, Engine &engine, SimState &sim, int &exitCode) {
     SnapshotObservation seen;
     // Finished: a load was started (the loading name is set and no path waits), the worker is
     // through, and the main loop's poll has put every page into the atlas (it clears done then).
@@ -179,7 +180,7 @@ bool snapshotFrame(SnapshotRequest &request, Engine &engine, int &exitCode) {
     // The worker writes the outcome as it ends; it is ours only once the job is through (the
     // poll has acquired done and cleared it, and busy is down).
     if (seen.loadFinished) seen.message = gLoadJob.outcome.message;
-    seen.atRest = viewAtRest(engine.camera);
+    seen.atRest = viewAtRest(engine.camera, sim);
 
     SnapshotStep step = advanceSnapshot(request, seen);
     if (step == SnapshotStep::Wait) return false;
@@ -190,7 +191,7 @@ bool snapshotFrame(SnapshotRequest &request, Engine &engine, int &exitCode) {
         exitCode = 1;
         return true;
     }
-    applySnapshotCamera(request, engine.camera, gSim, shell.view);
+    applySnapshotCamera(request, engine.camera, sim, shell.view);
     if (step == SnapshotStep::Render) return false;
 
     const int32_t w = static_cast<int32_t>(engine.width), h = static_cast<int32_t>(engine.height);

@@ -14,7 +14,7 @@
 //      instead of 640 x 480, so the picture is rendered at the size asked, not scaled up.
 //   3. runFrame(), right after drawTitleBar(form) and before engineEndFrame() (the buffer swap):
 //          int exitCode = 0;
-//          if (gSnapshot.active && snapshotFrame(gSnapshot, engine, exitCode)) {
+//          if (gSnapshot.active && snapshotFrame(gSnapshot, engine, mainWindow.sim, exitCode)) {
 //              mainWindow.exitCode = exitCode; // runMainLoop returns it instead of 0
 //              onWindowClose(form);               // the loop ends after this frame
 //          }
@@ -76,4 +76,4 @@ SnapshotStep advanceSnapshot(SnapshotRequest &request, const SnapshotObservation
 // Called once per frame just before the buffer swap. True means "close now" with `exitCode`:
 // 0 after the picture was written, 1 when the level was refused or the file could not be
 // written (the reason goes to stderr).
-bool snapshotFrame(SnapshotRequest &request, Engine &engine, int &exitCode);
+bool snapshotFrame(SnapshotRequest &request, Engine &engine, SimState &sim, int &exitCode);

@@ -4,10 +4,10 @@
 #include "app/panels/level_explorer.h"
 
 #include "app/shell_settings.h"
+#include "base/camera.h"
 #include "level/level_guard.h"
 #include "render/object_type_names.h"
 #include "sim/animation.h"
-#include "sim/camera.h"
 #include "sim/collision.h"
 #include "sim/sim_state.h"
 

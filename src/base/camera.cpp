@@ -1,5 +1,5 @@
 // Camera easing, movement and view vectors.
-#include "sim/camera.h"
+#include "base/camera.h"
 
 #include <cmath>
 
