@@ -7,31 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "floor_data_fixtures.h"
 #include "level/level.h"
 #include "sim/floor_data.h"
 #include "sim/floor_triggers.h"
 
 namespace {
 
-std::unique_ptr<Level> withFloorData(int generation, const std::vector<uint16_t> &words) {
-    auto level = std::make_unique<Level>();
-    level->generation = generation;
-    level->floorData.append(0); // index 0 means "no floor functions"
-    for (uint16_t w : words)
-        level->floorData.append(w);
-    return level;
-}
-
-std::vector<std::string> lines(const Level &level, uint32_t index) {
-    std::vector<std::string> out;
-    listFloorData(
-        level, index,
-        [](void *context, float, float, const char *text) {
-            static_cast<std::vector<std::string> *>(context)->push_back(text);
-        },
-        &out);
-    return out;
-}
+using floortest::lines;
+using floortest::withFloorData;
 
 std::vector<FloorFunction> walk(const Level &level, uint32_t index, bool *ended = nullptr) {
     std::vector<FloorFunction> out;
