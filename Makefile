@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 600
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps build demo run install test test-fast bench fuzz format clean
+.PHONY: all deps build demo run install test check test-fast bench fuzz format clean
 
 all: build
 
@@ -29,23 +29,17 @@ install: build
 	@cmake --build $(BUILD) -j$(JOBS)
 	@cmake --install $(BUILD)
 
-# The whole suite: unit, gl and e2e tests; the unit tests and the renderer's robustness cases
-# again under ASan+UBSan; the loader worker, the real program and the frames drawn during loads
-# under TSan; the fuzz corpora replayed under ASan+UBSan.
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -L unit
-	cd $(BUILD) && ctest --output-on-failure -L 'gl|e2e|thread'
-	@cmake -S . -B build-asan -DVX_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug >/dev/null
-	@cmake --build build-asan -j$(JOBS) --target unit_tests gl_tests dynamic_tls_probe
-	cd build-asan && ctest --output-on-failure -j$(JOBS) -L unit
-	cd build-asan && ctest --output-on-failure -L asan_gl
-	@cmake -S . -B build-tsan -DVX_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug >/dev/null
-	@cmake --build build-tsan -j$(JOBS) --target thread_tests vantolex levelgen gl_tests
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -L thread
-	cd build-tsan && ctest --output-on-failure -L tsan
-	@scripts/fuzz build-fuzz replay
+# The whole suite, in timed stages (scripts/test-suite): unit, gl and e2e tests; the unit tests,
+# the renderer's robustness cases and the fuzz corpora again under ASan+UBSan; the loader worker,
+# the real program and the frames drawn during loads under TSan. Must pass before a change lands.
+test: deps
+	@JOBS=$(JOBS) BUILD=$(BUILD) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/test-suite all
 
-# Unit tests only, for a quick loop while working.
+# The loop of writing code: the release build's unit and gl tests and the quick e2e suites.
+check: deps
+	@JOBS=$(JOBS) BUILD=$(BUILD) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/test-suite check
+
+# Unit tests only.
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -L unit
 

@@ -41,30 +41,32 @@ class InputTest(unittest.TestCase):
         self.x, self.y, _, _ = app.geometry()
         return app
 
-    def lit(self, shot):
+    def lit(self, shot, columns=(0, VIEW_W)):
         """Lit samples of the 3D view above the status line, and their mean x in view pixels."""
         count, sum_x = 0, 0
         for vy in range(0, int(VIEW_H * 0.85), STEP):
-            for vx in range(0, VIEW_W, STEP):
+            for vx in range(columns[0], columns[1], STEP):
                 if LIT(shot.pixel(self.x + vx, self.y + BAR + vy)):
                     count += 1
                     sum_x += vx
         return count, (sum_x / count if count else 0.0)
 
     def settled(self, app):
-        """Waits until three screenshots in a row show the same lit area (the easing has ended:
-        the tail of an easing can change the area by less than the tolerance between two shots
-        on a busy machine)."""
+        """Waits until three screenshots in a row show the same lit area in the middle three fifths
+        of the view (the easing has ended: the tail of an easing can change the area by less than
+        the tolerance between two shots on a busy machine; the side lists' thumbnails in the outer
+        fifths turn for ever), then returns the lit area of the whole view."""
         last, still = None, 0
         deadline = time.time() + 20
         while time.time() < deadline:
             time.sleep(0.6)
-            now = self.lit(vxe2e.screenshot())
+            shot = vxe2e.screenshot()
+            now = self.lit(shot, (int(VIEW_W * 0.2), int(VIEW_W * 0.8)))
             still = still + 1 if last and abs(now[0] - last[0]) <= last[0] * 0.002 else 0
             if still == 2:
-                return now
+                return self.lit(shot)
             last = now
-        return last
+        return self.lit(shot)
 
     def hold_until(self, app, key, condition, timeout=15.0):
         """Holds `key` down until condition(lit area) holds; returns the last measure."""

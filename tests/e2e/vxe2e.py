@@ -1,6 +1,8 @@
 """Shared helpers of the end-to-end tests: run the real vantolex binary on the current X display
 (the tests run under xvfb-run), find its window, take screenshots of the root window with
 ImageMagick's `import` and send real X input with xdotool."""
+import ctypes
+import ctypes.util
 import os
 import subprocess
 import tempfile
@@ -117,40 +119,85 @@ def xdotool(*args, check=True):
     return result.stdout
 
 
-class Image:
-    """An RGB picture read from a binary PPM."""
+class _XImage(ctypes.Structure):
+    """The head of Xlib's XImage, as far as the fields read here."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
 
-    def __init__(self, data):
-        fields = []
-        pos = 0
-        while len(fields) < 4:  # magic, width, height, maximum
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            if data[pos:pos + 1] == b"#":
-                pos = data.index(b"\n", pos) + 1
-                continue
-            end = pos
-            while not data[end:end + 1].isspace():
-                end += 1
-            fields.append(data[pos:end])
-            pos = end
-        if fields[0] != b"P6" or int(fields[3]) != 255:
-            raise ValueError("not an 8-bit P6 picture")
-        self.width, self.height = int(fields[1]), int(fields[2])
-        self.pixels = data[pos + 1:]
+
+class _Screen:
+    """The root window of $DISPLAY, read through Xlib: a tenth of the time `import` takes, which
+    matters to tests that poll the screen until it shows what they wait for."""
+
+    def __init__(self):
+        self.xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
+        self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.xlib.XGetImage.restype = ctypes.POINTER(_XImage)
+        self.xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                        ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.xlib.XFree.argtypes = [ctypes.c_void_p]
+        self.xlib.XDisplayWidth.argtypes = self.xlib.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.display_name = os.environ.get("DISPLAY", "")
+        self.display = self.xlib.XOpenDisplay(self.display_name.encode())
+        if not self.display:
+            raise AssertionError("cannot open the X display %r" % self.display_name)
+        self.root = self.xlib.XDefaultRootWindow(self.display)
+
+    def grab(self):
+        width, height = self.xlib.XDisplayWidth(self.display, 0), self.xlib.XDisplayHeight(self.display, 0)
+        image = self.xlib.XGetImage(self.display, self.root, 0, 0, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            raise AssertionError("XGetImage failed")
+        head = image.contents
+        if head.bits_per_pixel != 32 or head.byte_order != 0:
+            raise AssertionError("unexpected screen format: %d bits, byte order %d"
+                                 % (head.bits_per_pixel, head.byte_order))
+        data = ctypes.string_at(head.data, head.bytes_per_line * head.height)
+        stride = head.bytes_per_line
+        # XDestroyImage is a macro over the image's own destroy function: free both parts.
+        self.xlib.XFree(ctypes.c_void_p(head.data))
+        self.xlib.XFree(ctypes.cast(image, ctypes.c_void_p))
+        return Image(width, height, data, stride)
+
+
+_screen = None
+
+
+class Image:
+    """An RGB picture of the screen: 32-bit little-endian pixels (blue, green, red, unused)."""
+
+    def __init__(self, width, height, data, stride):
+        self.width, self.height, self.data, self.stride = width, height, data, stride
 
     def pixel(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.pixels[i:i + 3])
+        i = y * self.stride + x * 4
+        d = self.data
+        return (d[i + 2], d[i + 1], d[i])
 
     def count(self, x0, y0, x1, y1, predicate):
         return sum(1 for y in range(y0, y1) for x in range(x0, x1) if predicate(self.pixel(x, y)))
 
+    def ppm(self):
+        rows = []
+        for y in range(self.height):
+            row = bytearray(self.data[y * self.stride:y * self.stride + self.width * 4])
+            rgb = bytearray(self.width * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = row[2::4], row[1::4], row[0::4]
+            rows.append(bytes(rgb))
+        return b"P6\n%d %d\n255\n" % (self.width, self.height) + b"".join(rows)
+
 
 def screenshot(path=None):
     """The whole screen; also written to `path` as PNG when given (handy when a test fails)."""
-    data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True,
-                          timeout=30, check=True).stdout
+    global _screen
+    if _screen is None or _screen.display_name != os.environ.get("DISPLAY", ""):
+        _screen = _Screen()
+    shot = _screen.grab()
     if path:
-        subprocess.run(["convert", "ppm:-", path], input=data, timeout=30, check=True)
-    return Image(data)
+        subprocess.run(["convert", "ppm:-", path], input=shot.ppm(), timeout=30, check=True)
+    return shot
