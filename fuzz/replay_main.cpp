@@ -41,13 +41,15 @@ int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         for (const auto &input : inputsOf(argv[i])) {
             std::ifstream file(input, std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                       std::istreambuf_iterator<char>());
             std::fprintf(stderr, "replaying %s\n", input.c_str());
             LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
             if (usage.ru_maxrss > kLimitKiB) {
-                std::fprintf(stderr, "%s took the process to %ld MiB\n", input.c_str(), usage.ru_maxrss / 1024);
+                std::fprintf(stderr, "%s took the process to %ld MiB\n", input.c_str(),
+                             usage.ru_maxrss / 1024);
                 return 1;
             }
             ++replayed;
