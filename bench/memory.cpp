@@ -1,9 +1,9 @@
-// Peak memory and time of `vantolex --info` (and --snapshot when a display is set) on hostile
-// files at realistic sizes, against the bound of 64 MiB + 16 x the file's size (at most 1 GiB).
+// Peak memory and time of `vantolex --info` and `--dump` (and --snapshot when a display is set) on
+// hostile files at realistic sizes, against the bound of 64 MiB + 16 x the file's size (at most 1 GiB).
 //   bench_memory [VANTOLEX]     (default: the vantolex beside this program)
-// Exits 1 when an --info run goes over its bound. A window under Xvfb with llvmpipe takes about
-// 140 MiB before any level (the tiny level's row shows it), so --snapshot rows are over the
-// bound of small files by that much.
+// Exits 1 when an --info or --dump run goes over its bound. A window under Xvfb with llvmpipe takes
+// about 140 MiB before any level (the tiny level's row shows it), so --snapshot is over the bound
+// of small files by that much.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,12 @@ std::string besideMe(const char *name) {
     return path.substr(0, path.find_last_of('/') + 1) + name;
 }
 
+struct Mode {
+    const char *column;
+    std::vector<std::string> options; // before the level's path
+    bool bounded; // false: --snapshot, whose window alone can take more than a small file's bound
+};
+
 struct Case {
     const char *name;
     bool hostile; // false: the tiny level, what the program takes for any level
@@ -91,8 +98,13 @@ int main(int argc, char **argv) {
     if (!dir) return 2;
     bool snapshots = std::getenv("DISPLAY") != nullptr;
 
-    std::printf("%-16s %-6s %10s %10s %10s %8s  %s\n", "file", "mode", "size KB", "bound KB", "peak KB",
-                "seconds", "result");
+    std::vector<Mode> modes = {{"info", {"--info"}, true}, {"dump", {"--dump"}, true}};
+    if (snapshots) modes.push_back({"snap", {"--snapshot", std::string(dir) + "/shot.bmp"}, false});
+    std::printf("%-16s %10s %10s", "file", "size KB", "bound KB");
+    for (const Mode &mode : modes)
+        std::printf(" %10s %7s", (std::string(mode.column) + " KB").c_str(),
+                    (std::string(mode.column) + " s").c_str());
+    std::printf("  result\n");
     int status = 0;
     for (const Case &c : kCases) {
         std::vector<uint8_t> bytes = c.hostile
@@ -102,21 +114,26 @@ int main(int argc, char **argv) {
                            (c.hostile ? levelgen::extensionFor(levelgen::hostileFormat(c.kind)) : ".tr4");
         if (!levelgen::writeFile(path, bytes)) return 2;
         long boundKb = (long)(loadMemoryLimit((int64_t)bytes.size()) / 1024);
-        std::vector<std::vector<std::string>> modes = {{vantolex, "--info", path}};
-        if (snapshots) modes.push_back({vantolex, "--snapshot", std::string(dir) + "/shot.bmp", path});
-        for (const std::vector<std::string> &args : modes) {
+        std::printf("%-16s %10zu %10ld", c.name, bytes.size() / 1024, boundKb);
+        std::string result; // what --info made of the file, then what differed in another mode
+        const char *infoOutcome = nullptr;
+        for (const Mode &mode : modes) {
+            std::vector<std::string> args = {vantolex};
+            args.insert(args.end(), mode.options.begin(), mode.options.end());
+            args.push_back(path);
             Run run = runChild(args);
-            bool info = args[1] == "--info";
+            std::printf(" %10ld %7.2f", run.peakKb, run.seconds);
             bool over = run.peakKb > boundKb;
-            if (info && (over || run.exitCode > 1)) status = 1;
-            std::printf("%-16s %-6s %10zu %10ld %10ld %8.2f  %s%s\n", c.name, info ? "info" : "snap",
-                        bytes.size() / 1024, boundKb, run.peakKb, run.seconds,
-                        run.exitCode == 0   ? "loaded"
-                        : run.exitCode == 1 ? "refused"
-                                            : "FAILED",
-                        over ? ", OVER THE BOUND" : "");
-            std::fflush(stdout);
+            if (mode.bounded && (over || run.exitCode > 1)) status = 1;
+            const char *outcome = run.exitCode == 0 ? "loaded" : run.exitCode == 1 ? "refused" : "FAILED";
+            if (!infoOutcome)
+                result = infoOutcome = outcome;
+            else if (std::strcmp(outcome, infoOutcome) != 0)
+                result += std::string(", ") + mode.column + " " + outcome;
+            if (over) result += std::string(", ") + mode.column + " OVER THE BOUND";
         }
+        std::printf("  %s\n", result.c_str());
+        std::fflush(stdout);
         std::remove(path.c_str());
     }
     std::remove((std::string(dir) + "/shot.bmp").c_str());

@@ -5,16 +5,26 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/cli/info_command.h"
+#include "app/cli/json_writer.h"
 #include "level/loaders.h"
 #include "load_fixtures.h"
 
 using namespace loadtest;
 using levelgen::Format;
 using nlohmann::json;
+using nlohmann::ordered_json;
 
 namespace {
+
+const Format kGenerations[] = {Format::PHD, Format::TR2, Format::TR3_38, Format::TR4, Format::TRC};
+
+// How nlohmann prints a document: the layout --info and --dump keep.
+std::string nlohmannDump(const ordered_json &j) {
+    return j.dump(2, ' ', false, json::error_handler_t::replace);
+}
 
 struct InfoRun {
     int code;
@@ -35,7 +45,7 @@ InfoRun runInfo(const std::string &path, bool dump) {
 
 TEST(InfoCommand, SummaryOfEveryGeneration) {
     levelgen::LevelDesc d = levelgen::demoLevel();
-    for (Format format : {Format::PHD, Format::TR2, Format::TR3_38, Format::TR4, Format::TRC}) {
+    for (Format format : kGenerations) {
         std::string path =
             writeTemp("info" + levelgen::extensionFor(format), levelgen::writeLevel(d, format));
         InfoRun r = runInfo(path, false);
@@ -61,6 +71,38 @@ TEST(InfoCommand, SummaryOfEveryGeneration) {
                                 "floorData", "meshPointers", "keyframeOffsets", "animatedTextureWords"})
             EXPECT_TRUE(c.contains(key)) << key;
         EXPECT_FALSE(j.contains("items")); // only --dump prints the tables
+    }
+}
+
+// The output is written as it goes; parsed and dumped again by nlohmann, it gives the same bytes.
+TEST(InfoCommand, OutputIsNlohmannsLayout) {
+    for (Format format : kGenerations) {
+        std::string path = writeTemp("layout" + levelgen::extensionFor(format),
+                                     levelgen::writeLevel(levelgen::demoLevel(), format));
+        for (bool dump : {false, true}) {
+            InfoRun r = runInfo(path, dump);
+            ASSERT_EQ(r.code, 0) << r.err;
+            EXPECT_EQ(nlohmannDump(ordered_json::parse(r.out)) + "\n", r.out)
+                << path << (dump ? " --dump" : "");
+        }
+    }
+}
+
+TEST(JsonWriter, StringsEscapedAsNlohmannEscapesThem) {
+    using namespace std::literals;
+    const std::string_view cases[] = {
+        "nul \0, controls \x01\x1f, delete \x7f"sv,
+        "\b\t\n\f\r",
+        "quote \" backslash \\ slash /",
+        "four bytes \xf0\x9f\x98\x80, two \xc3\xa9",
+        "bad leads \x80 \xc1 \xff, cut short \xc3( \xe2\x82x",
+        "overlong \xe0\x80\xaf, surrogate \xed\xa0\x80, past U+10FFFF \xf4\x90\x80\x80",
+        "cut at the end \xf0\x9f\x98",
+    };
+    for (std::string_view text : cases) {
+        std::ostringstream out;
+        JsonWriter(out).value(text);
+        EXPECT_EQ(out.str(), nlohmannDump(ordered_json(text))) << text;
     }
 }
 

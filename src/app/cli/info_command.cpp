@@ -1,24 +1,21 @@
 // --info and --dump: the format check and load driver run on this thread without a window, and
-// the loaded model is printed as one JSON object for scripts.
+// the loaded model is printed as one JSON object for scripts, written as it goes.
 #include "app/cli/info_command.h"
 
 #include <zlib.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 
+#include "app/cli/json_writer.h"
 #include "level/level.h"
 #include "level/load_driver.h"
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 // Floats carry 9 significant digits: enough to give back every f32 exactly, and no digits of
 // the double they are widened to.
@@ -28,209 +25,224 @@ double f9(float value) {
     return std::strtod(text, nullptr);
 }
 
-Json vec3(const Vec4 &v) { return Json::array({f9(v.x), f9(v.y), f9(v.z)}); }
-
-Json counts(const Level &level) {
-    return Json{{"rooms", level.rooms.count()},
-                {"roomsTRC", level.roomsTRC.count()},
-                {"items", level.items.count()},
-                {"meshes", level.meshes.count()},
-                {"textureRects", level.textureRects.count()},
-                {"texturePages", level.texturePageCount},
-                {"movables", level.movables.count()},
-                {"animations", level.animations.count()},
-                {"spriteTextures", level.spriteTextures.count()},
-                {"spriteSequences", level.spriteSequences.count()},
-                {"meshLinks", level.meshLinks.count()},
-                {"stateChanges", level.stateChanges.count()},
-                {"animDispatches", level.animDispatches.count()},
-                {"animCommands", level.animCommands.count()},
-                {"frames", level.frames.count()},
-                {"meshTrees", level.meshTrees.count()},
-                {"floorData", level.floorData.count()},
-                {"meshPointers", level.meshPointers.count()},
-                {"keyframeOffsets", level.keyframeOffsets.count()},
-                {"animatedTextureWords", level.animatedTextureCount}};
+void vec3(JsonWriter &json, const char *name, const Vec4 &v) {
+    json.key(name);
+    json.beginArray();
+    json.value(f9(v.x));
+    json.value(f9(v.y));
+    json.value(f9(v.z));
+    json.endArray();
 }
 
-Json statics(const DynArray<RoomStatic> &list) {
-    Json out = Json::array();
-    for (const RoomStatic &st : list)
-        out.push_back(Json{{"x", st.x},
-                           {"y", st.y},
-                           {"z", st.z},
-                           {"rotation", st.rotation},
-                           {"meshId", st.meshId},
-                           {"meshIndex", st.meshIndex}});
-    return out;
+// An array of one object per element of `list`, whose members `members` writes.
+template <typename List, typename Members>
+void objects(JsonWriter &json, const char *name, const List &list, Members members) {
+    json.key(name);
+    json.beginArray();
+    for (const auto &element : list) {
+        json.beginObject();
+        members(element);
+        json.endObject();
+    }
+    json.endArray();
 }
 
-Json rooms(const Level &level) {
-    Json out = Json::array();
-    for (const Room &room : level.rooms)
-        out.push_back(Json{{"x", room.x},
-                           {"z", room.z},
-                           {"numX", room.numX},
-                           {"numZ", room.numZ},
-                           {"vertices", room.geometry.vertices.count()},
-                           {"faces", room.geometry.faces.count()},
-                           {"sprites", room.geometry.sprites.count()},
-                           {"portals", room.portals.count()},
-                           {"lights", room.lights.count()},
-                           {"alternateRoom", room.alternateRoom},
-                           {"flags", room.flags},
-                           {"isAlternate", room.isAlternate},
-                           {"boundsMin", vec3(room.boundsMin)},
-                           {"boundsMax", vec3(room.boundsMax)},
-                           {"statics", statics(room.statics)}});
-    return out;
+void counts(JsonWriter &json, const Level &level) {
+    json.key("counts");
+    json.beginObject();
+    json.field("rooms", level.rooms.count());
+    json.field("roomsTRC", level.roomsTRC.count());
+    json.field("items", level.items.count());
+    json.field("meshes", level.meshes.count());
+    json.field("textureRects", level.textureRects.count());
+    json.field("texturePages", level.texturePageCount);
+    json.field("movables", level.movables.count());
+    json.field("animations", level.animations.count());
+    json.field("spriteTextures", level.spriteTextures.count());
+    json.field("spriteSequences", level.spriteSequences.count());
+    json.field("meshLinks", level.meshLinks.count());
+    json.field("stateChanges", level.stateChanges.count());
+    json.field("animDispatches", level.animDispatches.count());
+    json.field("animCommands", level.animCommands.count());
+    json.field("frames", level.frames.count());
+    json.field("meshTrees", level.meshTrees.count());
+    json.field("floorData", level.floorData.count());
+    json.field("meshPointers", level.meshPointers.count());
+    json.field("keyframeOffsets", level.keyframeOffsets.count());
+    json.field("animatedTextureWords", level.animatedTextureCount);
+    json.endObject();
 }
 
-Json roomsTRC(const Level &level) {
-    Json out = Json::array();
-    for (const RoomTRC &room : level.roomsTRC) {
+void statics(JsonWriter &json, const DynArray<RoomStatic> &list) {
+    objects(json, "statics", list, [&](const RoomStatic &st) {
+        json.field("x", st.x);
+        json.field("y", st.y);
+        json.field("z", st.z);
+        json.field("rotation", st.rotation);
+        json.field("meshId", st.meshId);
+        json.field("meshIndex", st.meshIndex);
+    });
+}
+
+void rooms(JsonWriter &json, const Level &level) {
+    objects(json, "rooms", level.rooms, [&](const Room &room) {
+        json.field("x", room.x);
+        json.field("z", room.z);
+        json.field("numX", room.numX);
+        json.field("numZ", room.numZ);
+        json.field("vertices", room.geometry.vertices.count());
+        json.field("faces", room.geometry.faces.count());
+        json.field("sprites", room.geometry.sprites.count());
+        json.field("portals", room.portals.count());
+        json.field("lights", room.lights.count());
+        json.field("alternateRoom", room.alternateRoom);
+        json.field("flags", room.flags);
+        json.field("isAlternate", room.isAlternate);
+        vec3(json, "boundsMin", room.boundsMin);
+        vec3(json, "boundsMax", room.boundsMax);
+        statics(json, room.statics);
+    });
+}
+
+void roomsTRC(JsonWriter &json, const Level &level) {
+    objects(json, "roomsTRC", level.roomsTRC, [&](const RoomTRC &room) {
         int64_t vertices = 0, faces = 0;
         for (const RoomLayer &layer : room.layers) {
             vertices += layer.vertices.count();
             faces += layer.faces.count();
         }
-        out.push_back(Json{{"x", f9(room.roomX)},
-                           {"z", f9(room.roomZ)},
-                           {"numX", room.numX},
-                           {"numZ", room.numZ},
-                           {"layers", room.layers.count()},
-                           {"vertices", vertices},
-                           {"faces", faces},
-                           {"statics", statics(room.statics)},
-                           {"boundsMin", vec3(room.boundsMin)},
-                           {"boundsMax", vec3(room.boundsMax)}});
-    }
-    return out;
+        json.field("x", f9(room.roomX));
+        json.field("z", f9(room.roomZ));
+        json.field("numX", room.numX);
+        json.field("numZ", room.numZ);
+        json.field("layers", room.layers.count());
+        json.field("vertices", vertices);
+        json.field("faces", faces);
+        statics(json, room.statics);
+        vec3(json, "boundsMin", room.boundsMin);
+        vec3(json, "boundsMax", room.boundsMax);
+    });
 }
 
-Json meshes(const Level &level) {
-    Json out = Json::array();
-    for (const Mesh &mesh : level.meshes)
-        out.push_back(Json{{"vertices", mesh.vertices.count()},
-                           {"normals", mesh.normals.count()},
-                           {"lights", mesh.lights.count()},
-                           {"texturedFaces", mesh.texturedFaces.count()},
-                           {"colouredFaces", mesh.colouredFaces.count()},
-                           {"hasEffects", mesh.hasEffects},
-                           {"boundsMin", vec3(mesh.boundsMin)},
-                           {"boundsMax", vec3(mesh.boundsMax)}});
-    return out;
+void meshes(JsonWriter &json, const Level &level) {
+    objects(json, "meshes", level.meshes, [&](const Mesh &mesh) {
+        json.field("vertices", mesh.vertices.count());
+        json.field("normals", mesh.normals.count());
+        json.field("lights", mesh.lights.count());
+        json.field("texturedFaces", mesh.texturedFaces.count());
+        json.field("colouredFaces", mesh.colouredFaces.count());
+        json.field("hasEffects", mesh.hasEffects);
+        vec3(json, "boundsMin", mesh.boundsMin);
+        vec3(json, "boundsMax", mesh.boundsMax);
+    });
 }
 
-Json movables(const Level &level) {
-    Json out = Json::array();
-    for (const Movable &m : level.movables)
-        out.push_back(Json{{"objectId", m.objectId},
-                           {"meshCount", m.meshCount},
-                           {"startingMesh", m.startingMesh},
-                           {"meshTreeIndex", m.meshTreeIndex},
-                           {"frameOffset", m.frameOffset},
-                           {"animation", m.animation},
-                           {"animationCount", m.animationCount},
-                           {"itemIndex", (int32_t)m.itemIndex}}); // -1: no item of this type
-    return out;
+void movables(JsonWriter &json, const Level &level) {
+    objects(json, "movables", level.movables, [&](const Movable &m) {
+        json.field("objectId", m.objectId);
+        json.field("meshCount", m.meshCount);
+        json.field("startingMesh", m.startingMesh);
+        json.field("meshTreeIndex", m.meshTreeIndex);
+        json.field("frameOffset", m.frameOffset);
+        json.field("animation", m.animation);
+        json.field("animationCount", m.animationCount);
+        json.field("itemIndex", (int32_t)m.itemIndex); // -1: no item of this type
+    });
 }
 
-Json animations(const Level &level) {
-    Json out = Json::array();
-    for (const Animation &a : level.animations)
-        out.push_back(Json{{"frameOffset", a.frameOffset},
-                           {"frameRate", a.frameRate},
-                           {"frameSize", a.frameSize},
-                           {"stateId", a.stateId},
-                           {"speed", a.speed},
-                           {"acceleration", f9(a.acceleration)},
-                           {"frameStart", a.frameStart},
-                           {"frameEnd", a.frameEnd},
-                           {"nextAnimation", a.nextAnimation},
-                           {"nextFrame", a.nextFrame},
-                           {"stateChangeCount", a.stateChangeCount},
-                           {"stateChangeIndex", a.stateChangeIndex},
-                           {"commandCount", a.commandCount},
-                           {"commandIndex", a.commandIndex},
-                           {"firstKeyframeSlot", a.firstKeyframeSlot}});
-    return out;
+void animations(JsonWriter &json, const Level &level) {
+    objects(json, "animations", level.animations, [&](const Animation &a) {
+        json.field("frameOffset", a.frameOffset);
+        json.field("frameRate", a.frameRate);
+        json.field("frameSize", a.frameSize);
+        json.field("stateId", a.stateId);
+        json.field("speed", a.speed);
+        json.field("acceleration", f9(a.acceleration));
+        json.field("frameStart", a.frameStart);
+        json.field("frameEnd", a.frameEnd);
+        json.field("nextAnimation", a.nextAnimation);
+        json.field("nextFrame", a.nextFrame);
+        json.field("stateChangeCount", a.stateChangeCount);
+        json.field("stateChangeIndex", a.stateChangeIndex);
+        json.field("commandCount", a.commandCount);
+        json.field("commandIndex", a.commandIndex);
+        json.field("firstKeyframeSlot", a.firstKeyframeSlot);
+    });
 }
 
-Json items(const Level &level) {
-    Json out = Json::array();
-    for (const Item &item : level.items)
-        out.push_back(Json{{"typeId", item.typeId},
-                           {"room", item.room},
-                           {"x", item.x},
-                           {"y", item.y},
-                           {"z", item.z},
-                           {"angle", item.angle},
-                           {"intensity1", item.intensity1},
-                           {"intensity2", item.intensity2},
-                           {"flags", item.flags},
-                           {"movableIndex", item.movableIndex},
-                           {"spriteSequenceIndex", item.spriteSequenceIndex},
-                           {"currentAnimation", item.currentAnimation},
-                           {"currentFrame", item.currentFrame}});
-    return out;
+void items(JsonWriter &json, const Level &level) {
+    objects(json, "items", level.items, [&](const Item &item) {
+        json.field("typeId", item.typeId);
+        json.field("room", item.room);
+        json.field("x", item.x);
+        json.field("y", item.y);
+        json.field("z", item.z);
+        json.field("angle", item.angle);
+        json.field("intensity1", item.intensity1);
+        json.field("intensity2", item.intensity2);
+        json.field("flags", item.flags);
+        json.field("movableIndex", item.movableIndex);
+        json.field("spriteSequenceIndex", item.spriteSequenceIndex);
+        json.field("currentAnimation", item.currentAnimation);
+        json.field("currentFrame", item.currentFrame);
+    });
 }
 
-Json textureRects(const Level &level) {
-    Json out = Json::array();
-    for (const TextureRect &rect : level.textureRects) {
-        Json corners = Json::array();
-        for (const TextureCorner &c : rect.corners)
-            corners.push_back(Json::array({f9(c.u), f9(c.v)}));
-        out.push_back(Json{{"attribute", rect.attribute},
-                           {"tile", rect.tile},
-                           {"animated", rect.animated},
-                           {"corners", corners}});
-    }
-    return out;
+void textureRects(JsonWriter &json, const Level &level) {
+    objects(json, "textureRects", level.textureRects, [&](const TextureRect &rect) {
+        json.field("attribute", rect.attribute);
+        json.field("tile", rect.tile);
+        json.field("animated", rect.animated);
+        json.key("corners");
+        json.beginArray();
+        for (const TextureCorner &c : rect.corners) {
+            json.beginArray();
+            json.value(f9(c.u));
+            json.value(f9(c.v));
+            json.endArray();
+        }
+        json.endArray();
+    });
 }
 
-Json texturePages(const Level &level) {
-    Json out = Json::array();
-    for (const Image &page : level.texturePages) {
+void texturePages(JsonWriter &json, const Level &level) {
+    objects(json, "texturePages", level.texturePages, [&](const Image &page) {
         uLong crc = crc32(0L, Z_NULL, 0);
         if (page.pixels.count() > 0) crc = crc32(crc, page.pixels.data(), (uInt)page.pixels.count());
         char hex[16];
         std::snprintf(hex, sizeof hex, "%08lx", (unsigned long)crc);
-        out.push_back(Json{{"crc32", hex}});
-    }
-    return out;
+        json.field("crc32", hex);
+    });
 }
 
-Json spriteTextures(const Level &level) {
-    Json out = Json::array();
-    for (const SpriteTexture &t : level.spriteTextures)
-        out.push_back(Json{{"tile", t.tile},
-                           {"x", t.x},
-                           {"y", t.y},
-                           {"width", t.width},
-                           {"height", t.height},
-                           {"left", t.left},
-                           {"top", t.top},
-                           {"right", t.right},
-                           {"bottom", t.bottom}});
-    return out;
+void spriteTextures(JsonWriter &json, const Level &level) {
+    objects(json, "spriteTextures", level.spriteTextures, [&](const SpriteTexture &t) {
+        json.field("tile", t.tile);
+        json.field("x", t.x);
+        json.field("y", t.y);
+        json.field("width", t.width);
+        json.field("height", t.height);
+        json.field("left", t.left);
+        json.field("top", t.top);
+        json.field("right", t.right);
+        json.field("bottom", t.bottom);
+    });
 }
 
-Json spriteSequences(const Level &level) {
-    Json out = Json::array();
-    for (const SpriteSequence &q : level.spriteSequences)
-        out.push_back(Json{{"objectId", q.objectId},
-                           {"negativeLength", q.negativeLength},
-                           {"firstTexture", q.firstTexture}});
-    return out;
+void spriteSequences(JsonWriter &json, const Level &level) {
+    objects(json, "spriteSequences", level.spriteSequences, [&](const SpriteSequence &q) {
+        json.field("objectId", q.objectId);
+        json.field("negativeLength", q.negativeLength);
+        json.field("firstTexture", q.firstTexture);
+    });
 }
 
-Json meshLinks(const Level &level) {
-    Json out = Json::array();
-    for (const MeshLink &link : level.meshLinks)
-        out.push_back(Json{{"id", link.id}, {"meshIndex", link.meshIndex}, {"flags", link.flags}});
-    return out;
+void meshLinks(JsonWriter &json, const Level &level) {
+    objects(json, "meshLinks", level.meshLinks, [&](const MeshLink &link) {
+        json.field("id", link.id);
+        json.field("meshIndex", link.meshIndex);
+        json.field("flags", link.flags);
+    });
 }
 
 } // namespace
@@ -253,26 +265,28 @@ int runInfoCommand(const char *levelPath, bool dump) {
         return 1;
     }
 
-    Json out{{"file", levelPath},
-             {"generation", level->generation},
-             {"version", level->version},
-             {"loadSeconds", seconds},
-             {"counts", counts(*level)}};
+    JsonWriter json(std::cout);
+    json.beginObject();
+    json.field("file", levelPath);
+    json.field("generation", level->generation);
+    json.field("version", level->version);
+    json.field("loadSeconds", seconds);
+    counts(json, *level);
     if (dump) {
-        out["rooms"] = rooms(*level);
-        out["roomsTRC"] = roomsTRC(*level);
-        out["meshes"] = meshes(*level);
-        out["movables"] = movables(*level);
-        out["animations"] = animations(*level);
-        out["items"] = items(*level);
-        out["textureRects"] = textureRects(*level);
-        out["texturePages"] = texturePages(*level);
-        out["spriteTextures"] = spriteTextures(*level);
-        out["spriteSequences"] = spriteSequences(*level);
-        out["meshLinks"] = meshLinks(*level);
+        rooms(json, *level);
+        roomsTRC(json, *level);
+        meshes(json, *level);
+        movables(json, *level);
+        animations(json, *level);
+        items(json, *level);
+        textureRects(json, *level);
+        texturePages(json, *level);
+        spriteTextures(json, *level);
+        spriteSequences(json, *level);
+        meshLinks(json, *level);
     }
-    // Invalid UTF-8 in a path must not abort the dump: such bytes are replaced.
-    std::cout << out.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+    json.endObject();
+    std::cout << "\n";
     std::cout.flush();
     return 0;
 }
