@@ -12,8 +12,9 @@ enum class UserFolder { Config, Cache };
 std::string userFilePath(UserFolder folder, const char *name);
 // Makes the folders on the way to `path` (those that exist are left as they are).
 void makeFoldersFor(const std::string &path);
-// The whole of a small regular file. False for anything else: a missing file, a FIFO or a
-// device (never opened, so nothing waits), or more than `limit` bytes.
+// The whole of a small text file kept for the user. False for anything else: a missing file
+// quietly; with one line on stderr, a FIFO, a device or a folder (nothing waits on them), more
+// than `limit` bytes, or bytes that are no text (a NUL).
 bool readSmallFile(const std::string &path, std::string &text, size_t limit = 1 << 20);
 // Writes `text` to a temporary file beside `path` and renames it over `path`, so that a crash
 // never leaves half a file; makes the folders on the way. False when it could not be written.

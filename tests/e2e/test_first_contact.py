@@ -1,7 +1,8 @@
 """A new user's first minutes: started without a level (and none at the default place) the view
 says how to open one; left Ctrl + O opens the file browser, a typed path and Enter open the level
 and the title names it, and it goes to the recent list under $XDG_CONFIG_HOME; a zip member given
-on the command line loads; F3 draws the texture thumbnails flat in the upper left."""
+on the command line loads; F3 draws the texture thumbnails flat in the upper left; settings files
+that are no files, or far too large, cannot hold the window."""
 import os
 import subprocess
 import sys
@@ -92,6 +93,37 @@ class FirstContactTest(unittest.TestCase):
             self.assertGreater(inside, cell_w * cell_h // 4, "the atlas's dark cell is in the upper left")
         finally:
             app.close()
+
+    def test_hostile_settings_files_cannot_hold_the_window(self):
+        # The panels' settings as a FIFO (a plain open would wait for a writer for ever), a
+        # folder, and 2,000,000 sections in 100 MB: the window shows its first frame and quits
+        # on Escape, and says once on stderr what it ignored.
+        def fifo(path):
+            os.mkfifo(path)
+
+        def folder(path):
+            os.mkdir(path)
+
+        def huge(path):
+            with open(path, "w") as f:
+                for start in range(0, 2000000, 100000):
+                    f.write("".join("[Window][W%d]\nPos=60,60\nSize=400,300\nCollapsed=0\n\n" % i
+                                    for i in range(start, start + 100000)))
+
+        for name, make in (("fifo", fifo), ("folder", folder), ("huge", huge)):
+            with self.subTest(ini=name):
+                home, env = self.fresh_home()
+                os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "vantolex"))
+                ini = os.path.join(env["XDG_CONFIG_HOME"], "vantolex", "imgui.ini")
+                make(ini)
+                app = vxe2e.App([], cwd=home, env=env)
+                try:
+                    app.wait_for_window(timeout=15)
+                    app.key("Escape")
+                    self.assertEqual(app.wait_exit(5.0), 0, app.errors())
+                    self.assertIn("vantolex: ignoring " + ini, app.errors())
+                finally:
+                    app.close()
 
     def test_missing_files_say_cannot_open(self):
         home, env = self.fresh_home()

@@ -1,8 +1,10 @@
 // The renderer on levels that name things outside their tables, on levels cut short, on mesh
 // trees that push or pop without end, on a level reloaded while frames keep coming, and on the
-// demo level of every generation.
+// demo level of every generation; the panels over levels that lie.
 #include <algorithm>
 
+#include "app/panels/file_browser.h"
+#include "app/panels/panels.h"
 #include "level/load_job.h"
 #include "render_fixture.h"
 
@@ -172,6 +174,44 @@ TEST(RenderRobustness, MeshTreeThatOnlyPushesOrOnlyPopsLeavesTheStackAsItWas) {
         EXPECT_EQ(stackDepth(), before);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
+}
+
+// The panels over levels that lie: every tab of the explorer, the inspector and the file browser
+// are built and drawn over each (run under UBSan, an overflow in their figures fails here).
+TEST(RenderRobustness, PanelsOverLevelsThatLie) {
+    setenv("XDG_CONFIG_HOME", tempPath("config").c_str(), 1);
+    Panels panels;
+    ASSERT_TRUE(initPanels(panels, sharedEngine().window));
+    panels.explorer.open = true;
+    openFileBrowser();
+    for (Format format : kFormats) {
+        for (bool hugeGrid : {false, true}) {
+            SCOPED_TRACE(levelgen::formatName(format) +
+                         (hugeGrid ? ": 65535 x 65535 sectors" : ": bad indices"));
+            levelgen::Breakage breakage;
+            if (hugeGrid)
+                breakage.hugeCount = "sectors";
+            else
+                breakage.badIndices = levelgen::bad::All;
+            LevelPtr level = loadLevel(levelgen::demoLevel(), format, breakage);
+            panels.inspector.visible = false;
+            toggleInspectorPanel(panels.inspector, *level);
+            // The camera inside the first room's far corner, where the sector under it is looked up.
+            Camera &camera = sharedEngine().camera;
+            camera.position = make(65534.5f * 1024, -512, 65534.5f * 1024);
+            for (int tab = 0; tab < kExplorerTabCount; ++tab) {
+                panels.explorer.restoreTab = tab;
+                for (int frame = 0; frame < 2; ++frame) {
+                    buildPanels(panels, *level, fixtureSim(), camera, false);
+                    drawPanels(panels, true);
+                }
+            }
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        }
+    }
+    closeFileBrowser();
+    shutDownPanels(panels);
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 // The loader empties the tables on its worker while frames keep coming; run under ASan this

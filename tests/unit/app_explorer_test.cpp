@@ -233,6 +233,22 @@ TEST(ExplorerRows, BadReferencesAreShownRawAndMarked) {
     EXPECT_FALSE(sectorSpotAt(level, 7, make(0, 0, 0)).roomValid);
 }
 
+TEST(ExplorerRows, AGridOf65535By65535SectorsIsCountedAndLookedUpWithoutOverflow) {
+    Level level;
+    level.generation = 1;
+    Room &room = level.rooms.append(Room{});
+    room.numX = room.numZ = 0xFFFF; // the file claims it; it holds one sector
+    room.sectors.append(Sector{});
+    ExplorerTable rooms;
+    buildRoomRows(level, rooms);
+    ASSERT_EQ(rooms.rows.size(), 1u);
+    EXPECT_EQ(rooms.rows[0].cells[2].text, "65535 x 65535");
+    EXPECT_EQ(rooms.rows[0].cells[2].number, 65535.0 * 65535.0);
+    // The far corner's cell number passes int: no sector.
+    EXPECT_EQ(sectorSpotAt(level, 0, make(65534.5f * 1024, 0, 65534.5f * 1024)).sector, -1);
+    EXPECT_EQ(sectorSpotAt(level, 0, make(100, 0, 100)).sector, 0);
+}
+
 TEST(ExplorerRows, SectorsWithATriggerAreListedWithTheirFunctions) {
     Level level;
     level.generation = 4;

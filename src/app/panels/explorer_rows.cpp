@@ -91,7 +91,8 @@ void buildRoomRows(const Level &level, ExplorerTable &table) {
         row.thing = ExplorerThing::Room, row.index = i;
         row.cells.push_back(numberCell(i));
         row.cells.push_back(numberTextCell(formatString("%d, %d", r.x, r.z), r.x));
-        row.cells.push_back(numberTextCell(formatString("%d x %d", r.numX, r.numZ), r.numX * r.numZ));
+        row.cells.push_back(numberTextCell(formatString("%d x %d", r.numX, r.numZ),
+                                           static_cast<double>(int64_t{r.numX} * r.numZ)));
         row.cells.push_back(numberCell(countOf(r.geometry.vertices)));
         row.cells.push_back(numberCell(countOf(r.geometry.faces)));
         row.cells.push_back(numberCell(countOf(r.portals)));
@@ -114,7 +115,8 @@ void buildRoomRows(const Level &level, ExplorerTable &table) {
         row.thing = ExplorerThing::RoomTRC, row.index = i;
         row.cells.push_back(numberCell(i));
         row.cells.push_back(numberTextCell(formatString("%.0f, %.0f", r.roomX, r.roomZ), r.roomX));
-        row.cells.push_back(numberTextCell(formatString("%d x %d", r.numX, r.numZ), r.numX * r.numZ));
+        row.cells.push_back(numberTextCell(formatString("%d x %d", r.numX, r.numZ),
+                                           static_cast<double>(int64_t{r.numX} * r.numZ)));
         row.cells.push_back(numberCell(vertices));
         row.cells.push_back(numberCell(faces));
         row.cells.push_back(numberCell(countOf(r.portals)));
@@ -221,8 +223,9 @@ SectorSpot sectorSpotAt(const Level &level, int32_t room, Vec4 position) {
     spot.x = static_cast<int32_t>(std::floor((position.x - ox) / 1024.0f));
     spot.z = static_cast<int32_t>(std::floor((position.z - oz) / 1024.0f));
     if (spot.x < 0 || spot.z < 0 || spot.x >= numX || spot.z >= numZ) return spot;
-    spot.sector = spot.x * numZ + spot.z;
-    const Sector *s = sectorOf(level, room, spot.sector);
+    const int64_t sector = int64_t{spot.x} * numZ + spot.z; // a grid of 65535 x 65535 passes int
+    const Sector *s = sector <= INT32_MAX ? sectorOf(level, room, static_cast<int32_t>(sector)) : nullptr;
+    spot.sector = static_cast<int32_t>(sector);
     if (!s) {
         spot.sector = -1;
         return spot;

@@ -4,6 +4,7 @@
 
 #include "app/panels/file_browser.h"
 #include "app/panels/panel_drawing.h"
+#include "app/panels/panel_settings.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
 #include "io/user_files.h"
@@ -14,12 +15,23 @@
 #include <imgui.h>
 
 namespace {
-// $XDG_CONFIG_HOME/vantolex/imgui.ini, else ~/.config/vantolex/imgui.ini; none without either.
-// The panels write it themselves, into folders that must be there.
-std::string iniPath() {
-    std::string path = userFilePath(UserFolder::Config, "imgui.ini");
-    if (!path.empty()) makeFoldersFor(path);
-    return path;
+// The settings are read and written here, not by Dear ImGui's own file code: read like any
+// file kept for the user (a regular file under 1 MiB, or the defaults) and trimmed to what the
+// panels could have written; written whole through a temporary file.
+void loadPanelSettings(const std::string &path) {
+    std::string ini;
+    if (!readSmallFile(path, ini, 1 << 20)) return;
+    const std::string trimmed = trimmedPanelSettings(ini);
+    ImGui::LoadIniSettingsFromMemory(trimmed.data(), trimmed.size());
+}
+
+void savePanelSettings(const std::string &path) {
+    ImGuiIO &io = ImGui::GetIO();
+    io.WantSaveIniSettings = false;
+    if (path.empty()) return;
+    size_t size = 0;
+    const char *ini = ImGui::SaveIniSettingsToMemory(&size);
+    replaceFile(path, std::string(ini, size));
 }
 
 bool isPointerEvent(const PlatformEvent &e) {
@@ -36,9 +48,11 @@ bool initPanels(Panels &panels, PlatformWindow *platformWindow) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO &io = ImGui::GetIO();
-    setUp.iniPath = iniPath();
-    io.IniFilename = setUp.iniPath.empty() ? nullptr : setUp.iniPath.c_str();
-    registerLevelExplorerSettings(panels.explorer); // before the first frame reads the file
+    // $XDG_CONFIG_HOME/vantolex/imgui.ini, else ~/.config/vantolex/imgui.ini; none without either.
+    setUp.iniPath = userFilePath(UserFolder::Config, "imgui.ini");
+    io.IniFilename = nullptr;
+    registerLevelExplorerSettings(panels.explorer); // before the file is read
+    loadPanelSettings(setUp.iniPath);
     // The view has its own pointer; the panels leave it alone.
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     ImGui::StyleColorsDark();
@@ -63,6 +77,7 @@ bool initPanels(Panels &panels, PlatformWindow *platformWindow) {
 
 void shutDownPanels(Panels &panels) {
     if (!panels.setUp.ready) return;
+    savePanelSettings(panels.setUp.iniPath);
     ImGui_ImplOpenGL2_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -99,6 +114,7 @@ void buildPanels(Panels &panels, Level &level, SimState &sim, Camera &camera, bo
     if (!levelAlone) changed |= buildLevelExplorer(panels.explorer, level, sim, camera);
     changed |= lookChanged(setUp.lastLook, {ImGui::IsAnyItemHovered(), ImGui::IsAnyItemActive()});
     ImGui::Render();
+    if (ImGui::GetIO().WantSaveIniSettings) savePanelSettings(setUp.iniPath);
     ++setUp.builtFrames;
     if (changed) setUp.changedAtFrame = setUp.builtFrames;
 }

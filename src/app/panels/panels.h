@@ -18,7 +18,7 @@ struct SimState;
 // The shared set-up's own state.
 struct PanelSetUp {
     bool ready = false;  // the context and both back ends are up
-    std::string iniPath; // Dear ImGui keeps a pointer to it
+    std::string iniPath; // the settings file; empty: none
     // Whether any widget is under the pointer or held, as it was in the last frame.
     struct Look {
         bool hovered = false, active = false;
