@@ -16,6 +16,7 @@ VIEW_W, VIEW_H = 1280, 720
 STEP = 2  # look at every second pixel of every second row: plenty for areas and centroids
 
 LIT = lambda p: max(p) > 24  # noqa: E731  anything but the black of an empty view
+MIDDLE = (int(VIEW_W * 0.2), int(VIEW_W * 0.8))  # the view between the side lists' columns
 
 
 def demo_folder():
@@ -41,8 +42,10 @@ class InputTest(unittest.TestCase):
         self.x, self.y, _, _ = app.geometry()
         return app
 
-    def lit(self, shot, columns=(0, VIEW_W)):
-        """Lit samples of the 3D view above the status line, and their mean x in view pixels."""
+    def lit(self, shot, columns=MIDDLE):
+        """Lit samples of the 3D view above the status line, and their mean x in view pixels; by
+        default of its middle three fifths, as the side lists' thumbnails in the outer fifths turn
+        for ever and change the lit area by about a hundredth from one picture to the next."""
         count, sum_x = 0, 0
         for vy in range(0, int(VIEW_H * 0.85), STEP):
             for vx in range(columns[0], columns[1], STEP):
@@ -51,22 +54,21 @@ class InputTest(unittest.TestCase):
                     sum_x += vx
         return count, (sum_x / count if count else 0.0)
 
-    def settled(self, app):
-        """Waits until three screenshots in a row show the same lit area in the middle three fifths
-        of the view (the easing has ended: the tail of an easing can change the area by less than
-        the tolerance between two shots on a busy machine; the side lists' thumbnails in the outer
-        fifths turn for ever), then returns the lit area of the whole view."""
+    def settled(self, app, columns=MIDDLE):
+        """Waits until three screenshots in a row show the same lit area in the middle three
+        fifths (the easing has ended: the tail of an easing can change the area by less than the
+        tolerance between two shots on a busy machine); returns the lit area of `columns`."""
         last, still = None, 0
         deadline = time.time() + 20
         while time.time() < deadline:
             time.sleep(0.6)
             shot = vxe2e.screenshot()
-            now = self.lit(shot, (int(VIEW_W * 0.2), int(VIEW_W * 0.8)))
+            now = self.lit(shot)
             still = still + 1 if last and abs(now[0] - last[0]) <= last[0] * 0.002 else 0
             if still == 2:
-                return self.lit(shot)
+                break
             last = now
-        return self.lit(shot)
+        return self.lit(shot, columns)
 
     def hold_until(self, app, key, condition, timeout=15.0):
         """Holds `key` down until condition(lit area) holds; returns the last measure."""
@@ -81,12 +83,12 @@ class InputTest(unittest.TestCase):
         finally:
             vxe2e.xdotool("keyup", key)
 
-    def free_camera(self, app):
+    def free_camera(self, app, columns=MIDDLE):
         # After a load the character has control; C hands it back to the free camera, so that a
         # follow camera can never hold the view still.
         time.sleep(1.5)
         app.key("c")
-        return self.settled(app)
+        return self.settled(app, columns)
 
     def test_w_and_s_move_forward_and_back_and_the_wheel_steps(self):
         # The first-generation demo has no sky: the rooms float in black in front of the camera,
@@ -122,15 +124,16 @@ class InputTest(unittest.TestCase):
 
     def test_left_drag_to_the_right_turns_the_view_right(self):
         app = self.start("still.phd")
-        area, centre = self.free_camera(app)
+        # The centre of the whole view: the rooms slide across the middle fifths' edges.
+        area, centre = self.free_camera(app, (0, VIEW_W))
         # 45 pixels right: the target yaw grows by 15 degrees, the view turns right and the
         # rooms slide toward the left of the picture (about 170 pixels at a 90-degree view).
         app.drag(self.x + 640, self.y + BAR + 360, self.x + 685, self.y + BAR + 360)
-        _, turned = self.settled(app)
+        _, turned = self.settled(app, (0, VIEW_W))
         self.assertLess(turned, centre - 60, "the rooms moved left")
         # And back by the same drag to the left.
         app.drag(self.x + 685, self.y + BAR + 360, self.x + 640, self.y + BAR + 360)
-        _, back = self.settled(app)
+        _, back = self.settled(app, (0, VIEW_W))
         self.assertLess(abs(back - centre), 15, "the same drag back restores the view")
         app.key("Escape")
         self.assertEqual(app.wait_exit(5.0), 0, app.errors())
@@ -140,7 +143,7 @@ class InputTest(unittest.TestCase):
         app = self.start("demo.trc")
         deadline = time.time() + 30
         while True:
-            area, _ = self.lit(vxe2e.screenshot())
+            area, _ = self.lit(vxe2e.screenshot(), (0, VIEW_W))
             if area > 0.9 * (VIEW_W // STEP) * (int(VIEW_H * 0.85) // STEP) or time.time() > deadline:
                 break
             time.sleep(0.5)
