@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -260,4 +261,26 @@ int32_t readFileHead(const ByteString &path, uint8_t *head, int32_t n, std::stri
     int32_t produced = n - (int32_t)zs.avail_out;
     inflateEnd(&zs);
     return produced;
+}
+
+// The folder the running program lives in, from /proc/self/exe (symbolic links resolved).
+static std::string programFolder() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    const std::string exe(path, static_cast<size_t>(n));
+    const size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+std::vector<std::string> installedFileCandidates(const std::string &name, const std::string &installFolder,
+                                                 const std::string &configuredFolder) {
+    std::vector<std::string> paths;
+    const std::string folder = programFolder();
+    if (!folder.empty()) {
+        paths.push_back(folder + "/" + name);
+        paths.push_back(folder + "/../" + installFolder + "/" + name);
+    }
+    paths.push_back(configuredFolder + "/" + name);
+    return paths;
 }
