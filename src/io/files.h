@@ -17,6 +17,10 @@ ByteString field(const ByteString &text, int32_t index, char separator);
 ByteString toUpper(const ByteString &text);
 void replaceChar(ByteString &text, char from, char to);
 
+// A member name in the form members are compared in: ASCII upper case, '\' between folders.
+// Two names with the same key name the same member.
+ByteString archiveMemberKey(const ByteString &member);
+
 // Reads the next local header of an open archive into stream.zipHeader; false when the stream
 // holds no file or memory, or the next bytes are not a local header. Names come back upper-cased
 // with '/' turned into '\'.
