@@ -10,12 +10,10 @@
 #include "io/dds.h"
 #include "io/files.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <sys/stat.h>
+#include <vector>
 
 const HudImage kHudImages[8] = {
     {"FloppyDisk1.dds", 2},    {"spiral2.dds", 3},        {"MouseKeyboard1.dds", 4},
@@ -34,15 +32,6 @@ constexpr uint32_t kPointerState = RS_ADDITIVE | RS_NO_TEXTURE | RS_NO_DEPTH | R
 bool isFile(const std::string &path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string executableFolder() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return {};
-    std::string exe(path, static_cast<size_t>(n));
-    size_t slash = exe.rfind('/');
-    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
 }
 
 // Without a picture a textured quad would show as a white square: draw nothing instead.
@@ -112,10 +101,11 @@ void QuadCommand::execute() {
 LoadingScreen::~LoadingScreen() { freeLoadingScreen(*this); }
 
 std::string findHudArchive() {
-    // An installed program finds its pictures in the data folder; a build finds them beside
-    // the executable; the working directory comes first so a user can try other pictures.
-    std::string candidates[3] = {kArchiveName, executableFolder() + "/" + kArchiveName,
-                                 std::string(VANTOLEX_DATADIR) + "/" + kArchiveName};
+    // The working directory comes first so a user can try other pictures; then a build's
+    // folder, the data folder of the install the program is in, the configured one.
+    std::vector<std::string> candidates{kArchiveName};
+    for (std::string &path : installedFileCandidates(kArchiveName, "share/vantolex", VANTOLEX_DATADIR))
+        candidates.push_back(std::move(path));
     for (const std::string &path : candidates)
         if (isFile(path)) return path;
     return {};
@@ -126,7 +116,7 @@ std::string hudArchiveReport() {
     if (path.empty())
         return std::string("pictures: ") + kArchiveName +
                " not found (no help panel or loading emblem); looked in the working directory, beside the "
-               "program and in " VANTOLEX_DATADIR;
+               "program, in ../share/vantolex from there and in " VANTOLEX_DATADIR;
     return "pictures: " + path;
 }
 

@@ -71,8 +71,8 @@ struct HudImage {
 };
 extern const HudImage kHudImages[8];
 
-// Where Vantolex.zip is: the working directory, beside the executable, then the installed data
-// folder. Empty when it is in none of them.
+// Where Vantolex.zip is: the working directory, beside the executable, share/vantolex of the
+// install the executable is in, then the configured data folder. Empty when it is in none.
 std::string findHudArchive();
 // One line for --version: the archive in use, or that the pictures were not found.
 std::string hudArchiveReport();

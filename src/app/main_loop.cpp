@@ -91,7 +91,8 @@ void announceLevel() {
     if (!gLoadJob.outcome.loaded) return;
     // The name the load started with: a drop during the load has already changed shell.levelTitle.
     if (gMainWindow) showLevelName(*gMainWindow, shell.loadingName);
-    rememberOpenedLevel(shell.jobPath);
+    // Only a level the user opened in the window is recent, not one a --snapshot renders.
+    if (!gSnapshot.active) rememberOpenedLevel(shell.jobPath);
     char summary[512];
     const int32_t rooms = gLevel.generation == 5 ? gLevel.roomsTRC.count() : gLevel.rooms.count();
     std::snprintf(summary, sizeof summary, "%s: generation %d, %d rooms, %d items", shell.loadingName.c_str(),

@@ -6,6 +6,9 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include "io/files.h"
 
 #ifndef VANTOLEX_LIBDIR
 #define VANTOLEX_LIBDIR "/usr/local/lib/vantolex"
@@ -16,25 +19,12 @@ std::once_flag g_loadOnce;
 const VideoModuleEntries *g_entries = nullptr;
 std::string g_loadError;
 
-// The folder the running program lives in (a build folder or the install's bin).
-std::string programFolder() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "";
-    path[n] = '\0';
-    std::string s(path);
-    const size_t slash = s.rfind('/');
-    return slash == std::string::npos ? "" : s.substr(0, slash);
-}
-
 void loadModule() {
     // Only these places: next to the program (a build), the library folder of the install the
     // program is in (wherever that prefix was moved), the one it was configured for. A path
     // from the environment would let anyone who can set it run their code inside the viewer.
-    const std::string folder = programFolder();
-    const std::string candidates[] = {folder + "/" + kVideoModuleName,
-                                      folder + "/../lib/vantolex/" + kVideoModuleName,
-                                      std::string(VANTOLEX_LIBDIR) + "/" + kVideoModuleName};
+    const std::vector<std::string> candidates =
+        installedFileCandidates(kVideoModuleName, "lib/vantolex", VANTOLEX_LIBDIR);
     std::string reasons;
     for (const std::string &path : candidates) {
         if (access(path.c_str(), R_OK) != 0) continue;

@@ -183,7 +183,8 @@ bool moduleOpenVideoWriter(VideoWriter &writer, const std::string &path, VideoCo
         if (!s->jpeg) return fail("cannot start the JPEG compressor");
         break;
     case VideoCodec::Raw:
-        // Uncompressed 32-bit frames, bottom row first, as a bitmap holds them.
+        // Uncompressed 32-bit frames, bottom row first, as a bitmap holds them; the header
+        // says so with a positive height (set below), the form every player reads upright.
         par->codec_id = AV_CODEC_ID_RAWVIDEO;
         par->codec_tag = 0;
         par->format = AV_PIX_FMT_BGRA;
@@ -199,7 +200,12 @@ bool moduleOpenVideoWriter(VideoWriter &writer, const std::string &path, VideoCo
     }
     r = avio_open(&s->format->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (r < 0) return fail(avError(path.c_str(), r));
-    r = avformat_write_header(s->format, nullptr);
+    // Left to itself the muxer calls raw frames top-down (a negative height), but ours come
+    // bottom row first, as read back from GL.
+    AVDictionary *options = nullptr;
+    if (codec == VideoCodec::Raw) av_dict_set(&options, "flipped_raw_rgb", "1", 0);
+    r = avformat_write_header(s->format, &options);
+    av_dict_free(&options);
     if (r < 0) {
         avio_closep(&s->format->pb);
         std::remove(path.c_str());

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -65,6 +66,12 @@ void replaceChar(ByteString &text, char from, char to) {
         if (c == from) c = to;
 }
 
+ByteString archiveMemberKey(const ByteString &member) {
+    ByteString key = toUpper(member);
+    replaceChar(key, '/', '\\');
+    return key;
+}
+
 bool readZipLocalHeader(Stream &stream) {
     if (!stream.file && !stream.memory) return false;
     ZipLocalHeader &h = stream.zipHeader;
@@ -87,9 +94,8 @@ bool readZipLocalHeader(Stream &stream) {
     int32_t extraLength = h.extraLength <= stream.remaining() ? h.extraLength : stream.remaining();
     h.extra.setCount(extraLength);
     if (extraLength > 0) stream.read(h.extra.data(), extraLength);
-    h.name = toUpper(h.name);
+    h.name = archiveMemberKey(h.name);
     h.extra = toUpper(h.extra);
-    replaceChar(h.name, '/', '\\');
     return true;
 }
 
@@ -169,9 +175,8 @@ void loadFile(Stream &stream, const ByteString &path, DynArray<uint8_t> &out) {
     // Linux paths are case-sensitive: the archive is opened as given, only the member name
     // is compared upper-cased.
     ByteString archive = field(path, 0, '|');
-    ByteString member = toUpper(field(path, 1, '|'));
     // Entry names are compared with '\' for '/': a request written with '/' must match too.
-    replaceChar(member, '/', '\\');
+    ByteString member = archiveMemberKey(field(path, 1, '|'));
     if (!stream.open(archive)) return;
     readArchiveMember(stream, member, out);
     stream.close();
@@ -199,8 +204,7 @@ std::string whyPlainUnreadable(const char *path) {
 // local header. Empty on success, else the reason.
 std::string findMember(Stream &stream, const ByteString &path) {
     ByteString archive = field(path, 0, '|');
-    ByteString member = toUpper(field(path, 1, '|'));
-    replaceChar(member, '/', '\\');
+    ByteString member = archiveMemberKey(field(path, 1, '|'));
     std::string why = whyPlainUnreadable(archive.terminated());
     if (!why.empty()) return why;
     if (!stream.open(archive)) return "cannot be read";
@@ -260,4 +264,26 @@ int32_t readFileHead(const ByteString &path, uint8_t *head, int32_t n, std::stri
     int32_t produced = n - (int32_t)zs.avail_out;
     inflateEnd(&zs);
     return produced;
+}
+
+// The folder the running program lives in, from /proc/self/exe (symbolic links resolved).
+static std::string programFolder() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    const std::string exe(path, static_cast<size_t>(n));
+    const size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+std::vector<std::string> installedFileCandidates(const std::string &name, const std::string &installFolder,
+                                                 const std::string &configuredFolder) {
+    std::vector<std::string> paths;
+    const std::string folder = programFolder();
+    if (!folder.empty()) {
+        paths.push_back(folder + "/" + name);
+        paths.push_back(folder + "/../" + installFolder + "/" + name);
+    }
+    paths.push_back(configuredFolder + "/" + name);
+    return paths;
 }

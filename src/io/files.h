@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/dynarray.h"
 #include "io/stream.h"
@@ -15,6 +16,10 @@ int32_t fieldCount(const ByteString &text, char separator);
 ByteString field(const ByteString &text, int32_t index, char separator);
 ByteString toUpper(const ByteString &text);
 void replaceChar(ByteString &text, char from, char to);
+
+// A member name in the form members are compared in: ASCII upper case, '\' between folders.
+// Two names with the same key name the same member.
+ByteString archiveMemberKey(const ByteString &member);
 
 // Reads the next local header of an open archive into stream.zipHeader; false when the stream
 // holds no file or memory, or the next bytes are not a local header. Names come back upper-cased
@@ -48,3 +53,10 @@ std::string whyUnreadable(const ByteString &path);
 // is inflated only as far as those bytes need) into `head`. Returns how many were read, or -1
 // with `reason` set when the path cannot be read.
 int32_t readFileHead(const ByteString &path, uint8_t *head, int32_t n, std::string &reason);
+
+// Where a file the install ships is looked for, in order: beside the running program (a build
+// folder), in `installFolder` taken from the program's own folder (bin/../share/vantolex, say:
+// an install found wherever its prefix was put or moved), then in `configuredFolder` (the
+// prefix the build was configured for). Paths only; nothing is checked.
+std::vector<std::string> installedFileCandidates(const std::string &name, const std::string &installFolder,
+                                                 const std::string &configuredFolder);

@@ -1,6 +1,6 @@
 """Capture in the real window: F11 saves a BMP of what the window shows, F9/F10 record AVI
-files that ffprobe reads with the codec, rate and frame count expected, and --snapshot writes
-PNG when asked."""
+files that ffprobe reads with the codec, rate and frame count expected (a raw one decoding to
+the picture the screenshot holds, upright), and --snapshot writes PNG when asked."""
 import json
 import os
 import struct
@@ -37,6 +37,33 @@ def ffprobe(path):
                           "stream=codec_name,r_frame_rate,nb_read_packets,width,height", "-of", "json", path],
                          capture_output=True, text=True, timeout=60, check=True).stdout
     return json.loads(out)["streams"][0]
+
+
+def first_frame(path):
+    """The first frame of a video as ffmpeg decodes it: (width, height, pixel(x, y from the top))."""
+    ppm = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-frames:v", "1", "-f", "image2pipe", "-c:v", "ppm",
+                          "-"], capture_output=True, timeout=60, check=True).stdout
+    magic, width, height, depth, data = ppm.split(maxsplit=4)
+    assert (magic, depth) == (b"P6", b"255"), "not a binary PPM"
+    width, height = int(width), int(height)
+
+    def pixel(x, y):
+        i = (y * width + x) * 3
+        return data[i], data[i + 1], data[i + 2]
+    return width, height, pixel
+
+
+def grid_agreement(size, a, b, flip_b=False):
+    """The share of a grid of points (the status line's rows left out) where two pictures agree."""
+    width, height = size
+    same = total = 0
+    for gy in range(1, 8):
+        for gx in range(1, 10):
+            px, py = gx * width // 10, gy * height // 10
+            p, q = a(px, py), b(px, height - 1 - py if flip_b else py)
+            total += 1
+            same += all(abs(p[i] - q[i]) <= 24 for i in range(3))
+    return same / total
 
 
 class CaptureTest(unittest.TestCase):
@@ -77,6 +104,23 @@ class CaptureTest(unittest.TestCase):
                 total += 1
                 same += all(abs(a[i] - b[i]) <= 24 for i in range(3))
         self.assertGreaterEqual(same, total * 0.85, "screenshot differs from the window")
+
+    def test_raw_recording_plays_upright(self):
+        app = self.start("--video-codec", "raw", level="still.tr4")
+        app.key("F9")
+        time.sleep(1.0)
+        app.key("F9")
+        self.assertTrue(vxe2e.wait_until(lambda: self.files(app, "VideoCapture") == ["VideoCapture_0000.avi"]))
+        app.key("F11")
+        self.assertTrue(vxe2e.wait_until(lambda: self.files(app, "ScreenShot") == ["ScreenShot_0000.bmp"]))
+        time.sleep(0.5)
+        shot_w, shot_h, shot = read_bmp(os.path.join(app.cwd, "ScreenShot_0000.bmp"))
+        width, height, frame = first_frame(os.path.join(app.cwd, "VideoCapture_0000.avi"))
+        self.assertEqual((width, height), (shot_w, shot_h))
+        self.assertGreaterEqual(grid_agreement((width, height), frame, shot), 0.85,
+                                "the recording's frame differs from the screenshot")
+        # The view is not the same upside down, so a flipped recording could not pass the check above.
+        self.assertLess(grid_agreement((width, height), frame, shot, flip_b=True), 0.85)
 
     def test_f9_records_about_two_seconds_and_f10_stops_a_30_fps_recording(self):
         app = self.start()

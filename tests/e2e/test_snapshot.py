@@ -84,10 +84,26 @@ class SnapshotTest(unittest.TestCase):
 
     def test_bad_usage_exits_2(self):
         for args in (["--snapshot"], ["--snapshot", "x.bmp"], ["--snapshot", "x.bmp", "--frames", "0", "a.tr4"],
-                     ["--snapshot", "x.bmp", "--size", "big", "a.tr4"]):
+                     ["--snapshot", "x.bmp", "--size", "big", "a.tr4"],
+                     ["--snapshot", "x.jpg", os.path.join(self.dir, "demo.tr4")]):
             with self.subTest(args=args):
                 proc = subprocess.run([VANTOLEX] + args, capture_output=True, text=True, timeout=30, cwd=self.dir)
                 self.assertEqual(proc.returncode, 2, proc.stderr)
+        self.assertIn(".bmp", proc.stderr)
+        self.assertIn(".png", proc.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "x.jpg")))
+
+    def test_only_a_level_opened_in_the_window_is_recent(self):
+        config = tempfile.mkdtemp(prefix="vx-snapshot-config-")
+        env = dict(os.environ, XDG_CONFIG_HOME=config)
+        level = os.path.join(self.dir, "demo.tr2")
+        for args in (["--snapshot", os.path.join(self.dir, "recent.bmp"), "--size", "%dx%d" % SIZE, level],
+                     ["--info", level], ["--dump", level]):
+            with self.subTest(command=args[0]):
+                proc = subprocess.run([VANTOLEX] + args, capture_output=True, text=True, timeout=120, cwd=self.dir,
+                                      env=env)
+                self.assertEqual(proc.returncode, 0, proc.stderr)
+                self.assertFalse(os.path.exists(os.path.join(config, "vantolex", "recent")))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 // The recent-levels list and the file browser's listings.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
@@ -53,6 +55,48 @@ TEST(RecentFiles, AddMovesToTheFrontAndKeepsTen) {
     addRecentFile(list, "/new\nline.tr4"); // would split on reading: not kept
     EXPECT_EQ(list.front(), "/5.tr4");
     EXPECT_EQ(parseRecentFiles(formatRecentFiles(list)), list);
+}
+
+TEST(RecentFiles, OneEntryPerFileWhateverItsSpelling) {
+    // Folders that do not exist are compared as written; existing ones as the system finds them.
+    const std::string dir = testing::TempDir() + "vx_recent_spellings";
+    mkdir(dir.c_str(), 0755);
+    mkdir((dir + "/sub").c_str(), 0755);
+    std::ofstream(dir + "/pack.zip") << "x";
+    ASSERT_TRUE(symlink((dir + "/pack.zip").c_str(), (dir + "/link.zip").c_str()) == 0 || errno == EEXIST);
+    const std::string d = "/no-such-vx-dir/levels";
+    struct Case {
+        std::string a, b;
+        bool same;
+    } cases[] = {
+        {d + "/pack.zip|levels/Demo.tr4", d + "/pack.zip|levels/demo.tr4", true},
+        {d + "/pack.zip|levels/demo.tr4", d + "/pack.zip|LEVELS\\DEMO.TR4", true},
+        {d + "/pack.zip||levels/demo.tr4", d + "/pack.zip|levels/demo.tr4", true},
+        {d + "/./pack.zip|a.tr4", d + "/pack.zip|a.tr4", true},
+        {d + "//x/./a.tr4", d + "/x/a.tr4", true},
+        {d + "/x/a.tr4/.", d + "/x/a.tr4", true},
+        {dir + "/sub/../pack.zip|a.tr4", dir + "/pack.zip|A.TR4", true},
+        {dir + "/link.zip|a.tr4", dir + "/pack.zip|a.tr4", true},
+        // The archive and a plain file are opened as given: their case counts.
+        {d + "/Pack.zip|a.tr4", d + "/pack.zip|a.tr4", false},
+        {d + "/A.tr4", d + "/a.tr4", false},
+        // The lookup takes a member name as it stands, "./" and all.
+        {d + "/pack.zip|./a.tr4", d + "/pack.zip|a.tr4", false},
+        {d + "/pack.zip|a.tr4", d + "/pack.zip", false},
+        {d + "/pack.zip|a.tr4", d + "/pack.zip|b.tr4", false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(recentFileKey(c.a) == recentFileKey(c.b), c.same) << c.a << " / " << c.b;
+        std::vector<std::string> list = {"/other.tr4"};
+        addRecentFile(list, c.a);
+        addRecentFile(list, c.b);
+        // The newest spelling is kept, at the front.
+        const std::vector<std::string> expected = c.same ? std::vector<std::string>{c.b, "/other.tr4"}
+                                                         : std::vector<std::string>{c.b, c.a, "/other.tr4"};
+        EXPECT_EQ(list, expected) << c.a << " / " << c.b;
+        // A list written before keeps its first spelling of a file.
+        EXPECT_EQ(parseRecentFiles(header() + c.a + "\n" + c.b + "\n").size(), c.same ? 1u : 2u) << c.a;
+    }
 }
 
 TEST(RecentFiles, SavedUnderXdgConfigHomeAndReadBack) {

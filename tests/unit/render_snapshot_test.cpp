@@ -75,6 +75,9 @@ TEST(RenderSnapshot, OptionsInAnyOrderAfterTheOutputFile) {
     EXPECT_FLOAT_EQ(r.cameraYaw, 90);
     EXPECT_FLOAT_EQ(r.cameraPitch, -12);
 
+    for (const char *out : {"o.BMP", "dir.png/o.Png", "/tmp/.bmp"})
+        EXPECT_TRUE(parse({"--snapshot", out, "a.tr4"}, r, error)) << out << ": " << error;
+
     ASSERT_TRUE(parse({"--snapshot", "o.bmp", "--", "-odd name.phd"}, r, error)) << error;
     EXPECT_EQ(r.level, "-odd name.phd");
     EXPECT_EQ(r.frames, 3);
@@ -101,6 +104,11 @@ TEST(RenderSnapshot, BadUsageIsRefusedWithAReason) {
         {{"--snapshot", "o.bmp", "--camera", "1,2,3,4,5,6", "a.tr4"}, "--camera"},
         {{"--snapshot", "o.bmp", "--camera", "1,2,nan,4,5", "a.tr4"}, "--camera"},
         {{"--snapshot", "o.bmp", "--zoom", "2", "a.tr4"}, "unknown option --zoom"},
+        // Only what it can write; anything else would get a BMP under another name.
+        {{"--snapshot", "x.jpg", "a.tr4"}, ".bmp or .png picture, not x.jpg"},
+        {{"--snapshot", "x.png.jpeg", "a.tr4"}, ".bmp or .png"},
+        {{"--snapshot", "picture", "a.tr4"}, ".bmp or .png"},
+        {{"--snapshot", "bmp", "a.tr4"}, ".bmp or .png"},
     };
     for (const Case &c : cases) {
         SnapshotRequest r;

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 SnapshotRequest gSnapshot;
@@ -81,6 +82,13 @@ bool parseSnapshotArguments(int argc, char **argv, int first, SnapshotRequest &o
         return false;
     }
     out.outPath = argv[i++];
+    // Only the two formats it writes: OUT.jpg would otherwise hold a BMP under a name that says
+    // otherwise.
+    const std::string &o = out.outPath;
+    if (!isPngPath(o) && !(o.size() >= 4 && strcasecmp(o.c_str() + o.size() - 4, ".bmp") == 0)) {
+        error = "--snapshot writes a .bmp or .png picture, not " + o;
+        return false;
+    }
     bool optionsEnded = false;
     for (; i < argc; ++i) {
         const char *a = argv[i];

@@ -7,11 +7,17 @@
 
 constexpr int kRecentFilesMax = 10;
 
-// Reads the text of a recent-files file: paths in order, duplicates and blank or broken lines
-// dropped, at most ten. A text without the header line is not ours: nothing comes back.
+// What makes two entries one file: the plain file or archive resolved by the system when it
+// exists (else written without "." components and doubled slashes), and an archive member as
+// the archive lookup compares names (any case, '/' or '\' between folders).
+std::string recentFileKey(const std::string &path);
+// Reads the text of a recent-files file: paths in order, duplicates (by recentFileKey) and blank
+// or broken lines dropped, at most ten. A text without the header line is not ours: nothing comes
+// back.
 std::vector<std::string> parseRecentFiles(const std::string &text);
 std::string formatRecentFiles(const std::vector<std::string> &paths);
-// `path` goes to the front; an earlier copy of it goes, and the list keeps at most ten.
+// `path` goes to the front; an earlier entry for the same file goes (whatever its spelling), and
+// the list keeps at most ten.
 void addRecentFile(std::vector<std::string> &paths, const std::string &path);
 
 // Where the list lives; empty when neither XDG_CONFIG_HOME (absolute) nor HOME is set.
