@@ -1,5 +1,5 @@
-// --snapshot: open the window, load a level, wait for its pages, render N frames and save the
-// last one as a 32-bit BMP, then close. How users make level previews and how the renderer is
+// --snapshot: open the window, load a level, wait for its pages, render until the view has come
+// to rest (or exactly --frames N) and save the last frame as a BMP or PNG, then close. How users make level previews and how the renderer is
 // tested end to end.
 //
 // Wiring into the program (main.cpp and the main loop):
