@@ -2,6 +2,7 @@
 #include "app/input.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "app/globals.h"
@@ -21,6 +22,7 @@
 #include "render/object_type_names.h"
 #include "sim/character_control.h"
 #include "sim/edit_mode.h"
+#include "sim/follow_camera.h"
 #include "sim/sim_state.h"
 
 int nextFrameRateSetting(int framesPerSecond) {
@@ -59,6 +61,13 @@ void walkOrFlyHere(Level &level, SimState &sim, const Camera &camera) {
     if (LevelReadGuard tables(level); tables) placeCharacterAtCamera(level, camera);
 }
 
+void stepFrameRate() {
+    shell.frameRateCap = nextFrameRateSetting(shell.frameRateCap);
+    char text[48];
+    std::snprintf(text, sizeof text, "Frame rate setting %d", static_cast<int>(shell.frameRateCap));
+    showMessage(text);
+}
+
 void showToggle(uint8_t &flag, const char *on, const char *off) {
     flag ^= 1;
     showMessage(flag ? on : off);
@@ -71,6 +80,9 @@ void runKeyAction(const KeyBinding &b, int key, MainWindow &mainWindow, Engine &
     switch (b.action) {
     case KeyAction::CharacterControl:
     case KeyAction::FlyCamera: break; // read from the held keys
+    case KeyAction::CameraHome:
+        if (LevelReadGuard tables(level); tables) bringCameraHome(level, engine.camera, sim.startCamera);
+        break;
     case KeyAction::TurnSelection: effects.turnSelection = true; break;
     case KeyAction::CycleGizmo: effects.cycleGizmo = true; break;
     case KeyAction::TextureUnit:
@@ -78,16 +90,22 @@ void runKeyAction(const KeyBinding &b, int key, MainWindow &mainWindow, Engine &
         break;
     case KeyAction::ToggleItems: view.drawItems ^= 1; break;
     case KeyAction::ToggleStatics: view.drawStatics ^= 1; break;
-    case KeyAction::ToggleAlphaFaces: view.showAlphaFaces ^= 1; break;
-    case KeyAction::ToggleRoomBoxes: view.showRoomBoxes ^= 1; break;
-    case KeyAction::ToggleItemLabels: view.showItemLabels ^= 1; break;
+    case KeyAction::ToggleAlphaFaces:
+        showToggle(view.showAlphaFaces, "Translucent faces on", "Translucent faces off");
+        break;
+    case KeyAction::ToggleRoomBoxes: showToggle(view.showRoomBoxes, "Room boxes on", "Room boxes off"); break;
+    case KeyAction::ToggleItemLabels:
+        showToggle(view.showItemLabels, "Item labels on", "Item labels off");
+        break;
     case KeyAction::ScrollStaticList: sim.edit.scrollTarget1 += key == 0 ? 1500 : -1500; break;
     case KeyAction::ToggleWalk: toggleWalk(sim); break;
     case KeyAction::WalkOrFlyHere: walkOrFlyHere(level, sim, engine.camera); break;
     case KeyAction::ToggleSsao: showToggle(shell.ssaoEnabled, "SSAO on", "SSAO off"); break;
     case KeyAction::ToggleBloom: showToggle(shell.bloomEnabled, "Bloom on", "Bloom off"); break;
     case KeyAction::ToggleSectorDebug:
-    case KeyAction::ToggleSectorDebugWalking: view.showSectorDebug ^= 1; break;
+    case KeyAction::ToggleSectorDebugWalking:
+        showToggle(view.showSectorDebug, "Sector debug view on", "Sector debug view off");
+        break;
     case KeyAction::ToggleProfiler: engine.profilerOverlay ^= 1; break;
     case KeyAction::ToggleTextureViewer:
         showToggle(shell.textureViewer, "Texturing on", "Texturing off");
@@ -107,7 +125,7 @@ void runKeyAction(const KeyBinding &b, int key, MainWindow &mainWindow, Engine &
         break;
     case KeyAction::ToggleMipMapping: effects.toggleMipMapping = true; break;
     case KeyAction::StepResolution: effects.resolutionStep = key == 0 ? 1 : -1; break;
-    case KeyAction::StepFrameRate: shell.frameRateCap = nextFrameRateSetting(shell.frameRateCap); break;
+    case KeyAction::StepFrameRate: stepFrameRate(); break;
     case KeyAction::OpenFileBrowser: openFileBrowser(); break;
     case KeyAction::ToggleDebugText: view.showDebugText ^= 1; break;
     case KeyAction::ToggleInspector: toggleInspectorPanel(mainWindow.panels.inspector, level); break;
@@ -179,6 +197,8 @@ void keyboardCameraControl(const FrameKeys &keys, Camera &camera, float f, float
     if (down('S')) moveCamera(camera, s * f);
     if (down('A')) strafeCamera(camera, -s * g);
     if (down('D')) strafeCamera(camera, s * g);
+    if (down('Q')) riseCamera(camera, -s);
+    if (down('E')) riseCamera(camera, s);
 }
 
 void onKeyDown(MainWindow &, int) { shell.keyShow = 30; }

@@ -32,7 +32,7 @@ KeyEffects handleKeys(const FrameKeys &keys, MainWindow &mainWindow, Engine &eng
 // Escape: drops the edit-mode selection while the free camera shows it; false when there was
 // none to drop (Escape then quits).
 bool dropShownSelection(Level &level, SimState &sim);
-// W, A, S, D and Shift move the camera (forward sign f, strafe sign g, multiplier m).
+// W, A, S, D, Q, E and Shift move the camera (forward sign f, strafe sign g, multiplier m).
 void keyboardCameraControl(const FrameKeys &keys, Camera &camera, float f, float g, float m);
 
 // Mouse buttons of the handlers: 1 left, 2 middle, 3 right. `buttons` is the set held at the

@@ -12,6 +12,7 @@
 enum class KeyAction : uint8_t {
     CharacterControl, // held: the walking character's keys
     FlyCamera,        // held: the free camera's keys
+    CameraHome,
     TurnSelection,
     CycleGizmo,
     TextureUnit,

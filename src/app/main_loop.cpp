@@ -128,6 +128,7 @@ void pollLoadJob(MainWindow &mainWindow) {
         freeLoadingScreen(gLoadingScreen);
         gLoadJob.done.store(0);
         mainWindow.sim.walkMode = 1.0f; // every level opens walking, and so does the one kept after a refusal
+        mainWindow.sim.startCamera = gEngine.camera;
     }
 }
 
@@ -384,8 +385,7 @@ void runFrame(MainWindow &mainWindow, RedrawGate &redraw, RenderTarget *targets[
     auditFrameDrawing(redraw, mainWindow);
 
     // The pace stays at 60 frames a second whatever V chose.
-    shell.frameRateCap = 60;
-    engineEndFrame(engine, shell.frameRateCap);
+    engineEndFrame(engine, 60);
     endFrameDrawing(redraw);
     sleepWhileIdle(redraw, 60);
     ++mainWindow.framesEnded;

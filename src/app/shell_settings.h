@@ -23,7 +23,7 @@ struct ShellSettings {
     float messageX = -1.0f;
     float messageTargetX = 0.0125f;
     float loadingTextX = -1.0f;
-    int32_t frameRateCap = 60;
+    int32_t frameRateCap = 60;    // the V key's setting; the pace stays at 60 whatever it says
     ViewState view;               // what the view shows of the level
     FrameKeys keys;               // this frame's keyboard
     float mouseX = 0, mouseY = 0; // the pointer, in fractions of the 3D area

@@ -34,6 +34,11 @@ void strafeCamera(Camera &camera, float d) {
     t.z = static_cast<float>(t.z + d * std::cos(a));
 }
 
+void riseCamera(Camera &camera, float height) {
+    camera.previousTargetPosition = camera.targetPosition;
+    camera.targetPosition.y -= height;
+}
+
 // The horizontal factor takes the target pitch, the vertical component the eased pitch; both
 // take the eased yaw.
 Vec4 cameraForward(const Camera &camera) {

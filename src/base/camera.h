@@ -23,6 +23,8 @@ struct Camera {
 void easeCamera(Camera &camera, float factor);
 void moveCamera(Camera &camera, float distance);
 void strafeCamera(Camera &camera, float distance);
+// Straight up (a negative height: down), whatever the view's angles; y grows downwards.
+void riseCamera(Camera &camera, float height);
 Vec4 cameraForward(const Camera &camera);
 Vec4 cameraSide(const Camera &camera);
 Vec4 cameraUp(const Camera &camera);

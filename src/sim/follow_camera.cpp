@@ -8,17 +8,53 @@
 #include "level/level.h"
 #include "sim/animation.h"
 
+namespace {
+
+// Behind and above the character, and the point above its head the view looks at.
+Vec4 followSpot(const Item &c) {
+    const float a = c.angleDegrees * 2.0f * kPiApprox / 360.0f;
+    const Vec4 forward = make(std::sin(a), 0, std::cos(a), 0);
+    Vec4 spot = subtract(c.position, scale(forward, kFollowDistance));
+    spot.y -= kFollowHeight; // y grows downwards: this is above the character
+    return spot;
+}
+Vec4 lookAtPoint(const Item &c) { return add(c.position, make(0, -kLookAtHeight, 0, 0)); }
+
+// `yaw` give or take whole turns, within half a turn of `current`, so the view never spins
+// round; a current yaw that is not a number (or too large to step) leaves it as it is rather
+// than loop for ever.
+float nearestTurn(float yaw, float current) {
+    if (!std::isfinite(current) || std::fabs(current) >= 1.0e7f) return yaw;
+    if (yaw - current > 180.0f) yaw -= 360.0f * std::floor((yaw - current + 180.0f) / 360.0f);
+    if (current - yaw > 180.0f) yaw += 360.0f * std::floor((current - yaw + 180.0f) / 360.0f);
+    while (yaw - current > 180.0f)
+        yaw -= 360.0f;
+    while (current - yaw > 180.0f)
+        yaw += 360.0f;
+    return yaw;
+}
+
+} // namespace
+
 void followCamera(Level &level, Camera &camera) {
     const int32_t index = findItemIndex(level, 0);
     if (index < 0) return;
     const Item &c = level.items[index];
-    const float a = c.angleDegrees * 2.0f * kPiApprox / 360.0f;
-    const Vec4 forward = make(std::sin(a), 0, std::cos(a), 0);
-    Vec4 wanted = subtract(c.position, scale(forward, kFollowDistance));
-    wanted.y -= kFollowHeight; // y grows downwards: this is above the character
     camera.targetPosition =
-        add(camera.targetPosition, scale(subtract(wanted, camera.targetPosition), kFollowEasing));
-    cameraLookAt(camera, add(c.position, make(0, -kLookAtHeight, 0, 0)));
+        add(camera.targetPosition, scale(subtract(followSpot(c), camera.targetPosition), kFollowEasing));
+    cameraLookAt(camera, lookAtPoint(c));
+}
+
+void bringCameraHome(Level &level, Camera &camera, const Camera &start) {
+    const int32_t index = findItemIndex(level, 0);
+    if (index < 0) {
+        camera.targetPosition = start.targetPosition;
+        camera.targetYaw = nearestTurn(start.targetYaw, camera.yaw);
+        camera.targetPitch = start.targetPitch;
+        return;
+    }
+    camera.targetPosition = followSpot(level.items[index]);
+    cameraLookAt(camera, lookAtPoint(level.items[index]));
 }
 
 void cameraLookAt(Camera &camera, Vec4 point) {
@@ -30,18 +66,7 @@ void cameraLookAt(Camera &camera, Vec4 point) {
     // The view looks along -(sin yaw, cos yaw) and down for a positive pitch (the camera's
     // matrices roll the level's y-down world over), the way the character placed at the camera
     // faces yaw - 180: aim that way at the point, or the camera would look away from it.
-    float yaw = std::atan2(-d.x, -d.z) * kDegrees + 360.0f;
-    const float current = camera.yaw;
-    // Whole turns towards the current yaw, so the view never spins round; a yaw that is not a
-    // number (or too large to step) is left unwound rather than looped on forever.
-    if (std::isfinite(current) && std::fabs(current) < 1.0e7f) {
-        if (yaw - current > 180.0f) yaw -= 360.0f * std::floor((yaw - current + 180.0f) / 360.0f);
-        if (current - yaw > 180.0f) yaw += 360.0f * std::floor((current - yaw + 180.0f) / 360.0f);
-        while (yaw - current > 180.0f)
-            yaw -= 360.0f;
-        while (current - yaw > 180.0f)
-            yaw += 360.0f;
-    }
-    camera.targetYaw = yaw;
+    const float yaw = std::atan2(-d.x, -d.z) * kDegrees + 360.0f;
+    camera.targetYaw = nearestTurn(yaw, camera.yaw);
     camera.targetPitch = std::atan2(d.y, 1.0f) * kDegrees;
 }

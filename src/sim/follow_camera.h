@@ -14,6 +14,9 @@ constexpr float kLookAtHeight = 750.0f;
 
 // One step per frame (nothing without a character).
 void followCamera(Level &level, Camera &camera);
+// Home: the camera's targets straight to where the follow camera stands, or, without a
+// character, to those of `start` (the camera as the level came in); the easing glides there.
+void bringCameraHome(Level &level, Camera &camera, const Camera &start);
 // Aims the camera's target yaw and pitch so that the view looks at a point, turning the shorter
 // way.
 void cameraLookAt(Camera &camera, Vec4 point);

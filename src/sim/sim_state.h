@@ -1,11 +1,12 @@
 // What the simulation keeps between frames beside the level's tables: walk or edit mode, the
-// character's control counters and command log, the edit session, the animated textures' clock
-// and the particles.
+// character's control counters and command log, the edit session, the animated textures' clock,
+// the particles and where the camera stood as the level came in.
 // The shell owns one, beside the level it simulates.
 #pragma once
 
 #include <cstdint>
 
+#include "base/camera.h"
 #include "base/vec4.h"
 #include "sim/animation.h"
 #include "sim/particles.h"
@@ -43,4 +44,5 @@ struct SimState {
     int32_t animatedTextureTimer = 0; // frames until the animated textures step again
     uint32_t animatedTextureSteps = 0;
     ParticlePool particles;
+    Camera startCamera; // the free camera as the level came in: Home goes back to it without a character
 };

@@ -1,6 +1,7 @@
-"""Flying the free camera with real X input: W and S move it, the mouse wheel steps it, a
-left-button drag turns it; a level named on the command line is the one that loads; and full
+"""Flying the free camera with real X input: W and S move it, E raises it and Home brings it
+back, the mouse wheel steps it, a left-button drag turns it; a level named on the command line is the one that loads; and full
 screen comes back on a screen exactly as wide as the window."""
+import collections
 import os
 import subprocess
 import sys
@@ -16,7 +17,9 @@ VIEW_W, VIEW_H = 1280, 720
 STEP = 2  # look at every second pixel of every second row: plenty for areas and centroids
 
 LIT = lambda p: max(p) > 24  # noqa: E731  anything but the black of an empty view
+Lit = collections.namedtuple("Lit", "area x y")  # lit samples and their mean, in view pixels
 MIDDLE = (int(VIEW_W * 0.2), int(VIEW_W * 0.8))  # the view between the side lists' columns
+WHOLE = (0, VIEW_W)
 
 
 def demo_folder():
@@ -43,42 +46,43 @@ class InputTest(unittest.TestCase):
         return app
 
     def lit(self, shot, columns=MIDDLE):
-        """Lit samples of the 3D view above the status line, and their mean x in view pixels; by
+        """Lit samples of the 3D view above the status line, and where they lie on average; by
         default of its middle three fifths, as the side lists' thumbnails in the outer fifths turn
         for ever and change the lit area by about a hundredth from one picture to the next."""
-        count, sum_x = 0, 0
+        count, sum_x, sum_y = 0, 0, 0
         for vy in range(0, int(VIEW_H * 0.85), STEP):
             for vx in range(columns[0], columns[1], STEP):
                 if LIT(shot.pixel(self.x + vx, self.y + BAR + vy)):
                     count += 1
                     sum_x += vx
-        return count, (sum_x / count if count else 0.0)
+                    sum_y += vy
+        return Lit(count, sum_x / max(count, 1), sum_y / max(count, 1))
 
     def settled(self, app, columns=MIDDLE):
         """Waits until three screenshots in a row show the same lit area in the middle three
         fifths (the easing has ended: the tail of an easing can change the area by less than the
-        tolerance between two shots on a busy machine); returns the lit area of `columns`."""
+        tolerance between two shots on a busy machine); returns the Lit of `columns`."""
         last, still = None, 0
         deadline = time.time() + 20
         while time.time() < deadline:
             time.sleep(0.6)
             shot = vxe2e.screenshot()
             now = self.lit(shot)
-            still = still + 1 if last and abs(now[0] - last[0]) <= last[0] * 0.002 else 0
+            still = still + 1 if last and abs(now.area - last.area) <= last.area * 0.002 else 0
             if still == 2:
                 break
             last = now
         return self.lit(shot, columns)
 
     def hold_until(self, app, key, condition, timeout=15.0):
-        """Holds `key` down until condition(lit area) holds; returns the last measure."""
+        """Holds `key` down until condition(Lit) holds; returns the last one."""
         vxe2e.xdotool("windowfocus", "--sync", app.window, check=False)
         vxe2e.xdotool("keydown", key)
         try:
             deadline = time.time() + timeout
             while True:
                 now = self.lit(vxe2e.screenshot())
-                if condition(now[0]) or time.time() > deadline:
+                if condition(now) or time.time() > deadline:
                     return now
         finally:
             vxe2e.xdotool("keyup", key)
@@ -94,46 +98,62 @@ class InputTest(unittest.TestCase):
         # The first-generation demo has no sky: the rooms float in black in front of the camera,
         # and the nearer the camera comes, the more of the view they cover.
         app = self.start("still.phd")
-        area, _ = self.free_camera(app)
+        area = self.free_camera(app).area
         self.assertGreater(area, 20000, "the level is in view")
 
-        forward, _ = self.hold_until(app, "w", lambda a: a > area * 1.04)
+        forward = self.hold_until(app, "w", lambda m: m.area > area * 1.04).area
         self.assertGreater(forward, area * 1.04, "W brings the rooms nearer")
-        nearer, _ = self.settled(app)
+        nearer = self.settled(app).area
 
-        back, _ = self.hold_until(app, "s", lambda a: a < area * 0.96)
+        back = self.hold_until(app, "s", lambda m: m.area < area * 0.96).area
         self.assertLess(back, area * 0.96, "S takes the camera back past its start")
-        farther, _ = self.settled(app)
+        farther = self.settled(app).area
         self.assertLess(farther, nearer)
 
         # One notch toward the user in the middle of the window is a step of 2000 back; at the
         # left edge the wheel scrolls a list and leaves the camera where it is.
         vxe2e.xdotool("mousemove", "--sync", str(self.x + 100), str(self.y + BAR + 360))
         vxe2e.xdotool("click", "5")
-        edge, _ = self.settled(app)
+        edge = self.settled(app).area
         self.assertLess(abs(edge - farther), farther * 0.01, "the wheel at the left fifth does not move the camera")
         vxe2e.xdotool("mousemove", "--sync", str(self.x + 640), str(self.y + BAR + 360))
         vxe2e.xdotool("click", "5")
-        stepped, _ = self.settled(app)
+        stepped = self.settled(app).area
         self.assertLess(stepped, farther * 0.9, "the wheel toward the user steps back")
         vxe2e.xdotool("click", "4")
-        returned, _ = self.settled(app)
+        returned = self.settled(app).area
         self.assertGreater(returned, stepped * 1.1, "away from the user steps forward again")
+        app.key("Escape")
+        self.assertEqual(app.wait_exit(5.0), 0, app.errors())
+
+    def test_e_raises_the_view_and_home_brings_it_back(self):
+        app = self.start("still.phd")
+        start = self.free_camera(app)
+        # y grows downwards in the picture: a camera that rises sees the rooms sink.
+        raised = self.hold_until(app, "e", lambda m: m.y > start.y + 40)
+        self.assertGreater(raised.y, start.y + 40, "E raises the view")
+        self.assertGreater(self.settled(app).y, start.y + 40)
+        # Without a character, Home goes back to where the camera stood as the level came in,
+        # which is where C left it.
+        app.key("Home")
+        home = self.settled(app)
+        self.assertLess(abs(home.y - start.y), 4, "Home brings the view back down")
+        self.assertLess(abs(home.area - start.area), start.area * 0.01)
         app.key("Escape")
         self.assertEqual(app.wait_exit(5.0), 0, app.errors())
 
     def test_left_drag_to_the_right_turns_the_view_right(self):
         app = self.start("still.phd")
         # The centre of the whole view: the rooms slide across the middle fifths' edges.
-        area, centre = self.free_camera(app, (0, VIEW_W))
+        centre = self.free_camera(app, WHOLE).x
         # 45 pixels right: the target yaw grows by 15 degrees, the view turns right and the
         # rooms slide toward the left of the picture (about 170 pixels at a 90-degree view).
         app.drag(self.x + 640, self.y + BAR + 360, self.x + 685, self.y + BAR + 360)
-        _, turned = self.settled(app, (0, VIEW_W))
+        turned = self.settled(app, WHOLE).x
         self.assertLess(turned, centre - 60, "the rooms moved left")
         # And back by the same drag to the left.
         app.drag(self.x + 685, self.y + BAR + 360, self.x + 640, self.y + BAR + 360)
-        _, back = self.settled(app, (0, VIEW_W))
+        back = self.settled(app, WHOLE).x
         self.assertLess(abs(back - centre), 15, "the same drag back restores the view")
         app.key("Escape")
         self.assertEqual(app.wait_exit(5.0), 0, app.errors())
@@ -143,7 +163,7 @@ class InputTest(unittest.TestCase):
         app = self.start("demo.trc")
         deadline = time.time() + 30
         while True:
-            area, _ = self.lit(vxe2e.screenshot(), (0, VIEW_W))
+            area = self.lit(vxe2e.screenshot(), WHOLE).area
             if area > 0.9 * (VIEW_W // STEP) * (int(VIEW_H * 0.85) // STEP) or time.time() > deadline:
                 break
             time.sleep(0.5)

@@ -1,7 +1,8 @@
 // Mouse arithmetic of the window's handlers: pointer fractions, the drag that turns the view, the
-// wheel zones; and the V key's frame-rate cycle.
+// wheel zones; the flying keys' steps and the V key's frame-rate cycle.
 #include "app/input.h"
 #include "base/camera.h"
+#include "base/key_codes.h"
 #include "level/level.h"
 #include "sim/sim_state.h"
 
@@ -96,4 +97,34 @@ TEST(ShellKeys, VCyclesTheFrameRateSetting) {
     const int cycle[][2] = {{60, 1000}, {1000, 5}, {5, 30}, {30, 60}, {45, 45}, {0, 0}};
     for (const auto &c : cycle)
         EXPECT_EQ(nextFrameRateSetting(c[0]), c[1]) << c[0];
+}
+
+TEST(ShellKeys, FlyingKeysMoveTheTargetAndShiftTakesTenTimesTheStep) {
+    struct Case {
+        const char *what;
+        int keys[3];
+        float x, y, z; // the target's move at speed 8, pitch 0, yaw 90 (y grows downwards)
+    };
+    const Case cases[] = {
+        {"E: straight up", {'E'}, 0, -8, 0},
+        {"Q: straight down", {'Q'}, 0, 8, 0},
+        {"Shift + E: ten times as far", {'E', VK_SHIFT}, 0, -80, 0},
+        {"Q and E together cancel", {'Q', 'E'}, 0, 0, 0},
+        {"W and E: forward and up", {'W', 'E'}, -8, -8 + 0.00237f, -0.00237f},
+    };
+    for (const Case &c : cases) {
+        FrameKeys keys;
+        for (int k : c.keys)
+            if (k) keys.down[k] = 0x80;
+        Camera camera;
+        camera.speed = 8;
+        camera.targetPitch = 0;
+        camera.targetYaw = 90;
+        camera.targetPosition = make(100, 200, 300);
+        keyboardCameraControl(keys, camera, 1.0f, -1.0f, 1.0f);
+        EXPECT_NEAR(camera.targetPosition.x, 100 + c.x, 1e-3) << c.what;
+        EXPECT_NEAR(camera.targetPosition.y, 200 + c.y, 1e-3) << c.what;
+        EXPECT_NEAR(camera.targetPosition.z, 300 + c.z, 1e-3) << c.what;
+        EXPECT_FLOAT_EQ(camera.position.y, 0) << c.what << ": the view eases there later";
+    }
 }

@@ -1,5 +1,5 @@
 // The follow camera: easing of the target position behind the character and the aim at it,
-// unwound towards the camera's current yaw.
+// unwound towards the camera's current yaw; Home's jump back behind the character or to the start.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,6 +61,43 @@ TEST(SimFollowCamera, TurningTheCharacterSwingsTheCameraOverInSteps) {
     for (int i = 0; i < 200; ++i)
         followCamera(*level, camera);
     EXPECT_NEAR(camera.targetPosition.z, 1250, 0.5);
+}
+
+TEST(SimFollowCamera, HomeGoesStraightBehindTheCharacterOrToTheStart) {
+    Camera start; // as the level came in
+    start.targetPosition = make(10, -20, 30);
+    start.targetYaw = -146;
+    start.targetPitch = -12;
+    struct Case {
+        const char *what;
+        bool character;
+        float heading, currentYaw;
+        Vec4 spot;
+        float yaw, pitch;
+    };
+    // d = (0, 50, 1250) from the spot to the point above the head: 2.29 degrees down.
+    const Case cases[] = {
+        {"heading 0: behind is -z", true, 0, 0, make(0, -800, -1250), 180, 2.29f},
+        {"heading 90: behind is -x", true, 90, 0, make(-1250, -800, 0), -90, 2.29f},
+        {"no character: the start", false, 0, 0, make(10, -20, 30), -146, -12},
+        {"no character, three turns on: the nearest start yaw", false, 0, 1000, make(10, -20, 30), 934, -12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto level = characterAt(make(0, 0, 0), c.heading);
+        if (!c.character) level->items[0].typeId = 7;
+        Camera camera;
+        camera.position = camera.targetPosition = make(90000, -40000, 70000);
+        camera.yaw = c.currentYaw;
+        bringCameraHome(*level, camera, start);
+        EXPECT_NEAR(camera.targetPosition.x, c.spot.x, 0.5);
+        EXPECT_NEAR(camera.targetPosition.y, c.spot.y, 0.5);
+        EXPECT_NEAR(camera.targetPosition.z, c.spot.z, 0.5);
+        EXPECT_NEAR(std::fmod(camera.targetYaw - c.yaw, 360.0f), 0, 0.05); // 3.141 turns the spot a hair
+        EXPECT_LE(std::fabs(camera.targetYaw - c.currentYaw), 180.0f);
+        EXPECT_NEAR(camera.targetPitch, c.pitch, 0.01);
+        EXPECT_FLOAT_EQ(camera.position.x, 90000) << "the view eases there";
+    }
 }
 
 TEST(SimFollowCamera, NothingWithoutACharacterOrWithABrokenAim) {
