@@ -1,6 +1,6 @@
 // --snapshot: open the window, load a level, wait for its pages, render until the view has come
-// to rest (or exactly --frames N) and save the last frame as a BMP or PNG, then close. How users make level previews and how the renderer is
-// tested end to end.
+// to rest (or exactly --frames N) and save the last frame as a BMP or PNG, then close. How users make level
+// previews and how the renderer is tested end to end.
 //
 // Wiring into the program (main.cpp and the main loop):
 //   1. main(): when argv[i] is "--snapshot", call parseSnapshotArguments(argc, argv, i, request,
