@@ -3,6 +3,7 @@
 ImageMagick's `import` and send real X input with xdotool."""
 import ctypes
 import ctypes.util
+import functools
 import os
 import subprocess
 import tempfile
@@ -131,7 +132,7 @@ class _Screen:
     """The root window of $DISPLAY, read through Xlib: a tenth of the time `import` takes, which
     matters to tests that poll the screen until it shows what they wait for."""
 
-    def __init__(self):
+    def __init__(self, display_name):
         self.xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
         self.xlib.XOpenDisplay.restype = ctypes.c_void_p
         self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -142,10 +143,9 @@ class _Screen:
                                         ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         self.xlib.XFree.argtypes = [ctypes.c_void_p]
         self.xlib.XDisplayWidth.argtypes = self.xlib.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.display_name = os.environ.get("DISPLAY", "")
-        self.display = self.xlib.XOpenDisplay(self.display_name.encode())
+        self.display = self.xlib.XOpenDisplay(display_name.encode())
         if not self.display:
-            raise AssertionError("cannot open the X display %r" % self.display_name)
+            raise AssertionError("cannot open the X display %r" % display_name)
         self.root = self.xlib.XDefaultRootWindow(self.display)
 
     def grab(self):
@@ -165,7 +165,10 @@ class _Screen:
         return Image(width, height, data, stride)
 
 
-_screen = None
+@functools.lru_cache(maxsize=None)
+def _screen_of(display_name):
+    """One connection per display, opened at its first screenshot (a test may start its own)."""
+    return _Screen(display_name)
 
 
 class Image:
@@ -194,10 +197,7 @@ class Image:
 
 def screenshot(path=None):
     """The whole screen; also written to `path` as PNG when given (handy when a test fails)."""
-    global _screen
-    if _screen is None or _screen.display_name != os.environ.get("DISPLAY", ""):
-        _screen = _Screen()
-    shot = _screen.grab()
+    shot = _screen_of(os.environ.get("DISPLAY", "")).grab()
     if path:
         subprocess.run(["convert", "ppm:-", path], input=shot.ppm(), timeout=30, check=True)
     return shot
