@@ -191,6 +191,10 @@ int64_t countOf(const GalleryEntry &entry, const char *name) {
     return 0;
 }
 
+std::string plural(size_t n, const char *noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 std::string pageText(const std::string &dirShown, const std::vector<GalleryEntry> &entries, const Walk &walk,
                      const std::filesystem::path &pageFolder, const std::string &picturesLink) {
     size_t pictures = 0;
@@ -210,8 +214,8 @@ std::string pageText(const std::string &dirShown, const std::vector<GalleryEntry
          << ".problem{font-size:90%;color:#f99}\n"
          << "</style>\n</head>\n<body>\n"
          << "<h1>Levels in " << escapeHtml(dirShown) << "</h1>\n"
-         << "<p>" << entries.size() << " files, " << pictures << " pictures";
-    if (walk.skipped) html << ", " << walk.skipped << " other files left out";
+         << "<p>" << plural(entries.size(), "file") << ", " << plural(pictures, "picture");
+    if (walk.skipped) html << ", " << plural(walk.skipped, "other file") << " left out";
     if (walk.full) html << "; only the first " << kMaxEntries << " files are listed";
     html << ".</p>\n<div class=\"grid\">\n";
     for (const GalleryEntry &e : entries) {

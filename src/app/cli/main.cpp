@@ -96,7 +96,7 @@ int infoCommand(int argc, char **argv, int at, bool) {
 int snapshotCommand(int argc, char **argv, int at, bool verbose) {
     std::string error;
     if (!parseSnapshotArguments(argc, argv, at, gSnapshot, error)) return usageError(error.c_str(), nullptr);
-    chooseOffscreenWithoutDisplay(verbose);
+    chooseOffscreenWithoutDisplay(verbose || gSnapshot.verbose);
     return runWindow(gSnapshot.level.c_str());
 }
 

@@ -141,7 +141,6 @@ bool parseSnapshotArguments(int argc, char **argv, int first, SnapshotRequest &o
                 return false;
             }
             out.hasCamera = true;
-            out.view = SnapshotView::Start;
             out.cameraX = c[0], out.cameraY = c[1], out.cameraZ = c[2], out.cameraYaw = c[3],
             out.cameraPitch = c[4];
         } else if (!optionsEnded && std::strcmp(a, "--view") == 0) {
@@ -197,8 +196,8 @@ bool resolveSnapshotView(SnapshotRequest &request, Level &level, const SimState 
         const bool fifth = level.roomsTRC.count() > 0;
         const int32_t rooms = fifth ? level.roomsTRC.count() : level.rooms.count();
         if (request.viewIndex >= rooms) {
-            std::snprintf(reason, sizeof reason, "room:%d: the level has %d rooms (0 to %d)",
-                          request.viewIndex, rooms, rooms - 1);
+            std::snprintf(reason, sizeof reason, "room:%d: the level has %d rooms, numbered from 0",
+                          request.viewIndex, rooms);
             error = reason;
             return false;
         }
@@ -209,8 +208,8 @@ bool resolveSnapshotView(SnapshotRequest &request, Level &level, const SimState 
     }
     case SnapshotView::Item: {
         if (request.viewIndex >= level.items.count()) {
-            std::snprintf(reason, sizeof reason, "item:%d: the level has %d items (0 to %d)",
-                          request.viewIndex, level.items.count(), level.items.count() - 1);
+            std::snprintf(reason, sizeof reason, "item:%d: the level has %d items, numbered from 0",
+                          request.viewIndex, level.items.count());
             error = reason;
             return false;
         }
