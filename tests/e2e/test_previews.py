@@ -126,6 +126,18 @@ class PreviewTest(unittest.TestCase):
                 self.assertFalse(os.path.exists(picture))
         self.assertEqual(leftovers(d, ["garbage.tr4", "cut.tr4", "pipe.tr4", "empty.phd"]), [])
 
+    def test_the_time_limit_ends_the_work_with_exit_1_and_no_file(self):
+        d = tempfile.mkdtemp(prefix="vx-thumb-limit-")
+        large = os.path.join(d, "large.tr4")
+        subprocess.run([LEVELGEN, "write", "tr4", large, "--large"], check=True, capture_output=True, timeout=120)
+        env = dict(no_display_env(), VX_THUMBNAIL_LIMIT_MS="1")  # far less than any load and draw takes
+        picture = os.path.join(d, "large.png")
+        proc = subprocess.run([vxe2e.BINARY, "--thumbnail", large, picture, "256"], capture_output=True, text=True,
+                              timeout=60, env=env)
+        self.assertEqual(proc.returncode, 1, proc.stderr)
+        self.assertIn("longer than", proc.stderr)
+        self.assertEqual(leftovers(d, ["large.tr4"]), [])
+
     def test_bad_usage_exits_2(self):
         level = os.path.join(self.levels, "demo.tr4")
         for args in (["--thumbnail"], ["--thumbnail", level, "x.png"], ["--thumbnail", level, "x.png", "0"],

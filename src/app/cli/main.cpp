@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -70,9 +71,13 @@ int runWindow(const char *level) {
     captureSettings.showStatus = [](const char *text) { showMessage(text); };
     std::string error;
     if (!platformInit(error)) {
-        std::fprintf(stderr,
-                     "vantolex: cannot open a display (%s); the viewer needs an X11 or Wayland display\n",
-                     error.c_str());
+        const char *driver = std::getenv("SDL_VIDEODRIVER");
+        if (driver && std::strcmp(driver, "offscreen") == 0)
+            std::fprintf(stderr, "vantolex: cannot draw off-screen (%s)\n", error.c_str());
+        else
+            std::fprintf(stderr,
+                         "vantolex: cannot open a display (%s); the viewer needs an X11 or Wayland display\n",
+                         error.c_str());
         return 1;
     }
     gMainWindow = createMainWindow(gEngine, gLevel);

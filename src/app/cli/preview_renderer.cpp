@@ -91,7 +91,14 @@ PreviewRendererPtr openPreviewRenderer(int32_t size, bool verbose, std::string &
         return nullptr;
     }
     chooseOffscreenWithoutDisplay(verbose);
-    if (!platformInit(error)) return nullptr;
+    if (!platformInit(error)) {
+        // A display that cannot be reached (a stale DISPLAY, say) is no reason to give no
+        // picture: nothing is shown on it anyway.
+        if (!unset("SDL_VIDEODRIVER")) return nullptr;
+        if (verbose) std::fprintf(stderr, "vantolex: %s: drawing off-screen instead\n", error.c_str());
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (!platformInit(error)) return nullptr;
+    }
     PreviewRendererPtr r(new PreviewRenderer);
     r->size = size;
     r->drawnSide = size <= kSupersampledUpTo ? size * 2 : size;

@@ -18,7 +18,15 @@
 #include <thread>
 
 namespace {
-constexpr auto kTimeLimit = std::chrono::seconds(10);
+constexpr int kTimeLimitMs = 10000;
+
+// The environment variable VX_THUMBNAIL_LIMIT_MS=n shortens the limit (never lengthens it), so a
+// test can see the limit end the work.
+std::chrono::milliseconds timeLimit() {
+    const char *asked = std::getenv("VX_THUMBNAIL_LIMIT_MS");
+    const long ms = asked ? std::strtol(asked, nullptr, 10) : kTimeLimitMs;
+    return std::chrono::milliseconds(ms > 0 && ms < kTimeLimitMs ? ms : kTimeLimitMs);
+}
 
 // Ends the process with exit code 1 once the limit has passed, unless the picture has been put
 // in place by then. Putting it in place holds `lock`, so the watchdog never ends the process
@@ -28,8 +36,9 @@ class Watchdog {
     Watchdog()
         : thread_([this] {
               std::unique_lock<std::mutex> held(lock);
-              if (woken_.wait_for(held, kTimeLimit, [this] { return finished; })) return;
-              std::fputs("vantolex: --thumbnail took longer than 10 s: stopped\n", stderr);
+              if (woken_.wait_for(held, timeLimit(), [this] { return finished; })) return;
+              std::fprintf(stderr, "vantolex: --thumbnail took longer than %.3g s: stopped\n",
+                           timeLimit().count() / 1000.0);
               std::fflush(stderr);
               _exit(1);
           }) {}
