@@ -159,7 +159,11 @@ PreviewPicture renderLevelPreview(PreviewRenderer &r, const std::string &path) {
     }
 
     Engine &engine = *r.engine;
+    // A level without room geometry is seen from the start camera, never from where the last
+    // level's overview left it.
     Camera &camera = engine.camera;
+    camera = Camera{};
+    camera.yaw = camera.targetYaw, camera.pitch = camera.targetPitch;
     Vec4 low, high;
     if (levelStartBox(level, low, high)) {
         const OverviewCamera overview = overviewCamera(low, high, kFieldOfView, 1.0f);
