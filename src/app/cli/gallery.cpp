@@ -28,6 +28,7 @@ constexpr int32_t kPictureSide = 256;
 // Bounds on what one run takes on: a tree or an archive of millions of names still ends.
 constexpr size_t kMaxEntries = 10000;
 constexpr size_t kMaxMembersPerArchive = 1000;
+constexpr size_t kMaxNamesPerFolder = 100000;
 constexpr int kMaxDepth = 32;
 
 struct GalleryEntry {
@@ -61,7 +62,7 @@ std::vector<std::string> folderNames(const std::string &folder, std::string &err
         return names;
     }
     while (dirent *d = readdir(dir))
-        if (d->d_name[0] != '.') names.emplace_back(d->d_name);
+        if (d->d_name[0] != '.' && names.size() < kMaxNamesPerFolder) names.emplace_back(d->d_name);
     closedir(dir);
     std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
         const int c = strcasecmp(a.c_str(), b.c_str());
