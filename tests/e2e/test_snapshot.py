@@ -1,5 +1,6 @@
 """--snapshot end to end: the real binary renders the demo level of every generation under Xvfb
-and saves a 32-bit BMP; refused levels and bad usage end with their exit codes."""
+and saves a 32-bit BMP, from the camera given or the view asked for; refused levels, views the
+level lacks and bad usage end with their exit codes."""
 import os
 import struct
 import subprocess
@@ -74,6 +75,33 @@ class SnapshotTest(unittest.TestCase):
                     self.assertGreater(lit_fraction(sky, bluish), 0.5)
                 self.assertNotEqual(rows, sky)
 
+    def test_views_of_the_level(self):
+        level = os.path.join(self.dir, "demo.tr4")
+        pictures = {}
+        for view in ("start", "overview", "room:1", "item:0"):
+            with self.subTest(view=view):
+                out, _ = self.snapshot(level, "view-%s.bmp" % view.replace(":", ""), "--view", view)
+                width, height, rows = read_bmp(out)
+                self.assertEqual((width, height), SIZE)
+                self.assertGreater(lit_fraction(rows), 0.9)
+                pictures[view] = rows
+        self.assertEqual(len({str(rows) for rows in pictures.values()}), 4, "each view shows another picture")
+        # From above the rooms' floors face the camera and the sky shows around them.
+        overview = pictures["overview"]
+        self.assertGreater(lit_fraction(overview, bluish), 0.2)
+        self.assertGreater(lit_fraction(overview, lambda p: not bluish(p) and max(p) > 24), 0.2)
+        # Without a view the camera is where start puts it.
+        default, _ = self.snapshot(level, "default.bmp")
+        self.assertEqual(read_bmp(default)[2], pictures["start"])
+
+    def test_a_view_the_level_lacks_exits_2(self):
+        level = os.path.join(self.dir, "demo.tr2")
+        for view, reason in (("room:4", "4 rooms"), ("item:100000", "items")):
+            with self.subTest(view=view):
+                out, proc = self.snapshot(level, "none.bmp", "--view", view, expect=2)
+                self.assertIn(reason, proc.stderr)
+                self.assertFalse(os.path.exists(out))
+
     def test_refused_level_exits_1_with_the_message(self):
         bad = os.path.join(self.dir, "garbage.tr4")
         with open(bad, "wb") as f:
@@ -85,6 +113,10 @@ class SnapshotTest(unittest.TestCase):
     def test_bad_usage_exits_2(self):
         for args in (["--snapshot"], ["--snapshot", "x.bmp"], ["--snapshot", "x.bmp", "--frames", "0", "a.tr4"],
                      ["--snapshot", "x.bmp", "--size", "big", "a.tr4"],
+                     ["--snapshot", "x.bmp", "--view", "above", "a.tr4"],
+                     ["--snapshot", "x.bmp", "--view", "room:-1", "a.tr4"],
+                     ["--snapshot", "x.bmp", "--view", "item:", "a.tr4"],
+                     ["--snapshot", "x.bmp", "--view", "overview", "--camera", IN_HALL, "a.tr4"],
                      ["--snapshot", "x.jpg", os.path.join(self.dir, "demo.tr4")]):
             with self.subTest(args=args):
                 proc = subprocess.run([VANTOLEX] + args, capture_output=True, text=True, timeout=30, cwd=self.dir)

@@ -50,26 +50,8 @@ void objects(JsonWriter &json, const char *name, const List &list, Members membe
 void counts(JsonWriter &json, const Level &level) {
     json.key("counts");
     json.beginObject();
-    json.field("rooms", level.rooms.count());
-    json.field("roomsTRC", level.roomsTRC.count());
-    json.field("items", level.items.count());
-    json.field("meshes", level.meshes.count());
-    json.field("textureRects", level.textureRects.count());
-    json.field("texturePages", level.texturePageCount);
-    json.field("movables", level.movables.count());
-    json.field("animations", level.animations.count());
-    json.field("spriteTextures", level.spriteTextures.count());
-    json.field("spriteSequences", level.spriteSequences.count());
-    json.field("meshLinks", level.meshLinks.count());
-    json.field("stateChanges", level.stateChanges.count());
-    json.field("animDispatches", level.animDispatches.count());
-    json.field("animCommands", level.animCommands.count());
-    json.field("frames", level.frames.count());
-    json.field("meshTrees", level.meshTrees.count());
-    json.field("floorData", level.floorData.count());
-    json.field("meshPointers", level.meshPointers.count());
-    json.field("keyframeOffsets", level.keyframeOffsets.count());
-    json.field("animatedTextureWords", level.animatedTextureCount);
+    for (const LevelCount &count : infoCounts(level))
+        json.field(count.name, count.value);
     json.endObject();
 }
 
@@ -246,6 +228,31 @@ void meshLinks(JsonWriter &json, const Level &level) {
 }
 
 } // namespace
+
+std::vector<LevelCount> infoCounts(const Level &level) {
+    return {
+        {"rooms", level.rooms.count()},
+        {"roomsTRC", level.roomsTRC.count()},
+        {"items", level.items.count()},
+        {"meshes", level.meshes.count()},
+        {"textureRects", level.textureRects.count()},
+        {"texturePages", level.texturePageCount},
+        {"movables", level.movables.count()},
+        {"animations", level.animations.count()},
+        {"spriteTextures", level.spriteTextures.count()},
+        {"spriteSequences", level.spriteSequences.count()},
+        {"meshLinks", level.meshLinks.count()},
+        {"stateChanges", level.stateChanges.count()},
+        {"animDispatches", level.animDispatches.count()},
+        {"animCommands", level.animCommands.count()},
+        {"frames", level.frames.count()},
+        {"meshTrees", level.meshTrees.count()},
+        {"floorData", level.floorData.count()},
+        {"meshPointers", level.meshPointers.count()},
+        {"keyframeOffsets", level.keyframeOffsets.count()},
+        {"animatedTextureWords", level.animatedTextureCount},
+    };
+}
 
 int runInfoCommand(const char *levelPath, bool dump) {
     if (!levelPath) return 2;

@@ -3,6 +3,7 @@
 #include "sim/sim_state.h"
 
 #include "app/globals.h"
+#include "app/panels/explorer_rows.h"
 #include "app/shell_settings.h"
 #include "base/camera.h"
 #include "capture/bmp.h"
@@ -10,7 +11,10 @@
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "level/level.h"
+#include "level/level_guard.h"
 #include "level/load_job.h"
+#include "sim/follow_camera.h"
+#include "sim/overview_camera.h"
 
 #include <cerrno>
 #include <cmath>
@@ -18,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 SnapshotRequest gSnapshot;
@@ -60,6 +65,17 @@ bool parseCamera(const char *text, float values[5]) {
     }
     return true;
 }
+// "start", "overview", "room:N" or "item:N".
+bool parseView(const char *text, SnapshotView &view, int32_t &index) {
+    if (std::strcmp(text, "start") == 0) return view = SnapshotView::Start, true;
+    if (std::strcmp(text, "overview") == 0) return view = SnapshotView::Overview, true;
+    for (auto [prefix, kind] :
+         {std::pair{"room:", SnapshotView::Room}, std::pair{"item:", SnapshotView::Item}})
+        if (std::strncmp(text, prefix, 5) == 0 && parseInt(text + 5, 0, INT32_MAX, index))
+            return view = kind, true;
+    return false;
+}
+
 // The camera has reached its targets (a step of its easing changes nothing) and the eased parts
 // of the picture have stopped: what the window shows from now on holds still.
 bool viewAtRest(const Camera &camera, const SimState &sim) {
@@ -89,7 +105,7 @@ bool parseSnapshotArguments(int argc, char **argv, int first, SnapshotRequest &o
         error = "--snapshot writes a .bmp or .png picture, not " + o;
         return false;
     }
-    bool optionsEnded = false;
+    bool optionsEnded = false, viewGiven = false;
     for (; i < argc; ++i) {
         const char *a = argv[i];
         auto value = [&](const char *option) -> const char * {
@@ -127,6 +143,16 @@ bool parseSnapshotArguments(int argc, char **argv, int first, SnapshotRequest &o
             out.hasCamera = true;
             out.cameraX = c[0], out.cameraY = c[1], out.cameraZ = c[2], out.cameraYaw = c[3],
             out.cameraPitch = c[4];
+        } else if (!optionsEnded && std::strcmp(a, "--view") == 0) {
+            const char *v = value(a);
+            if (!v) return false;
+            if (!parseView(v, out.view, out.viewIndex)) {
+                error = std::string("--view wants start, overview, room:N or item:N, not ") + v;
+                return false;
+            }
+            viewGiven = true;
+        } else if (!optionsEnded && std::strcmp(a, "--verbose") == 0) {
+            out.verbose = true;
         } else if (!optionsEnded && a[0] == '-' && a[1] != '\0') {
             error = std::string("unknown option ") + a;
             return false;
@@ -142,7 +168,60 @@ bool parseSnapshotArguments(int argc, char **argv, int first, SnapshotRequest &o
         error = "missing LEVEL after --snapshot OUT.bmp";
         return false;
     }
+    if (viewGiven && out.hasCamera) {
+        error = "--camera and --view both place the camera: give one";
+        return false;
+    }
     out.active = true;
+    return true;
+}
+
+bool resolveSnapshotView(SnapshotRequest &request, Level &level, const SimState &sim, const Camera &camera,
+                         std::string &error) {
+    if (request.hasCamera) return true;
+    Camera goal = camera;
+    char reason[96];
+    switch (request.view) {
+    case SnapshotView::Start: bringCameraHome(level, goal, sim.startCamera); break;
+    case SnapshotView::Overview: {
+        Vec4 low, high;
+        if (!levelStartBox(level, low, high)) break; // no room has geometry: the start camera, then
+        // The view's projection is square whatever the picture's shape (the target is stretched).
+        const OverviewCamera overview = overviewCamera(low, high, 90, 1);
+        goal.targetPosition = overview.position;
+        goal.targetYaw = overview.yaw, goal.targetPitch = overview.pitch;
+        break;
+    }
+    case SnapshotView::Room: {
+        const bool fifth = level.roomsTRC.count() > 0;
+        const int32_t rooms = fifth ? level.roomsTRC.count() : level.rooms.count();
+        if (request.viewIndex >= rooms) {
+            std::snprintf(reason, sizeof reason, "room:%d: the level has %d rooms, numbered from 0",
+                          request.viewIndex, rooms);
+            error = reason;
+            return false;
+        }
+        const CameraGoal g = fifth ? roomGoalTRC(level.roomsTRC[request.viewIndex], camera.targetYaw)
+                                   : roomGoal(level.rooms[request.viewIndex], camera.targetYaw);
+        goal.targetPosition = g.position, goal.targetYaw = g.yaw, goal.targetPitch = g.pitch;
+        break;
+    }
+    case SnapshotView::Item: {
+        if (request.viewIndex >= level.items.count()) {
+            std::snprintf(reason, sizeof reason, "item:%d: the level has %d items, numbered from 0",
+                          request.viewIndex, level.items.count());
+            error = reason;
+            return false;
+        }
+        const CameraGoal g = itemGoal(level.items[request.viewIndex], camera.targetYaw);
+        goal.targetPosition = g.position, goal.targetYaw = g.yaw, goal.targetPitch = g.pitch;
+        break;
+    }
+    }
+    request.hasCamera = true;
+    request.cameraX = goal.targetPosition.x, request.cameraY = goal.targetPosition.y;
+    request.cameraZ = goal.targetPosition.z;
+    request.cameraYaw = goal.targetYaw, request.cameraPitch = goal.targetPitch;
     return true;
 }
 
@@ -154,6 +233,12 @@ void applySnapshotCamera(const SnapshotRequest &request, Camera &camera, SimStat
     view.hideShelves = 1; // nor the edit mode's side lists and banner
     shell.helpFade = 1.0f;
     shell.helpFadeTarget = 1.0f;
+    // The eased overlays at their resting places at once, the status line out of the picture:
+    // a preview shows the level, and waits on nothing that slides.
+    shell.messageTimer.store(0);
+    shell.messageX = shell.messageTargetX = -1.0f;
+    shell.loadingTextX = shell.loadingTextTargetX.load();
+    shell.letterbox = shell.letterboxTarget.load();
     if (!request.hasCamera) return;
     camera.position = make(request.cameraX, request.cameraY, request.cameraZ);
     camera.targetPosition = camera.position;
@@ -198,6 +283,15 @@ bool snapshotFrame(SnapshotRequest &request, Engine &engine, SimState &sim, int 
                      message && *message ? message : "the level could not be loaded");
         exitCode = 1;
         return true;
+    }
+    if (!request.hasCamera) {
+        LevelReadGuard tables(gLevel); // the load is through: the tables hold still
+        std::string error;
+        if (tables && !resolveSnapshotView(request, gLevel, sim, engine.camera, error)) {
+            std::fprintf(stderr, "vantolex: %s: %s\n", request.level.c_str(), error.c_str());
+            exitCode = 2;
+            return true;
+        }
     }
     applySnapshotCamera(request, engine.camera, sim, shell.view);
     if (step == SnapshotStep::Render) return false;

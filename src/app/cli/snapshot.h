@@ -1,27 +1,8 @@
-// --snapshot: open the window, load a level, wait for its pages, render until the view has come
-// to rest (or exactly --frames N) and save the last frame as a BMP or PNG, then close. How users make level
-// previews and how the renderer is tested end to end.
-//
-// Wiring into the program (main.cpp and the main loop):
-//   1. main(): when argv[i] is "--snapshot", call parseSnapshotArguments(argc, argv, i, request,
-//      error). On false print "vantolex: <error>" and the usage text to stderr and exit 2.
-//      On true run the window on request.level with `gSnapshot = request` (the global below;
-//      its `active` is set by the parser).
-//   2. runMainLoop(), step 1: if gSnapshot.active and gSnapshot.width > 0, size the window so
-//      that the viewport (the client area below the title bar) is width x height:
-//      setClientSize(form, width, titleBarHeight + height) (onWindowResize at step 8 then sets the
-//      viewport). Recommended as well: at step 9 resize both render targets to width x height
-//      instead of 640 x 480, so the picture is rendered at the size asked, not scaled up.
-//   3. runFrame(), right after drawTitleBar(form) and before engineEndFrame() (the buffer swap):
-//          int exitCode = 0;
-//          if (gSnapshot.active && snapshotFrame(gSnapshot, engine, mainWindow.sim, exitCode)) {
-//              mainWindow.exitCode = exitCode; // runMainLoop returns it instead of 0
-//              onWindowClose(form);               // the loop ends after this frame
-//          }
-//      snapshotFrame reads the back buffer, so it must run before the swap. It also places the
-//      camera each frame once the level is in (call it before the camera of the next frame is
-//      updated, which the position above guarantees).
-//   4. runMainLoop() returns mainWindow.exitCode (0 when no snapshot ran) after its tear-down.
+// --snapshot: open the window (off-screen without a display), load a level, wait for its pages,
+// place the camera the options ask for and save a frame as a BMP or PNG, then close. How users
+// make level previews of what the window shows and how the renderer is tested end to end.
+// main() parses the options into gSnapshot and runs the window; the main loop sizes the window
+// and its render targets to --size and calls snapshotFrame before each buffer swap.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +12,13 @@ struct Engine;
 struct Camera;
 struct SimState;
 struct ViewState;
+
+struct Level;
+
+// Where the camera is put once the level is in: where the level starts it (behind the
+// character, as Home puts it, else the free camera's own start), over the whole level, or
+// before one room or item as the level explorer's go-to puts it.
+enum class SnapshotView { Start, Overview, Room, Item };
 
 struct SnapshotRequest {
     bool active = false;
@@ -42,6 +30,9 @@ struct SnapshotRequest {
     int32_t width = 0, height = 0; // viewport size; 0 keeps the window's own
     bool hasCamera = false;
     float cameraX = 0, cameraY = 0, cameraZ = 0, cameraYaw = 0, cameraPitch = 0; // degrees
+    SnapshotView view = SnapshotView::Start;                                     // when no --camera is given
+    int32_t viewIndex = -1; // the room or item of room:N and item:N
+    bool verbose = false;   // --verbose after --snapshot
     // Run-time state of snapshotFrame.
     bool levelIn = false;
     int32_t framesCounted = 0;
@@ -49,10 +40,15 @@ struct SnapshotRequest {
 
 extern SnapshotRequest gSnapshot;
 
-// Parses "--snapshot OUT.bmp [--frames N] [--size WxH] [--camera X,Y,Z,YAW,PITCH] LEVEL"
+// Parses "--snapshot OUT.bmp [--frames N] [--size WxH] [--camera X,Y,Z,YAW,PITCH | --view V] LEVEL"
 // starting at argv[first] (which is "--snapshot"); the options may come in any order after
 // OUT.bmp, and "--" ends the options. False with a message in `error` on bad usage.
 bool parseSnapshotArguments(int argc, char **argv, int first, SnapshotRequest &out, std::string &error);
+
+// Turns --view into a camera (hasCamera and its five numbers) for the loaded level; false with
+// the reason in `error` when the level has no such room or item.
+bool resolveSnapshotView(SnapshotRequest &request, Level &level, const SimState &sim, const Camera &camera,
+                         std::string &error);
 
 // Puts the free camera at the requested place (position and target both, angles and their
 // targets both, so nothing eases) in free-camera mode, with the help panel out of the way.
