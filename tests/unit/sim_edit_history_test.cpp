@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "edit_snapshot.h"
 #include "load_fixtures.h"
 #include "sim/edit_history.h"
 #include "sim/edit_mode.h"
@@ -13,35 +14,6 @@
 using namespace loadtest;
 
 namespace {
-
-struct Snapshot {
-    std::vector<ItemFields> items;
-    std::vector<std::vector<StaticFields>> statics;
-    bool operator==(const Snapshot &) const = default;
-};
-
-Snapshot snapshot(const Level &level) {
-    Snapshot s;
-    for (const Item &item : level.items)
-        s.items.push_back(itemFields(item));
-    for (const Room &room : level.rooms) {
-        s.statics.emplace_back();
-        for (const RoomStatic &st : room.statics)
-            s.statics.back().push_back(staticFields(st));
-    }
-    return s;
-}
-
-// A move as a drag makes it: the file fields before and after, taken into the history.
-void moveItem(Level &level, int32_t index, int32_t dx) {
-    Edit e;
-    e.kind = EditKind::Move, e.index = index, e.gesture = level.history.gesture;
-    e.itemBefore = itemFields(level.items[index]);
-    e.itemAfter = e.itemBefore;
-    e.itemAfter.x += dx;
-    setItemFields(level.items[index], e.itemAfter);
-    recordEdit(level.history, e);
-}
 
 std::string undo(Level &level, EditState &edit) {
     char text[96];
@@ -61,7 +33,7 @@ TEST_P(UndoRedo, UndoAndRedoRestoreTheRecordsExactly) {
     auto level = newLevel();
     ASSERT_TRUE(loadFormat(*level, levelgen::demoLevel(), GetParam()).loaded);
     const bool hasRooms = level->rooms.count() > 0;
-    const Snapshot original = snapshot(*level);
+    const EditSnapshot original = editSnapshot(*level);
     EditState edit;
 
     struct Step {
@@ -70,7 +42,7 @@ TEST_P(UndoRedo, UndoAndRedoRestoreTheRecordsExactly) {
         const char *undone;
     };
     std::vector<Step> steps = {
-        {"move", [&] { moveItem(*level, 1, 512); }, "Undone: move of item 1"},
+        {"move", [&] { moveItemBy(*level, 1, 512); }, "Undone: move of item 1"},
         {"turn item",
          [&] {
              edit.selectedItem = 2, edit.selectedStatic = -1;
@@ -88,10 +60,10 @@ TEST_P(UndoRedo, UndoAndRedoRestoreTheRecordsExactly) {
                          "Undone: turn of static 0 in room 0"});
         steps.push_back({"place static", [&] { placeNewStatic(*level, 0, make(200, 0, 300), 1); }, nullptr});
     }
-    std::vector<Snapshot> after;
+    std::vector<EditSnapshot> after;
     for (Step &s : steps) {
         s.make();
-        after.push_back(snapshot(*level));
+        after.push_back(editSnapshot(*level));
         EXPECT_FALSE(after.back() == (after.size() > 1 ? after[after.size() - 2] : original)) << s.name;
     }
     for (size_t i = steps.size(); i-- > 0;) {
@@ -99,12 +71,12 @@ TEST_P(UndoRedo, UndoAndRedoRestoreTheRecordsExactly) {
         if (steps[i].undone) {
             EXPECT_EQ(said, steps[i].undone);
         }
-        EXPECT_TRUE(snapshot(*level) == (i > 0 ? after[i - 1] : original)) << "undo of " << steps[i].name;
+        EXPECT_TRUE(editSnapshot(*level) == (i > 0 ? after[i - 1] : original)) << "undo of " << steps[i].name;
     }
     EXPECT_EQ(undo(*level, edit), "Nothing to undo");
     for (size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(redo(*level, edit).rfind("Redone: ", 0), 0u);
-        EXPECT_TRUE(snapshot(*level) == after[i]) << "redo of " << steps[i].name;
+        EXPECT_TRUE(editSnapshot(*level) == after[i]) << "redo of " << steps[i].name;
     }
     EXPECT_EQ(redo(*level, edit), "Nothing to redo");
     EXPECT_EQ(edit.selectedItem, -1) << "undo and redo let the selection go";
@@ -123,7 +95,7 @@ TEST(EditHistoryDepth, KeepsTheLastHundredAndALoadEmptiesIt) {
     EditState edit;
     for (int i = 0; i < 101; ++i) {
         beginGesture(level->history); // each move its own drag
-        moveItem(*level, 1, 1);
+        moveItemBy(*level, 1, 1);
     }
     int undone = 0;
     char text[96];
@@ -134,7 +106,7 @@ TEST(EditHistoryDepth, KeepsTheLastHundredAndALoadEmptiesIt) {
 
     // A new edit after undoing forgets what could have been redone.
     ASSERT_TRUE(redoLastEdit(*level, edit, text, sizeof text));
-    moveItem(*level, 1, 7);
+    moveItemBy(*level, 1, 7);
     EXPECT_FALSE(redoLastEdit(*level, edit, text, sizeof text));
 
     ASSERT_TRUE(loadFormat(*level, levelgen::demoLevel(), levelgen::Format::TR4).loaded);
