@@ -130,7 +130,6 @@ bool applyEdit(Level &level, const Edit &e, bool after) {
 } // namespace
 
 void recordEdit(EditHistory &h, const Edit &edit) {
-    h.edits.resize(h.applied); // what was undone cannot be redone after a new edit
     if (edit.kind == EditKind::Move && h.applied > 0) {
         Edit &top = h.edits[h.applied - 1];
         if (top.gesture == edit.gesture && sameRecord(top, edit) && top.kind != EditKind::Turn) {
@@ -142,6 +141,7 @@ void recordEdit(EditHistory &h, const Edit &edit) {
         }
     }
     if (changesNothing(edit)) return;
+    h.edits.resize(h.applied); // what was undone cannot be redone after a new edit
     h.edits.push_back(edit);
     if (h.edits.size() > kEditHistoryDepth) h.edits.erase(h.edits.begin());
     h.applied = h.edits.size();

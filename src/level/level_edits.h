@@ -72,6 +72,8 @@ struct EditHistory {
     uint32_t revision = 0, savedRevision = 0; // unsaved edits while they differ
     const char *refusal = nullptr;            // why the last placement was refused (static text)
     bool diskChangeWarned = false;            // the last save found the file changed on disk
+    bool lossWarned = false;                  // leaving was asked about at `lossWarnedRevision`
+    uint32_t lossWarnedRevision = 0;
 };
 
 // Takes in an edit just made to the level's tables: a move continues the edit of the same

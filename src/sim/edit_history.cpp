@@ -39,3 +39,13 @@ bool undoLastEdit(Level &level, EditState &edit, char *out, size_t size) {
 bool redoLastEdit(Level &level, EditState &edit, char *out, size_t size) {
     return step(level, edit, false, out, size);
 }
+
+const char *holdForUnsavedEdits(Level &level, bool quitting) {
+    EditHistory &h = level.history;
+    if (!hasUnsavedEdits(h) || (h.lossWarned && h.lossWarnedRevision == h.revision)) return nullptr;
+    // Asked once per state of the edits: an edit made after the question asks again.
+    h.lossWarned = true;
+    h.lossWarnedRevision = h.revision;
+    return quitting ? "Unsaved edits - Escape again to quit, Ctrl + S to save"
+                    : "Unsaved edits - open the level again to leave them, Ctrl + S to save";
+}

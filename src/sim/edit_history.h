@@ -1,5 +1,5 @@
 // Left Ctrl + Z and Left Ctrl + Y of edit mode: the last edit undone or redone on the shown
-// level, and the status line that names it.
+// level, and the status line that names it; the question before unsaved edits are left.
 #pragma once
 
 #include <cstddef>
@@ -13,3 +13,9 @@ struct EditState;
 // changed (also while a load holds the tables).
 bool undoLastEdit(Level &level, EditState &edit, char *out, size_t size);
 bool redoLastEdit(Level &level, EditState &edit, char *out, size_t size);
+
+// Escape, the title bar's "X", a dropped or opened level: with edits not saved the first of
+// them is held and this names what to do ("Unsaved edits - Escape again to quit, Ctrl + S to
+// save"; for a load, open it again); the same again right after goes on (null). Null when
+// nothing is unsaved.
+const char *holdForUnsavedEdits(Level &level, bool quitting);

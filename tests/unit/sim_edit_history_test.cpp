@@ -116,4 +116,19 @@ TEST(EditHistoryDepth, KeepsTheLastHundredAndALoadEmptiesIt) {
     EXPECT_EQ(level->items[1].x, startX);
 }
 
+TEST(UnsavedEdits, LeavingIsAskedOnceAndAgainAfterANewEdit) {
+    auto level = newLevel();
+    ASSERT_TRUE(loadFormat(*level, levelgen::demoLevel(), levelgen::Format::TR2).loaded);
+    EXPECT_EQ(holdForUnsavedEdits(*level, true), nullptr) << "nothing edited: Escape quits";
+    moveItemBy(*level, 1, 100);
+    EXPECT_STREQ(holdForUnsavedEdits(*level, true), "Unsaved edits - Escape again to quit, Ctrl + S to save");
+    EXPECT_EQ(holdForUnsavedEdits(*level, true), nullptr) << "pressed again: it quits";
+    moveItemBy(*level, 1, 100);
+    ASSERT_NE(holdForUnsavedEdits(*level, false), nullptr) << "a new edit asks again";
+    EXPECT_EQ(holdForUnsavedEdits(*level, false), nullptr);
+    moveItemBy(*level, 1, 100);
+    level->history.savedRevision = level->history.revision; // as a save leaves it
+    EXPECT_EQ(holdForUnsavedEdits(*level, true), nullptr) << "saved: nothing to ask";
+}
+
 } // namespace
