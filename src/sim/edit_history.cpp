@@ -41,6 +41,9 @@ bool redoLastEdit(Level &level, EditState &edit, char *out, size_t size) {
 }
 
 const char *holdForUnsavedEdits(Level &level, bool quitting) {
+    // While a load runs, the level that had the edits is gone already.
+    LevelReadGuard tables(level);
+    if (!tables) return nullptr;
     EditHistory &h = level.history;
     if (!hasUnsavedEdits(h) || (h.lossWarned && h.lossWarnedRevision == h.revision)) return nullptr;
     // Asked once per state of the edits: an edit made after the question asks again.

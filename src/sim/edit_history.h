@@ -17,5 +17,5 @@ bool redoLastEdit(Level &level, EditState &edit, char *out, size_t size);
 // Escape, the title bar's "X", a dropped or opened level: with edits not saved the first of
 // them is held and this names what to do ("Unsaved edits - Escape again to quit, Ctrl + S to
 // save"; for a load, open it again); the same again right after goes on (null). Null when
-// nothing is unsaved.
+// nothing is unsaved, or while a load holds the tables.
 const char *holdForUnsavedEdits(Level &level, bool quitting);

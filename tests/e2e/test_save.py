@@ -1,6 +1,7 @@
-"""Saving edits with real X input: the demo's idol dragged with the right button, left Ctrl + S
-writes demo_edited.tr4 beside the level (the status line names it), and --dump of that file shows
-the idol where it was dropped and every other item as it was. Left Ctrl + Z puts the idol back:
+"""Saving edits with real X input: the demo's idol dragged with the right button puts a `*` after
+the name in the title and Escape asks before it quits; left Ctrl + S writes demo_edited.tr4 beside
+the level, and --dump of that file shows the idol where it was dropped and every other item as it
+was. Left Ctrl + Z puts the idol back:
 saved again, the next free name holds the original bytes. --save copies a level byte for byte."""
 import filecmp
 import json
@@ -57,10 +58,16 @@ class SaveTest(unittest.TestCase):
         self.right_drag(idol, (idol[0] + 250, idol[1] + 230))
         vxe2e.xdotool("mousemove", "--sync", str(self.x + 20), str(self.y + BAR + VIEW_H - 20))
         self.settled()
+        title = lambda: vxe2e.xdotool("getwindowname", app.window).strip()  # noqa: E731
+        self.assertTrue(vxe2e.wait_until(lambda: title().endswith("demo.tr4 *")), "unsaved: %r" % title())
+        app.key("Escape")  # drops the selection
+        app.key("Escape")
+        self.assertIsNone(app.wait_exit(1.5), "with unsaved edits Escape asks first")
         app.key("Control_L+s")
         saved = os.path.join(folder, "demo_edited.tr4")
         self.assertTrue(vxe2e.wait_until(lambda: os.path.exists(saved)), "Ctrl + S wrote %s" % saved)
         self.assertEqual(sorted(os.listdir(folder)), ["demo.tr4", "demo_edited.tr4"], "no temporary file left")
+        self.assertTrue(vxe2e.wait_until(lambda: title().endswith("demo.tr4")), "saved: %r" % title())
 
         before, after = dump_items(level), dump_items(saved)
         self.assertEqual(len(after), len(before))
@@ -84,8 +91,7 @@ class SaveTest(unittest.TestCase):
         again = os.path.join(folder, "demo_edited_1.tr4")
         self.assertTrue(vxe2e.wait_until(lambda: os.path.exists(again)), "the second save took the next name")
         self.assertTrue(filecmp.cmp(level, again, shallow=False), "without the edit: the original's bytes")
-        app.key("Escape")
-        app.key("Escape")
+        app.key("Escape")  # saved: it quits at once
         self.assertEqual(app.wait_exit(5.0), 0, app.errors())
 
     def test_save_command_copies_every_generation_byte_for_byte(self):
