@@ -36,6 +36,8 @@ void resetLevel(Level &level) {
     level.animatedTextureCount = 0;
     level.texturePageCount = 0; // counts what the tables held; the statistics line reads it
     level.meshScratch.clear();
+    level.source = LevelSource{};
+    level.history = EditHistory{};
 }
 
 LevelCounts levelCounts(const Level &level) {

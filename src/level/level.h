@@ -7,6 +7,7 @@
 
 #include "base/dynarray.h"
 #include "base/vec4.h"
+#include "level/level_edits.h"
 #include "level/records.h"
 
 struct LoadProgress;
@@ -64,6 +65,10 @@ struct Level {
     // Counts the resets: what the renderer keeps about one level's tables knows them by it.
     // Written by resetLevel while no reader holds the tables.
     uint32_t loadSerial = 0;
+    // The file as loaded, where its editable lists lie, and the edits made since (a save
+    // splices them into the file's bytes). Emptied with the tables.
+    LevelSource source;
+    EditHistory history;
 
     Level() = default;
     Level(const Level &) = delete;

@@ -68,7 +68,10 @@ LoadOutcome refuse(Level &level, const char *reason) {
     return outcome;
 }
 
-LoadOutcome loadFromBuffer(Level &level, DynArray<uint8_t> &buffer, const ByteString &upperPath) {
+// A level that loads keeps its file's bytes (taken over, or copied when the caller keeps them):
+// a save splices its edits into them.
+LoadOutcome loadFromBuffer(Level &level, DynArray<uint8_t> &buffer, const ByteString &upperPath,
+                           bool takeBuffer) {
     LoadOutcome outcome;
     Stream s(buffer);
     level.version = 0;
@@ -124,6 +127,11 @@ LoadOutcome loadFromBuffer(Level &level, DynArray<uint8_t> &buffer, const ByteSt
     buildPaletteColours(level);
     // A table the budget refused is missing or cut: the level is not shown at all.
     if (memoryBudgetExceeded()) return refuse(level, kLevelTooBig);
+    if (takeBuffer)
+        level.source.bytes = std::move(buffer);
+    else
+        level.source.bytes = buffer;
+    level.source.upperPath = upperPath;
     level.loadInProgress.store(0);
     level.levelReady.store(1);
     outcome.loaded = true;
@@ -153,13 +161,14 @@ LoadOutcome runLoadDriver(Level &level, const ByteString &path, const ByteString
         Stream file;
         loadFile(file, path, buffer);
         if (memoryBudgetExceeded()) return refuse(level, kLevelTooBig);
-        return loadFromBuffer(level, buffer, upperPath);
+        return loadFromBuffer(level, buffer, upperPath, true);
     });
 }
 
 LoadOutcome runLoadDriverOnBuffer(Level &level, DynArray<uint8_t> &buffer, const ByteString &upperPath) {
     beginLoad(level);
-    return guardedLoad(level, buffer.count(), [&] { return loadFromBuffer(level, buffer, upperPath); });
+    return guardedLoad(level, buffer.count(),
+                       [&] { return loadFromBuffer(level, buffer, upperPath, false); });
 }
 
 LevelFileCheck checkLevelFile(const ByteString &path) {

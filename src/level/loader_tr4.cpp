@@ -60,11 +60,15 @@ bool loadTR4(Level &level, Stream &s, const char **refusal) {
     if (memoryBudgetExceeded()) return refuse(level, kLevelTooBig, true, refusal);
 
     DynArray<uint8_t> data(0, 2048, 1);
+    const int32_t levelDataAt = s.position;
     ChunkResult d = readChunk(s, data);
     if (d.tooBig) return refuse(level, kLevelTooBig, true, refusal);
     if (!d.inflated || d.result != 0) return refuse(level, kTr4DataBroken, false, refusal);
     Stream levelData(data);
     readLevelData(level, levelData);
+    // The chunk's bytes must be the ones a save inflates again: a chunk cut by the end of the
+    // file is not.
+    level.source.levelDataAt = s.truncated ? -1 : levelDataAt;
     if (memoryBudgetExceeded()) return refuse(level, kLevelTooBig, true, refusal);
 
     linkItems(level);

@@ -313,8 +313,11 @@ void readSprites(Level &level, Stream &stream) {
 
 void readItems(Level &level, Stream &stream) {
     int generation = level.generation;
-    readRecords(stream, level.items, stream.value<uint32_t>(), itemSize(generation),
-                [generation](Stream &s, Item &item) { readItem(s, item, generation); });
+    const int32_t countAt = stream.position;
+    const bool whole = readRecords(stream, level.items, stream.value<uint32_t>(), itemSize(generation),
+                                   [generation](Stream &s, Item &item) { readItem(s, item, generation); });
+    // A save splices its items in here: only a list read whole is a place to splice into.
+    level.source.itemCountAt = whole && !stream.truncated ? countAt : -1;
 }
 
 void skipCamerasSoundsAndBoxes(Stream &stream, int generation) {

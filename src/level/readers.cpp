@@ -203,8 +203,12 @@ bool readRoom(Stream &s, Room &room, int generation) {
     if (generation == 2) s.get(room.lightMode);
     readRecords(s, room.lights, s.value<uint16_t>(), roomLightSize(generation),
                 [generation](Stream &st, RoomLight &l) { readRoomLight(st, l, generation); });
-    readRecords(s, room.statics, s.value<uint16_t>(), roomStaticSize(generation),
-                [generation](Stream &st, RoomStatic &r) { readRoomStatic(st, r, generation); });
+    // A save splices placed statics in here: only a list read whole is a place to splice into.
+    const int32_t staticsAt = s.position;
+    const bool staticsWhole =
+        readRecords(s, room.statics, s.value<uint16_t>(), roomStaticSize(generation),
+                    [generation](Stream &st, RoomStatic &r) { readRoomStatic(st, r, generation); });
+    room.staticsAt = staticsWhole && !s.truncated ? staticsAt : -1;
     s.get(room.alternateRoom);
     s.get(room.flags);
     room.trailingBytes = 0;

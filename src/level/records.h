@@ -87,6 +87,7 @@ struct Room {
     uint16_t ambient1 = 0, ambient2 = 0, lightMode = 0; // the words after the sectors
     DynArray<RoomLight> lights{0, 16, 1};
     DynArray<RoomStatic> statics{0, 16, 1};
+    int32_t staticsAt = -1; // where the static count lies in the level data; -1: the list was cut
     int16_t alternateRoom = -1;
     uint16_t flags = 0;
     uint32_t trailingBytes = 0; // generations 3-4: three bytes, fourth zero

@@ -7,6 +7,7 @@
 
 #include "base/camera.h"
 #include "level/level_guard.h"
+#include "level/level_writer.h"
 #include "sim/edit_ray.h"
 
 namespace {
@@ -16,6 +17,8 @@ constexpr float kNoHit = 1e7f;       // distance
 // New objects stop here: enough for any hand-made edit, small enough that the tables grown by
 // it stay a few megabytes, and every index still fits the 16-bit fields that refer to them.
 constexpr int32_t kMaxEditTable = 32767;
+const char kItemTableFull[] = "The level holds as many items as can be placed";
+const char kStaticTableFull[] = "This room holds as many statics as can be placed";
 
 bool validRoom(const Level &level, int32_t room) {
     return level.rooms.inRange(room) || level.roomsTRC.inRange(room);
@@ -69,6 +72,23 @@ int32_t lastLinkOfMesh(const Level &level, uint32_t mesh) {
     return found;
 }
 
+// An edit of a record about to change: its file fields before, as the history last left them
+// (the walking character's room is its own business, not an edit).
+Edit itemEdit(const Level &level, EditKind kind, int32_t index) {
+    Edit edit;
+    edit.kind = kind, edit.index = index, edit.gesture = level.history.gesture;
+    auto known = level.history.items.find(index);
+    edit.itemBefore = known != level.history.items.end() ? known->second : itemFields(level.items[index]);
+    return edit;
+}
+
+Edit staticEdit(const Level &level, EditKind kind, int32_t room, int32_t index) {
+    Edit edit;
+    edit.kind = kind, edit.room = room, edit.index = index, edit.gesture = level.history.gesture;
+    edit.staticBefore = staticFields(level.rooms[room].statics[index]);
+    return edit;
+}
+
 // Moves the selected item or static so that its box sits at the drag hit. An item goes into
 // `hitRoom` (the room the hit lies in) and stops where it was put: the walking character would
 // otherwise step back to its old target and be held inside its old room.
@@ -77,6 +97,7 @@ void moveSelection(Level &level, EditState &e, int32_t hitRoom) {
         Item &item = level.items[e.selectedItem];
         Vec4 boxMin, boxMax;
         if (itemBox(level, item, boxMin, boxMax)) {
+            Edit edit = itemEdit(level, EditKind::Move, e.selectedItem);
             const Vec4 p = placeBoxOnHit(boxMin, boxMax, e.dragPoint, e.dragNormal);
             item.x = truncate(p.x), item.y = truncate(p.y), item.z = truncate(p.z);
             item.position = item.targetPosition = p;
@@ -85,13 +106,18 @@ void moveSelection(Level &level, EditState &e, int32_t hitRoom) {
             e.selectedPlacement = make(p.x, p.y, p.z, -item.angleDegrees);
             e.selectionBoxMax = add(p, boxMax);
             e.selectionBoxMin = add(p, boxMin);
+            edit.itemAfter = itemFields(item);
+            recordEdit(level.history, edit);
         }
     }
     EditObject ob;
     if (e.selectedStatic >= 0 && staticEditObject(level, e.selectedStaticRoom, e.selectedStatic, ob)) {
         RoomStatic &s = level.rooms[e.selectedStaticRoom].statics[e.selectedStatic];
+        Edit edit = staticEdit(level, EditKind::Move, e.selectedStaticRoom, e.selectedStatic);
         const Vec4 p = placeBoxOnHit(ob.boxMin, ob.boxMax, e.dragPoint, e.dragNormal);
         s.x = truncate(p.x), s.y = truncate(p.y), s.z = truncate(p.z);
+        edit.staticAfter = staticFields(s);
+        recordEdit(level.history, edit);
         e.selectedPlacement = make(p.x, p.y, p.z, -ob.angle);
         e.selectionBoxMax = add(p, ob.boxMax);
         e.selectionBoxMin = add(p, ob.boxMin);
@@ -147,6 +173,8 @@ bool staticEditObject(const Level &level, int32_t room, int32_t index, EditObjec
 }
 
 void pickAlongRay(Level &level, EditState &e, Vec4 origin, Vec4 direction, float mx, float my) {
+    beginGesture(level.history);
+    level.history.refusal = nullptr;
     e.selectedItem = -1;
     e.selectedStatic = -1;
     e.selectionBoxMax = e.selectionBoxMin = e.pickPoint = Vec4{};
@@ -274,40 +302,54 @@ bool castEditRay(Level &level, Vec4 origin, Vec4 direction, Vec4 &hit, Vec4 &nor
 }
 
 int32_t placeNewItem(Level &level, int32_t movable, Vec4 position, int32_t room) {
-    if (!level.movables.inRange(movable) || level.items.count() >= kMaxEditTable) return -1;
+    if (!level.movables.inRange(movable)) return -1;
+    if (level.items.count() >= kMaxEditTable) {
+        level.history.refusal = kItemTableFull;
+        return -1;
+    }
+    if (const char *refusal = itemPlacementRefusal(level)) {
+        level.history.refusal = refusal;
+        return -1;
+    }
     Movable &m = level.movables[movable];
-    Item item;
-    item.typeId = static_cast<int16_t>(m.objectId & 0xFFFF);
-    item.room = static_cast<int16_t>(validRoom(level, room) ? room : -1);
-    item.x = truncate(position.x), item.y = truncate(position.y), item.z = truncate(position.z);
-    item.angle = 0;
-    item.intensity1 = -1; // the mesh's own light, as in a level file without a set intensity
-    item.intensity2 = 0;
-    item.movableIndex = movable;
-    item.spriteSequenceIndex = -1;
-    item.colour = make(1, 1, 1, 0);
-    item.position = make(position.x, position.y, position.z, 0);
-    item.angleDegrees = 0;
-    item.currentAnimation = -1;
-    level.items.append(item);
+    ItemFields f;
+    f.typeId = static_cast<int16_t>(m.objectId & 0xFFFF);
+    f.room = static_cast<int16_t>(validRoom(level, room) ? room : -1);
+    f.x = truncate(position.x), f.y = truncate(position.y), f.z = truncate(position.z);
+    f.intensity1 = -1; // the mesh's own light, as in a level file without a set intensity
+    level.items.append(placedItem(level, movable, f));
     const int32_t index = level.items.count() - 1;
     m.itemIndex = static_cast<uint32_t>(index); // the last item of its type, as after a load
+    Edit edit;
+    edit.kind = EditKind::Place, edit.index = index, edit.link = movable,
+    edit.gesture = level.history.gesture;
+    edit.itemAfter = f;
+    recordEdit(level.history, edit);
     return index;
 }
 
 int32_t placeNewStatic(Level &level, int32_t mesh, Vec4 position, int32_t room) {
     // Fifth-generation rooms live in roomsTRC, whose statics are never edited: no placement.
+    if (const char *refusal = staticPlacementRefusal(level, room)) {
+        level.history.refusal = refusal;
+        return -1;
+    }
     if (!level.meshes.inRange(mesh) || !level.rooms.inRange(room)) return -1;
     DynArray<RoomStatic> &statics = level.rooms[room].statics;
-    if (statics.count() >= kMaxEditTable) return -1;
-    RoomStatic s;
-    s.x = truncate(position.x), s.y = truncate(position.y), s.z = truncate(position.z);
-    s.rotation = 0;
+    if (statics.count() >= kMaxEditTable) {
+        level.history.refusal = kStaticTableFull;
+        return -1;
+    }
+    StaticFields f;
+    f.x = truncate(position.x), f.y = truncate(position.y), f.z = truncate(position.z);
     const int32_t link = lastLinkOfMesh(level, static_cast<uint32_t>(mesh));
-    if (link >= 0) s.meshId = static_cast<uint16_t>(level.meshLinks[link].id);
-    s.meshIndex = static_cast<uint32_t>(mesh);
-    s.colour = make(1, 1, 1, 0);
-    statics.append(s);
+    if (link >= 0) f.meshId = static_cast<uint16_t>(level.meshLinks[link].id);
+    statics.append(placedStatic(mesh, f));
+    Edit edit;
+    edit.kind = EditKind::Place, edit.room = room, edit.index = statics.count() - 1, edit.link = mesh;
+    edit.gesture = level.history.gesture;
+    edit.staticAfter = f;
+    recordEdit(level.history, edit);
     return statics.count() - 1;
 }
 
@@ -408,6 +450,8 @@ void describeSelection(const Level &level, const EditState &e, const char *typeN
             std::snprintf(out, size, "No static meshes can be placed here");
         else
             std::snprintf(out, size, "Mesh %d: drag it onto the level", e.listIndex);
+    } else if (level.history.refusal) {
+        std::snprintf(out, size, "%s", level.history.refusal);
     } else {
         std::snprintf(out, size, "Nothing selected");
     }
@@ -416,7 +460,13 @@ void describeSelection(const Level &level, const EditState &e, const char *typeN
 void turnSelection(Level &level, EditState &e) {
     if (level.items.inRange(e.selectedItem)) {
         Item &item = level.items[e.selectedItem];
+        Edit edit = itemEdit(level, EditKind::Turn, e.selectedItem);
         item.angleDegrees += 90;
+        item.angle = static_cast<int16_t>(item.angle + 0x4000);
+        edit.itemAfter = itemFields(item);
+        // The walking character's room is not part of the turn.
+        edit.itemAfter.room = edit.itemBefore.room;
+        recordEdit(level.history, edit);
         e.selectedPlacement = make(item.position.x, item.position.y, item.position.z, -item.angleDegrees);
         Vec4 boxMin, boxMax;
         if (itemBox(level, item, boxMin, boxMax)) {
@@ -427,7 +477,10 @@ void turnSelection(Level &level, EditState &e) {
     if (e.selectedStatic >= 0 && level.rooms.inRange(e.selectedStaticRoom) &&
         level.rooms[e.selectedStaticRoom].statics.inRange(e.selectedStatic)) {
         RoomStatic &s = level.rooms[e.selectedStaticRoom].statics[e.selectedStatic];
+        Edit edit = staticEdit(level, EditKind::Turn, e.selectedStaticRoom, e.selectedStatic);
         s.rotation = static_cast<uint16_t>(s.rotation + 0x4000);
+        edit.staticAfter = staticFields(s);
+        recordEdit(level.history, edit);
         // 16383, not 16384: the angle the statics are drawn with.
         e.selectedPlacement = make(static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.z),
                                    -(s.rotation / 16383.0f * 90));

@@ -1,5 +1,6 @@
 // Edit mode: picking items, statics and side-list rows with the right mouse button, dragging or
-// placing them on the level, and turning the selection. Everything happens in memory.
+// placing them on the level, and turning the selection. Every change goes into the level's
+// edit history, from which it is undone and saved.
 #pragma once
 
 #include <cstddef>
@@ -51,11 +52,13 @@ bool staticEditObject(const Level &level, int32_t room, int32_t index, EditObjec
 bool castEditRay(Level &level, Vec4 origin, Vec4 direction, Vec4 &hit, Vec4 &normal, int32_t &item,
                  int32_t &staticIndex, int32_t &room, int32_t *hitRoom = nullptr);
 
-// Appends the movable `movable` as a new item at `position` in `room`; its index, or -1 when
-// the movable does not exist or the table is full.
+// Appends the movable `movable` as a new item at `position` in `room` and records the
+// placement; its index, or -1 when the movable does not exist or the list cannot take it (the
+// level's history then says why in `refusal`).
 int32_t placeNewItem(Level &level, int32_t movable, Vec4 position, int32_t room);
 // Appends mesh `mesh` as a new static of `room` (of `rooms`: fifth-generation levels have
-// none, so nothing is placed there); its index within the room's statics, or -1.
+// none, so nothing is placed there) and records the placement; its index within the room's
+// statics, or -1 (with the reason in the history's `refusal` where the layout forbids it).
 int32_t placeNewStatic(Level &level, int32_t mesh, Vec4 position, int32_t room);
 
 // Forgets the selection, the pick point and anything a list pick left pending. False when

@@ -499,3 +499,43 @@ TEST(EditRobustness, PickingAndDraggingOnLevelsThatLie) {
     }
 }
 } // namespace
+
+// What the history keeps of the gestures: a whole drag is one move, a placement and the drag
+// that follows it one placement, every quarter turn a turn of its own; a fresh pick starts anew.
+TEST(EditHistoryRecords, OneEditPerGesture) {
+    Fixture f;
+    Level &level = *f.level;
+    EditState &edit = f.edit;
+    const int32_t item = f.addItem(1000, 1000);
+    pickAlongRay(level, edit, make(1000, -1000, 1000), kDown, 0.5f, 0.5f);
+    for (float x : {1500.0f, 2000.0f, 2500.0f}) {
+        edit.dragDoneThisFrame = 0;
+        dragAlongRay(level, edit, make(x, -1000, 1000), kDown);
+    }
+    const EditHistory &h = level.history;
+    ASSERT_EQ(h.edits.size(), 1u);
+    EXPECT_EQ(h.edits[0].kind, EditKind::Move);
+    EXPECT_EQ(h.edits[0].itemBefore.x, 1000);
+    EXPECT_EQ(h.edits[0].itemAfter.x, 2500);
+
+    turnSelection(level, edit);
+    turnSelection(level, edit);
+    ASSERT_EQ(h.edits.size(), 3u);
+    EXPECT_EQ(h.edits[2].kind, EditKind::Turn);
+    EXPECT_EQ(h.edits[2].itemAfter.angle, -32768) << "two quarter turns, in the file's 16-bit angle";
+    EXPECT_EQ(level.items[item].angle, -32768);
+
+    pickAlongRay(level, edit, make(0, -1000, 0), kDown, 0.9f, 0.5f); // movable 0 from the list
+    for (float x : {3000.0f, 3500.0f}) {
+        edit.dragDoneThisFrame = 0;
+        dragAlongRay(level, edit, make(x, -1000, 3000), kDown);
+    }
+    ASSERT_EQ(h.edits.size(), 4u);
+    EXPECT_EQ(h.edits[3].kind, EditKind::Place);
+    EXPECT_EQ(h.edits[3].index, 1);
+    EXPECT_EQ(h.edits[3].itemAfter.x, 3500) << "the drag after the placement is part of it";
+
+    // A pick that drags nothing records nothing.
+    pickAlongRay(level, edit, make(2500, -1000, 1000), kDown, 0.5f, 0.5f);
+    EXPECT_EQ(h.edits.size(), 4u);
+}
