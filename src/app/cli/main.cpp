@@ -2,6 +2,7 @@
 #include "app/cli/gallery.h"
 #include "app/cli/info_command.h"
 #include "app/cli/preview_renderer.h"
+#include "app/cli/save_command.h"
 #include "app/cli/snapshot.h"
 #include "app/cli/thumbnail.h"
 #include "app/globals.h"
@@ -27,6 +28,7 @@ const char *const kUsage =
     "                [--camera X,Y,Z,YAW,PITCH | --view start|overview|room:N|item:N] LEVEL\n"
     "       vantolex --thumbnail IN OUT.png SIZE\n"
     "       vantolex --gallery DIR OUT.html|OUTDIR\n"
+    "       vantolex --save OUT LEVEL\n"
     "       vantolex --help | --version\n"
     "\n"
     "Opens the viewer window on LEVEL (.phd, .tub, .tr2, .tr4 or .trc; a member of a zip\n"
@@ -52,6 +54,9 @@ const char *const kUsage =
     "                 a picture of every level in DIR and its folders (zip archives' members\n"
     "                 too) and an HTML page of them all with what --info counts; files that\n"
     "                 give no picture are listed with the reason\n"
+    "  --save OUT LEVEL\n"
+    "                 load LEVEL without a window and write it to OUT, byte for byte (OUT may\n"
+    "                 not be LEVEL or its archive)\n"
     "  --verbose      say on stderr how the pictures are drawn (off-screen or on the display)\n"
     "  --video-codec mjpeg|h264|raw\n"
     "                 how F9/F10 recordings are compressed (default mjpeg); recordings and F11\n"
@@ -116,6 +121,13 @@ int galleryCommand(int argc, char **argv, int at, bool verbose) {
     return result;
 }
 
+int saveCommand(int argc, char **argv, int at, bool) {
+    if (at + 2 >= argc) return usageError("missing OUT LEVEL after", argv[at]);
+    if (at + 3 < argc) return usageError("unexpected argument", argv[at + 3]);
+    if (*argv[at + 1] == '\0') return usageError("OUT is an empty path", nullptr);
+    return runSaveCommand(argv[at + 1], argv[at + 2]);
+}
+
 // The commands that do one thing and end: each takes the rest of the command line from its own
 // name at argv[at] on, and returns the exit code.
 struct Command {
@@ -124,7 +136,7 @@ struct Command {
 };
 const Command kCommands[] = {
     {"--info", infoCommand},           {"--dump", infoCommand},       {"--snapshot", snapshotCommand},
-    {"--thumbnail", thumbnailCommand}, {"--gallery", galleryCommand},
+    {"--thumbnail", thumbnailCommand}, {"--gallery", galleryCommand}, {"--save", saveCommand},
 };
 } // namespace
 
