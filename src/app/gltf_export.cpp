@@ -729,7 +729,7 @@ std::string writeSeries(const tinygltf::Model &model, const GltfExportStats &sta
                         const std::string &levelTitle) {
     std::string stem = levelTitle.substr(0, levelTitle.rfind('.'));
     if (stem.empty()) stem = "level";
-    const std::string path = nextSeriesName("", stem.c_str(), "glb");
+    const std::string path = nextSeriesName("", stem.c_str(), ".glb");
     if (path.empty()) return "Export failed: no free file name";
     std::string error;
     if (!writeGlb(model, path, error)) return "Export failed: " + error;
