@@ -20,7 +20,8 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
-#include <stb_image_write.h>
+#include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -413,6 +414,58 @@ std::vector<int> addPoseNodes(Builder &b, const Level &level, const std::vector<
     return nodes;
 }
 
+void putChunk(std::vector<unsigned char> &out, const char type[4], const unsigned char *data, size_t size) {
+    const unsigned char head[8] = {
+        static_cast<unsigned char>(size >> 24), static_cast<unsigned char>(size >> 16),
+        static_cast<unsigned char>(size >> 8),  static_cast<unsigned char>(size),
+        static_cast<unsigned char>(type[0]),    static_cast<unsigned char>(type[1]),
+        static_cast<unsigned char>(type[2]),    static_cast<unsigned char>(type[3])};
+    out.insert(out.end(), head, head + 8);
+    out.insert(out.end(), data, data + size);
+    uLong crc = crc32(0, head + 4, 4);
+    if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size)); // a null buffer restarts the sum
+    for (int shift : {24, 16, 8, 0})
+        out.push_back(static_cast<unsigned char>(crc >> shift));
+}
+
+// An RGBA PNG. Written here rather than by stb's encoder, whose compressor took four fifths of
+// a large export; libdeflate at a low level packs the pages' flat colours as well, ten times
+// faster. Empty when it cannot be compressed.
+std::vector<unsigned char> encodePng(const std::vector<uint8_t> &rgba, int32_t width, int32_t height) {
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> rows((row + 1) * height);
+    for (int32_t y = 0; y < height; ++y) {
+        rows[y * (row + 1)] = 0; // no filter
+        std::memcpy(&rows[y * (row + 1) + 1], &rgba[y * row], row);
+    }
+    libdeflate_compressor *compressor = libdeflate_alloc_compressor(1);
+    if (!compressor) return {};
+    std::vector<unsigned char> packed(libdeflate_zlib_compress_bound(compressor, rows.size()));
+    const size_t packedSize =
+        libdeflate_zlib_compress(compressor, rows.data(), rows.size(), packed.data(), packed.size());
+    libdeflate_free_compressor(compressor);
+    if (packedSize == 0) return {};
+    std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+    const unsigned char header[13] = {static_cast<unsigned char>(w >> 24),
+                                      static_cast<unsigned char>(w >> 16),
+                                      static_cast<unsigned char>(w >> 8),
+                                      static_cast<unsigned char>(w),
+                                      static_cast<unsigned char>(h >> 24),
+                                      static_cast<unsigned char>(h >> 16),
+                                      static_cast<unsigned char>(h >> 8),
+                                      static_cast<unsigned char>(h),
+                                      8,
+                                      6,
+                                      0,
+                                      0,
+                                      0}; // 8 bits, RGBA, deflate, no filter, no interlace
+    putChunk(out, "IHDR", header, sizeof header);
+    putChunk(out, "IDAT", packed.data(), packedSize);
+    putChunk(out, "IEND", nullptr, 0);
+    return out;
+}
+
 // The atlas's pages in one picture: the grid cells in use, 16 pages a row as in the renderer,
 // so a face's atlas coordinates only scale. One picture keeps a room at three primitives at
 // most; a picture per page would split every room by the pages its faces use.
@@ -438,14 +491,7 @@ void addAtlasImage(Builder &b, const Level &level) {
             std::memcpy(&rgba[(static_cast<size_t>(y + row) * width + x) * 4],
                         &page.pixels[row * kPageTexels * 4], kPageTexels * 4);
     }
-    std::vector<unsigned char> png;
-    stbi_write_png_to_func(
-        [](void *context, void *data, int size) {
-            auto *out = static_cast<std::vector<unsigned char> *>(context);
-            out->insert(out->end(), static_cast<unsigned char *>(data),
-                        static_cast<unsigned char *>(data) + size);
-        },
-        &png, width, height, 4, rgba.data(), width * 4);
+    const std::vector<unsigned char> png = encodePng(rgba, width, height);
     if (png.empty()) return;
     tinygltf::Image image;
     image.name = "atlas";

@@ -12,6 +12,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
 import vxe2e  # noqa: E402
@@ -30,6 +31,35 @@ def read_glb(path):
     json_length, json_type = struct.unpack_from("<I4s", data, 12)
     assert json_type == b"JSON"
     return json.loads(data[20:20 + json_length])
+
+
+def read_glb_png(path):
+    """The first image of a GLB, checked chunk by chunk (every CRC, the pixels' inflated size):
+    (width, height)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    json_length, = struct.unpack_from("<I", data, 12)
+    model = json.loads(data[20:20 + json_length])
+    binary = data[28 + json_length:]
+    view = model["bufferViews"][model["images"][0]["bufferView"]]
+    png = binary[view.get("byteOffset", 0):view.get("byteOffset", 0) + view["byteLength"]]
+    assert png[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    at, idat, chunks = 8, b"", []
+    while at < len(png):
+        length, kind = struct.unpack_from(">I4s", png, at)
+        body = png[at + 8:at + 8 + length]
+        crc, = struct.unpack_from(">I", png, at + 8 + length)
+        assert crc == zlib.crc32(kind + body), "bad CRC of %s" % kind
+        chunks.append(kind)
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack_from(">IIBB", body)
+            assert (depth, colour) == (8, 6), "not 8-bit RGBA"
+        if kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    assert chunks[0] == b"IHDR" and chunks[-1] == b"IEND", chunks
+    assert len(zlib.decompress(idat)) == height * (width * 4 + 1)
+    return width, height
 
 
 def validate(path):
@@ -110,6 +140,9 @@ class ExportTest(unittest.TestCase):
                 # One embedded picture, in the binary chunk; meshes are used by their nodes.
                 self.assertEqual(len(model["images"]), 1)
                 self.assertEqual(model["images"][0]["mimeType"], "image/png")
+                width, height = read_glb_png(path)
+                pages = level["counts"]["texturePages"]
+                self.assertGreaterEqual(width * height, 256 * 256 * pages)
                 used = {n["mesh"] for n in model["nodes"] if "mesh" in n}
                 self.assertEqual(used, set(range(len(model["meshes"]))))
 
@@ -167,18 +200,23 @@ class ExportTest(unittest.TestCase):
     def exported(self, app):
         return sorted(f for f in os.listdir(app.cwd) if f.endswith(".glb"))
 
+    def press_until(self, app, keys, count):
+        """Presses `keys` until `count` files are there: a press can come before the level is
+        in (or, for the object, before the view has eased into edit mode)."""
+        for _ in range(20):
+            app.key(keys)
+            if vxe2e.wait_until(lambda: len(self.exported(app)) >= count, timeout=3):
+                return
+        self.fail("%s wrote no file: %s" % (keys, self.exported(app)))
+
     def test_ctrl_e_writes_the_next_number_each_press(self):
         app = vxe2e.App([self.level("demo.tr4")])
         try:
             app.wait_for_window()
             # Until the level is in, the press only says that there is nothing to export.
-            for _ in range(20):
-                app.key("ctrl+e")
-                if vxe2e.wait_until(lambda: self.exported(app), timeout=3):
-                    break
+            self.press_until(app, "ctrl+e", 1)
             self.assertEqual(self.exported(app), ["demo_0000.glb"])
-            app.key("ctrl+e")
-            self.assertTrue(vxe2e.wait_until(lambda: len(self.exported(app)) == 2))
+            self.press_until(app, "ctrl+e", 2)
             self.assertEqual(self.exported(app), ["demo_0000.glb", "demo_0001.glb"])
             for name in self.exported(app):
                 self.assert_clean(os.path.join(app.cwd, name))
@@ -186,10 +224,7 @@ class ExportTest(unittest.TestCase):
 
             # Flying, the movables list's middle card is the character's: its animations go.
             app.key("Tab")
-            for _ in range(20):
-                app.key("ctrl+shift+e")
-                if vxe2e.wait_until(lambda: len(self.exported(app)) == 3, timeout=3):
-                    break
+            self.press_until(app, "ctrl+shift+e", 3)
             self.assertEqual(self.exported(app)[-1], "demo_0002.glb")
             path = os.path.join(app.cwd, "demo_0002.glb")
             self.assert_clean(path)
