@@ -30,6 +30,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <numeric>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -428,9 +429,9 @@ void putChunk(std::vector<unsigned char> &out, const char type[4], const unsigne
         out.push_back(static_cast<unsigned char>(crc >> shift));
 }
 
-// An RGBA PNG. Written here rather than by stb's encoder, whose compressor took four fifths of
-// a large export; libdeflate at a low level packs the pages' flat colours as well, ten times
-// faster. Empty when it cannot be compressed.
+// An RGBA PNG. Written here rather than by stb's encoder, whose compressor took most of a large
+// export's time; libdeflate's fastest level packs the pages about as small in a tenth of it.
+// Empty when it cannot be compressed.
 std::vector<unsigned char> encodePng(const std::vector<uint8_t> &rgba, int32_t width, int32_t height) {
     const size_t row = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> rows((row + 1) * height);
@@ -647,8 +648,13 @@ bool addAnimation(Builder &b, const Level &level, int32_t a, const std::vector<O
                     out.insert(out.end(), out.end() - 4, out.end());
                     continue;
                 }
-                const std::vector<double> q =
+                std::vector<double> q =
                     toGltfRotation(i < poses[t].size() ? poses[t][i].rotation : trees[t].rest[i].rotation);
+                // q and -q are one rotation: take the one nearer the last keyframe's, so that
+                // the interpolation between them takes the short way round.
+                if (!out.empty() && std::inner_product(q.begin(), q.end(), out.end() - 4, 0.0) < 0)
+                    for (double &c : q)
+                        c = -c;
                 out.insert(out.end(), q.begin(), q.end());
             }
         }
