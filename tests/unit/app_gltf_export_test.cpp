@@ -11,6 +11,7 @@
 
 #include "app/gltf_export.h"
 #include "level/level.h"
+#include "load_fixtures.h"
 #include "render/view_state.h"
 
 namespace {
@@ -208,6 +209,35 @@ TEST(GltfExport, KeyframesPastTheFramesEndTheAnimation) {
     ASSERT_TRUE(buildObjectModel(*level, 0, model, stats));
     EXPECT_TRUE(model.animations.empty());
     EXPECT_FALSE(buildObjectModel(*level, 3, model, stats)); // no such movable
+}
+
+// Levels that lie, from every layout: indices past their tables, and prefixes of the
+// file (sixteen cuts). Whatever loads exports without reading outside a table (the sanitizer build watches),
+// the level and every movable with all its animations.
+TEST(GltfExport, LevelsThatLieExportWhatIsValid) {
+    using levelgen::Format;
+    for (Format format : {Format::PHD, Format::TUB, Format::TR2, Format::TR3_34, Format::TR4, Format::TRC}) {
+        SCOPED_TRACE(levelgen::formatName(format));
+        const std::vector<uint8_t> whole = levelgen::writeLevel(levelgen::demoLevel(), format);
+        std::vector<levelgen::Breakage> breakages(1);
+        breakages[0].badIndices = levelgen::bad::All;
+        for (size_t cut = 64; cut < whole.size(); cut += whole.size() / 16 + 1) {
+            breakages.emplace_back();
+            breakages.back().truncateAt = cut;
+        }
+        int exported = 0;
+        for (const levelgen::Breakage &breakage : breakages) {
+            auto level = loadtest::newLevel();
+            if (!loadtest::loadFormat(*level, levelgen::demoLevel(), format, breakage).loaded) continue;
+            tinygltf::Model model;
+            GltfExportStats stats;
+            buildLevelModel(*level, ViewState{}, model, stats);
+            for (int32_t m = 0; m < level->movables.count(); ++m)
+                EXPECT_TRUE(buildObjectModel(*level, m, model, stats));
+            ++exported;
+        }
+        EXPECT_GT(exported, 0);
+    }
 }
 
 } // namespace
