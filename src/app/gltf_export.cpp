@@ -1,17 +1,15 @@
-// glTF export of the shown level and of one animated movable. Every index the level's tables
-// hold is checked here as the renderer checks it; what is broken is left out and counted.
+// The glTF models of the shown level and of one animated movable, and the one copy of tinygltf's
+// implementation. Every index the level's tables hold is checked here as the renderer checks
+// it; what is broken is left out and counted.
 #include "app/gltf_export.h"
 
-#include "capture/file_series.h"
 #include "level/level.h"
-#include "level/level_guard.h"
 #include "render/batch_records.h"
 #include "render/meshes.h"
 #include "render/object_type_names.h"
 #include "render/room_geometry.h"
 #include "render/view_state.h"
 #include "sim/animation.h"
-#include "sim/edit_mode.h"
 #include "sim/flip_map.h"
 
 #define TINYGLTF_IMPLEMENTATION
@@ -24,16 +22,11 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <numeric>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 void gltfPosition(double x, double y, double z, double out[3]) {
@@ -722,44 +715,11 @@ bool buildObjectModel(const Level &level, int32_t movableIndex, tinygltf::Model 
     return true;
 }
 
-bool writeGlb(const tinygltf::Model &model, const std::string &path, std::string &error) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = path + " is a folder";
-        return false;
-    }
+bool serialiseGlb(const tinygltf::Model &model, std::string &out) {
     std::ostringstream bytes;
     tinygltf::TinyGLTF writer;
-    if (!writer.WriteGltfSceneToStream(&model, bytes, false, true)) {
-        error = "the model could not be serialised";
-        return false;
-    }
-    const std::string data = bytes.str();
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    size_t written = 0;
-    int failure = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failure = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (failure == 0 && fchmod(fd, 0644) != 0) failure = errno;
-    if (::close(fd) != 0 && failure == 0) failure = errno;
-    if (failure == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
-    if (failure != 0) {
-        ::unlink(temporary.c_str());
-        error = "cannot write " + path + ": " + std::strerror(failure);
-        return false;
-    }
+    if (!writer.WriteGltfSceneToStream(&model, bytes, false, true)) return false;
+    out = bytes.str();
     return true;
 }
 
@@ -774,51 +734,4 @@ int32_t movableByObjectId(const Level &level, int64_t objectId) {
     for (int32_t i = 0; i < level.movables.count(); ++i)
         if (level.movables[i].objectId == objectId) return i;
     return -1;
-}
-
-namespace {
-std::string writeSeries(const tinygltf::Model &model, const GltfExportStats &stats,
-                        const std::string &levelTitle) {
-    std::string stem = levelTitle.substr(0, levelTitle.rfind('.'));
-    if (stem.empty()) stem = "level";
-    const std::string path = nextSeriesName("", stem.c_str(), ".glb");
-    if (path.empty()) return "Export failed: no free file name";
-    std::string error;
-    if (!writeGlb(model, path, error)) return "Export failed: " + error;
-    std::string text = "Exported " + path;
-    if (stats.skipped > 0) text += " (" + std::to_string(stats.skipped) + " broken parts skipped)";
-    return text;
-}
-} // namespace
-
-std::string exportShownLevel(Level &level, const ViewState &view, const std::string &levelTitle) {
-    tinygltf::Model model;
-    GltfExportStats stats;
-    {
-        LevelReadGuard tables(level);
-        if (!tables) return "Export failed: no level loaded";
-        buildLevelModel(level, view, model, stats);
-    }
-    return writeSeries(model, stats, levelTitle);
-}
-
-int32_t selectedMovable(const Level &level, const EditState &edit, bool editing) {
-    if (level.items.inRange(edit.selectedItem)) return exportedMovableOfItem(level, edit.selectedItem);
-    if (edit.pendingMovable) return level.movables.inRange(edit.listIndex) ? edit.listIndex : -1;
-    if (!editing) return -1;
-    const int32_t middle = listEntryAt(0.5f, edit.scrollPosition2); // the fourth of seven rows
-    return level.movables.inRange(middle) ? middle : -1;
-}
-
-std::string exportSelectedObject(Level &level, const EditState &edit, bool editing,
-                                 const std::string &levelTitle) {
-    tinygltf::Model model;
-    GltfExportStats stats;
-    {
-        LevelReadGuard tables(level);
-        if (!tables) return "Export failed: no level loaded";
-        if (!buildObjectModel(level, selectedMovable(level, edit, editing), model, stats))
-            return "Export failed: select an item or a movable card first";
-    }
-    return writeSeries(model, stats, levelTitle);
 }
