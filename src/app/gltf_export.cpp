@@ -399,7 +399,7 @@ std::vector<int> addPoseNodes(Builder &b, const Level &level, const std::vector<
     std::vector<int> nodes;
     for (size_t i = 0; i < pose.size(); ++i) {
         const PosedMesh &p = pose[i];
-        const int n = b.node("mesh " + std::to_string(i), p.parent >= 0 ? nodes[p.parent] : parent);
+        const int n = b.node("mesh " + std::to_string(p.meshIndex), p.parent >= 0 ? nodes[p.parent] : parent);
         b.model.nodes[n].translation = toGltfTranslation(p.offset[0], p.offset[1], p.offset[2]);
         b.model.nodes[n].rotation = toGltfRotation(p.rotation);
         b.model.nodes[n].mesh = meshFor(b, level, p.meshIndex, colour, lightingWord);
