@@ -6,7 +6,9 @@ Ctrl + Shift + E the object of the edit mode's movables list."""
 import json
 import os
 import re
+import resource
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -193,6 +195,14 @@ class ExportTest(unittest.TestCase):
                 result = vxe2e.run(args)
                 self.assertEqual(result.returncode, code, result.stderr)
                 self.assertTrue(result.stderr.startswith("vantolex: "), result.stderr)
+        # A disk that fills: a file size limit stops the write part way (SIGXFSZ ignored, the
+        # write fails with EFBIG instead).
+        def small_files():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (64 * 1024, 64 * 1024))
+        full = vxe2e.run(["--export", os.path.join(folder, "full.glb"), good], preexec_fn=small_files)
+        self.assertEqual(full.returncode, 1, full.stderr)
+        self.assertIn("too large", full.stderr)
         # Nothing half-written is left behind.
         self.assertEqual(os.listdir(folder), [])
         self.assertEqual(os.listdir(locked), [])
