@@ -46,6 +46,12 @@ constexpr int32_t kPageBytes = kPageTexels * kPageTexels * 4;
 constexpr int32_t kAtlasColumns = 16, kAtlasRows = 8; // the renderer's atlas grid
 constexpr uint16_t kDoubleSided = 0x8000;
 constexpr int32_t kTreeStackLimit = 64; // deeper pushes of a bad mesh tree are not followed
+// Bounds that a file cannot talk the export past (the largest real levels need a tenth): nodes
+// (about a kilobyte each until written), animation samples (one per node and keyframe: zero-size
+// keyframes could otherwise repeat for ever), and differently lit copies of one mesh.
+constexpr size_t kNodeBudget = 1 << 15;
+constexpr size_t kSampleBudget = 1 << 21;
+constexpr int kVariantsPerMesh = 16;
 
 // ---- rotations --------------------------------------------------------------------------------
 
@@ -193,6 +199,8 @@ struct Builder {
     std::map<int, int> materials;
     std::map<std::pair<int32_t, uint32_t>, int> meshes; // (mesh index, colour key) to glTF mesh
     std::map<int32_t, int> meshVariants;                // glTF meshes made of each mesh so far
+    std::map<int32_t, int> firstVariant;                // the first of them, for lights past the bound
+    size_t samples = 0;                                 // animation samples so far
 
     int view(const void *data, size_t bytes, int target) {
         std::vector<unsigned char> &bin = model.buffers[0].data;
@@ -292,7 +300,12 @@ struct Builder {
         return static_cast<int>(model.meshes.size() - 1);
     }
 
+    // A node under `parent` (-1: the scene); -1 when the bound on nodes is reached.
     int node(const std::string &name, int parent) {
+        if (model.nodes.size() >= kNodeBudget) {
+            ++stats.skipped;
+            return -1;
+        }
         tinygltf::Node n;
         n.name = name;
         model.nodes.push_back(n);
@@ -350,6 +363,7 @@ int meshFor(Builder &b, const Level &level, int32_t meshIndex, Vec4 colour, int3
         vertexLights ? 0xFF000000u : byte(colour.x) << 16 | byte(colour.y) << 8 | byte(colour.z);
     auto found = b.meshes.find({meshIndex, key});
     if (found != b.meshes.end()) return found->second;
+    if (b.meshVariants[meshIndex] >= kVariantsPerMesh) return b.firstVariant[meshIndex];
 
     MeshData data;
     for (const Face &face : mesh.texturedFaces) {
@@ -389,6 +403,7 @@ int meshFor(Builder &b, const Level &level, int32_t meshIndex, Vec4 colour, int3
     const std::string name =
         "mesh " + std::to_string(meshIndex) + (variant > 1 ? " (" + std::to_string(variant) + ")" : "");
     const int index = b.mesh(data, name);
+    if (variant == 1) b.firstVariant[meshIndex] = index;
     b.meshes[{meshIndex, key}] = index;
     return index;
 }
@@ -400,6 +415,7 @@ std::vector<int> addPoseNodes(Builder &b, const Level &level, const std::vector<
     for (size_t i = 0; i < pose.size(); ++i) {
         const PosedMesh &p = pose[i];
         const int n = b.node("mesh " + std::to_string(p.meshIndex), p.parent >= 0 ? nodes[p.parent] : parent);
+        if (n < 0) break; // a child always follows its parent, so none is left without one
         b.model.nodes[n].translation = toGltfTranslation(p.offset[0], p.offset[1], p.offset[2]);
         b.model.nodes[n].rotation = toGltfRotation(p.rotation);
         b.model.nodes[n].mesh = meshFor(b, level, p.meshIndex, colour, lightingWord);
@@ -529,6 +545,7 @@ void addStatics(Builder &b, const Level &level, const DynArray<RoomStatic> &stat
         const RoomStatic &s = statics[i];
         if (s.meshIndex == 0xFFFFFFFFu) continue;
         const int n = b.node("static " + std::to_string(i), roomNode);
+        if (n < 0) return;
         b.model.nodes[n].translation = toGltfTranslation(s.x - originX, s.y, s.z - originZ);
         const float angle = s.rotation / 16383.0f * 90; // 16383, so 16383 is exactly a quarter turn
         if (angle != 0) b.model.nodes[n].rotation = toGltfRotation(axisAngle(angle, 1));
@@ -539,6 +556,7 @@ void addStatics(Builder &b, const Level &level, const DynArray<RoomStatic> &stat
 void addItem(Builder &b, Level const &level, int32_t index, int parent, bool character) {
     const Item &item = level.items[index];
     const int n = b.node((character ? "character " : "item ") + std::to_string(index), parent);
+    if (n < 0) return;
     b.model.nodes[n].translation = toGltfTranslation(item.position.x, item.position.y, item.position.z);
     if (item.angleDegrees != 0) b.model.nodes[n].rotation = toGltfRotation(axisAngle(item.angleDegrees, 1));
     auto pose = [&](int32_t movable) {
@@ -568,6 +586,7 @@ void buildLevelModel(const Level &level, const ViewState &view, tinygltf::Model 
         if (!geometry && !statics) continue;
         const Room &room = level.rooms[i];
         const int n = b.node("room " + std::to_string(i), -1);
+        if (n < 0) break;
         model.nodes[n].translation = toGltfTranslation(room.x, 0, room.z);
         if (geometry) {
             MeshData data;
@@ -580,6 +599,7 @@ void buildLevelModel(const Level &level, const ViewState &view, tinygltf::Model 
     for (int32_t i = 0; i < level.roomsTRC.count(); ++i) {
         const RoomTRC &room = level.roomsTRC[i];
         const int n = b.node("room " + std::to_string(i), -1);
+        if (n < 0) break;
         model.nodes[n].translation = toGltfTranslation(room.roomX, 0, room.roomZ);
         MeshData data;
         for (const RoomLayer &layer : room.layers)
@@ -592,6 +612,7 @@ void buildLevelModel(const Level &level, const ViewState &view, tinygltf::Model 
     const bool hasCharacter = level.items.inRange(character);
     if (hasCharacter || (view.drawItems && level.items.count() > 0)) {
         const int items = b.node("items", -1);
+        if (items < 0) return finishModel(b);
         if (hasCharacter) addItem(b, level, character, items, true);
         if (view.drawItems)
             for (int32_t i = 0; i < level.items.count(); ++i) {
@@ -621,6 +642,9 @@ bool addAnimation(Builder &b, const Level &level, int32_t a, const std::vector<O
     std::vector<std::vector<std::vector<float>>> rotations(trees.size());
     for (size_t t = 0; t < trees.size(); ++t)
         rotations[t].resize(trees[t].nodes.size());
+    size_t nodeCount = 0;
+    for (const ObjectTree &tree : trees)
+        nodeCount += tree.nodes.size();
     for (int32_t f = anim.frameStart; f < anim.frameEnd; ++f) {
         std::vector<std::vector<PosedMesh>> poses;
         for (const ObjectTree &tree : trees)
@@ -629,6 +653,11 @@ bool addAnimation(Builder &b, const Level &level, int32_t a, const std::vector<O
             ++b.stats.skipped; // the keyframe lies outside the frames; so do those after it
             break;
         }
+        if (b.samples + nodeCount > kSampleBudget) {
+            if (!times.empty()) ++b.stats.skipped; // the rest of this one; the caller counts an empty one
+            break;
+        }
+        b.samples += nodeCount;
         times.push_back(static_cast<float>((f - anim.frameStart) * tick));
         for (size_t t = 0; t < trees.size(); ++t) {
             const PosedMesh &root = poses[t][0];
@@ -691,6 +720,7 @@ bool buildObjectModel(const Level &level, int32_t movableIndex, tinygltf::Model 
     const std::string objectName =
         "object " + std::to_string(m.objectId) + (typeName ? std::string(" ") + typeName : "");
     const int root = b.node(objectName, -1);
+    if (root < 0) return false; // not reached: the model is empty
 
     // From the third generation on the character's own movable is a placeholder: its animations
     // move the skin (and in the fourth and fifth the joints), as the view draws them.

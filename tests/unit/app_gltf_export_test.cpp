@@ -211,6 +211,26 @@ TEST(GltfExport, KeyframesPastTheFramesEndTheAnimation) {
     EXPECT_FALSE(buildObjectModel(*level, 3, model, stats)); // no such movable
 }
 
+// Zero-size keyframes all lie inside the frames: a few animations of 65535 of them must not
+// keep the export going (or growing) for ever.
+TEST(GltfExport, EndlessKeyframesAreCutOff) {
+    auto level = turningMovable();
+    level->movables[0].animationCount = 200;
+    for (int32_t i = 0; i < 200; ++i) {
+        Animation &a = i == 0 ? level->animations[0] : level->animations.append(Animation{});
+        a.frameSize = 0, a.frameStart = 0, a.frameEnd = 0xFFFF;
+    }
+    tinygltf::Model model;
+    GltfExportStats stats;
+    ASSERT_TRUE(buildObjectModel(*level, 0, model, stats));
+    size_t keyframes = 0;
+    for (const tinygltf::Animation &animation : model.animations)
+        keyframes += model.accessors[animation.samplers[0].input].count;
+    EXPECT_GT(keyframes, 0xFFFFu);
+    EXPECT_LE(keyframes, size_t{1} << 21);
+    EXPECT_GT(stats.skipped, 100);
+}
+
 // Levels that lie, from every layout: indices past their tables, and prefixes of the
 // file (sixteen cuts). Whatever loads exports without reading outside a table (the sanitizer build watches),
 // the level and every movable with all its animations.
