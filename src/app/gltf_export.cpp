@@ -553,7 +553,7 @@ void addStatics(Builder &b, const Level &level, const DynArray<RoomStatic> &stat
     }
 }
 
-void addItem(Builder &b, Level const &level, int32_t index, int parent, bool character) {
+void addItem(Builder &b, const Level &level, int32_t index, int parent, bool character) {
     const Item &item = level.items[index];
     const int n = b.node((character ? "character " : "item ") + std::to_string(index), parent);
     if (n < 0) return;

@@ -113,6 +113,48 @@ TEST(GltfExport, StaticsOfOneMeshAndLightShareOneGltfMesh) {
         EXPECT_NE(node.name.rfind("static ", 0), 0u) << node.name;
 }
 
+// A room of three quads on textures 0 (opaque), 1 (translucent, animated) and 2 (additive).
+std::unique_ptr<Level> roomOfThreeBlends() {
+    auto level = std::make_unique<Level>();
+    level->generation = 2;
+    Room &room = level->rooms.append(Room{});
+    for (int16_t x : {0, 1024, 2048, 3072})
+        for (int16_t z : {0, 1024})
+            room.geometry.vertices.append(RoomVertex{x, 0, z});
+    for (uint16_t t = 0; t < 3; ++t) {
+        Face face;
+        face.vertexCount = 4, face.texture = t;
+        const uint16_t v = static_cast<uint16_t>(2 * t);
+        face.vertices[0] = v, face.vertices[1] = v + 2, face.vertices[2] = v + 3, face.vertices[3] = v + 1;
+        room.geometry.faces.append(face);
+        TextureRect &rect = level->textureRects.append(TextureRect{});
+        rect.attribute = t == 2 ? 2 : 1;
+        rect.animated = t == 1;
+    }
+    return level;
+}
+
+TEST(GltfExport, TranslucentAndAdditiveFacesAreTheirOwnPrimitives) {
+    auto level = roomOfThreeBlends();
+    tinygltf::Model model;
+    GltfExportStats stats;
+    buildLevelModel(*level, ViewState{}, model, stats);
+    ASSERT_EQ(model.meshes.size(), 1u);
+    std::vector<std::string> modes;
+    for (const tinygltf::Primitive &p : model.meshes[0].primitives) {
+        const tinygltf::Material &m = model.materials[p.material];
+        modes.push_back(m.alphaMode +
+                        (m.extras.Has("blend") ? " " + m.extras.Get("blend").Get<std::string>() : ""));
+    }
+    EXPECT_EQ(modes, (std::vector<std::string>{"MASK", "BLEND", "BLEND additive"}));
+
+    ViewState hidden; // key 5: the translucent faces off
+    hidden.showAlphaFaces = 0;
+    buildLevelModel(*level, hidden, model, stats);
+    ASSERT_EQ(model.meshes.size(), 1u);
+    EXPECT_EQ(model.meshes[0].primitives.size(), 1u);
+}
+
 TEST(GltfExport, BrokenReferencesAreSkippedAndCounted) {
     auto level = std::make_unique<Level>();
     level->generation = 2;
