@@ -22,6 +22,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -80,12 +81,17 @@ Quat meshRotation(const MeshRotation &r) {
     return q;
 }
 
-std::vector<double> toGltfRotation(const Quat &q) {
+std::array<double, 4> toGltfQuaternion(const Quat &q) {
     const double in[4] = {q.w, q.x, q.y, q.z};
     double out[4];
     gltfRotation(in, out);
     const double n = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2] + out[3] * out[3]);
     return {out[0] / n, out[1] / n, out[2] / n, out[3] / n};
+}
+
+std::vector<double> toGltfRotation(const Quat &q) {
+    const std::array<double, 4> out = toGltfQuaternion(q);
+    return {out.begin(), out.end()};
 }
 
 std::vector<double> toGltfTranslation(double x, double y, double z) {
@@ -118,14 +124,14 @@ int32_t treeWord(const Level &level, uint64_t index) {
 
 // The movable's meshes at one keyframe along its mesh tree; empty when the keyframe lies outside
 // the frames. A keyframe cut off early poses the meshes it reaches, as the renderer draws them.
-std::vector<PosedMesh> poseMovable(const Level &level, int32_t movableIndex, int32_t animation,
-                                   int32_t frame) {
-    std::vector<PosedMesh> pose;
-    if (!level.movables.inRange(movableIndex)) return pose;
+void poseMovable(const Level &level, int32_t movableIndex, int32_t animation, int32_t frame,
+                 std::vector<PosedMesh> &pose) {
+    pose.clear();
+    if (!level.movables.inRange(movableIndex)) return;
     const Movable &m = level.movables[movableIndex];
     const int64_t f = keyframeStart(level, m, animation, frame);
     const int64_t rotationStart = f + (level.generation == 1 ? 10 : 9);
-    if (f < 0 || rotationStart > level.frames.count()) return pose;
+    if (f < 0 || rotationStart > level.frames.count()) return;
     double offset[3] = {static_cast<double>(level.frames[static_cast<int32_t>(f + 6)]),
                         static_cast<double>(level.frames[static_cast<int32_t>(f + 7)]),
                         static_cast<double>(level.frames[static_cast<int32_t>(f + 8)])};
@@ -154,6 +160,12 @@ std::vector<PosedMesh> poseMovable(const Level &level, int32_t movableIndex, int
             offset[c] = static_cast<int16_t>(treeWord(level, k + 1 + c));
         k += 4;
     }
+}
+
+std::vector<PosedMesh> poseMovable(const Level &level, int32_t movableIndex, int32_t animation,
+                                   int32_t frame) {
+    std::vector<PosedMesh> pose;
+    poseMovable(level, movableIndex, animation, frame, pose);
     return pose;
 }
 
@@ -645,10 +657,10 @@ bool addAnimation(Builder &b, const Level &level, int32_t a, const std::vector<O
     size_t nodeCount = 0;
     for (const ObjectTree &tree : trees)
         nodeCount += tree.nodes.size();
+    std::vector<std::vector<PosedMesh>> poses(trees.size());
     for (int32_t f = anim.frameStart; f < anim.frameEnd; ++f) {
-        std::vector<std::vector<PosedMesh>> poses;
-        for (const ObjectTree &tree : trees)
-            poses.push_back(poseMovable(level, tree.movable, a, f));
+        for (size_t t = 0; t < trees.size(); ++t)
+            poseMovable(level, trees[t].movable, a, f, poses[t]);
         if (std::any_of(poses.begin(), poses.end(), [](const auto &pose) { return pose.empty(); })) {
             ++b.stats.skipped; // the keyframe lies outside the frames; so do those after it
             break;
@@ -661,8 +673,9 @@ bool addAnimation(Builder &b, const Level &level, int32_t a, const std::vector<O
         times.push_back(static_cast<float>((f - anim.frameStart) * tick));
         for (size_t t = 0; t < trees.size(); ++t) {
             const PosedMesh &root = poses[t][0];
-            const std::vector<double> v = toGltfTranslation(root.offset[0], root.offset[1], root.offset[2]);
-            translations[t].insert(translations[t].end(), v.begin(), v.end());
+            double v[3];
+            gltfPosition(root.offset[0], root.offset[1], root.offset[2], v);
+            translations[t].insert(translations[t].end(), v, v + 3);
             for (size_t i = 0; i < trees[t].nodes.size(); ++i) {
                 std::vector<float> &out = rotations[t][i];
                 // A mesh a cut-off keyframe does not reach keeps the rotation it had.
@@ -670,8 +683,8 @@ bool addAnimation(Builder &b, const Level &level, int32_t a, const std::vector<O
                     out.insert(out.end(), out.end() - 4, out.end());
                     continue;
                 }
-                std::vector<double> q =
-                    toGltfRotation(i < poses[t].size() ? poses[t][i].rotation : trees[t].rest[i].rotation);
+                std::array<double, 4> q =
+                    toGltfQuaternion(i < poses[t].size() ? poses[t][i].rotation : trees[t].rest[i].rotation);
                 // q and -q are one rotation: take the one nearer the last keyframe's, so that
                 // the interpolation between them takes the short way round.
                 if (!out.empty() && std::inner_product(q.begin(), q.end(), out.end() - 4, 0.0) < 0)

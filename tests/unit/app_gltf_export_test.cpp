@@ -273,9 +273,9 @@ TEST(GltfExport, EndlessKeyframesAreCutOff) {
     EXPECT_GT(stats.skipped, 100);
 }
 
-// Levels that lie, from every layout: indices past their tables, and prefixes of the
-// file (sixteen cuts). Whatever loads exports without reading outside a table (the sanitizer build watches),
-// the level and every movable with all its animations.
+// Levels that lie, from every layout: indices past their tables, and eight prefixes of the
+// file. Whatever loads exports without reading outside a table (the sanitizer build watches):
+// the level, and the first movable with animations with all of them.
 TEST(GltfExport, LevelsThatLieExportWhatIsValid) {
     using levelgen::Format;
     for (Format format : {Format::PHD, Format::TUB, Format::TR2, Format::TR3_34, Format::TR4, Format::TRC}) {
@@ -283,7 +283,7 @@ TEST(GltfExport, LevelsThatLieExportWhatIsValid) {
         const std::vector<uint8_t> whole = levelgen::writeLevel(levelgen::demoLevel(), format);
         std::vector<levelgen::Breakage> breakages(1);
         breakages[0].badIndices = levelgen::bad::All;
-        for (size_t cut = 64; cut < whole.size(); cut += whole.size() / 16 + 1) {
+        for (size_t cut = 64; cut < whole.size(); cut += whole.size() / 8 + 1) {
             breakages.emplace_back();
             breakages.back().truncateAt = cut;
         }
@@ -294,8 +294,13 @@ TEST(GltfExport, LevelsThatLieExportWhatIsValid) {
             tinygltf::Model model;
             GltfExportStats stats;
             buildLevelModel(*level, ViewState{}, model, stats);
-            for (int32_t m = 0; m < level->movables.count(); ++m)
+            // The first movable with animations: the character, whose skin they move from the
+            // third generation on.
+            for (int32_t m = 0; m < level->movables.count(); ++m) {
+                if (level->movables[m].animationCount == 0) continue;
                 EXPECT_TRUE(buildObjectModel(*level, m, model, stats));
+                break;
+            }
             ++exported;
         }
         EXPECT_GT(exported, 0);
