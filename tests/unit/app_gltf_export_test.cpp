@@ -155,6 +155,39 @@ TEST(GltfExport, TranslucentAndAdditiveFacesAreTheirOwnPrimitives) {
     EXPECT_EQ(model.meshes[0].primitives.size(), 1u);
 }
 
+TEST(GltfExport, TheFlipMapChoiceDecidesWhichRoomsGo) {
+    // Room 0 with room 1 as its alternate, each with a quad and a static.
+    auto level = roomOfThreeBlends();
+    addQuadMesh(*level);
+    level->rooms.append(Room{});
+    level->rooms[1].geometry.vertices.assign(level->rooms[0].geometry.vertices);
+    level->rooms[1].geometry.faces.append(level->rooms[0].geometry.faces[0]);
+    level->rooms[0].alternateRoom = 1;
+    level->rooms[1].isAlternate = 1;
+    for (Room &room : level->rooms)
+        room.statics.append(staticAt(0, make(1, 1, 1, 1)));
+    struct Case {
+        uint8_t showFlipped;
+        std::vector<std::string> roomsWithMeshes, roomsWithStatics;
+    };
+    // Unflipped, an alternate room's statics show without its faces, as in the view.
+    const Case cases[] = {{0, {"room 0"}, {"room 0", "room 1"}}, {1, {"room 1"}, {"room 1"}}};
+    for (const Case &c : cases) {
+        level->showFlipped = c.showFlipped;
+        tinygltf::Model model;
+        GltfExportStats stats;
+        buildLevelModel(*level, ViewState{}, model, stats);
+        std::vector<std::string> withMeshes, withStatics;
+        for (const tinygltf::Node &node : model.nodes) {
+            if (node.name.rfind("room ", 0) != 0) continue;
+            if (node.mesh >= 0) withMeshes.push_back(node.name);
+            if (!node.children.empty()) withStatics.push_back(node.name);
+        }
+        EXPECT_EQ(withMeshes, c.roomsWithMeshes) << int(c.showFlipped);
+        EXPECT_EQ(withStatics, c.roomsWithStatics) << int(c.showFlipped);
+    }
+}
+
 TEST(GltfExport, BrokenReferencesAreSkippedAndCounted) {
     auto level = std::make_unique<Level>();
     level->generation = 2;
