@@ -184,6 +184,13 @@ struct MeshData {
 
 float unit(float c) { return std::clamp(c, 0.0f, 1.0f); }
 
+// Our vertex light multiplies the texel as it is shown; glTF multiplies in linear light, so the
+// light goes in decoded as the texels are (sRGB), and the product is shown as ours is.
+float linear(float c) {
+    c = unit(c);
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
 // One face: its corners in level units and atlas coordinates; triangles (A, B, C) and
 // (C, D, A) as the renderer draws them, wound the other way since glTF's front faces are
 // counter-clockwise where ours are clockwise.
@@ -197,7 +204,7 @@ template <typename Corner> void addFace(Part &part, int corners, Corner corner) 
         gltfPosition(xyz[0], xyz[1], xyz[2], p);
         part.positions.insert(part.positions.end(), {float(p[0]), float(p[1]), float(p[2])});
         part.uvs.insert(part.uvs.end(), {uv[0], uv[1]});
-        part.colours.insert(part.colours.end(), {unit(colour.x), unit(colour.y), unit(colour.z)});
+        part.colours.insert(part.colours.end(), {linear(colour.x), linear(colour.y), linear(colour.z)});
     }
     part.indices.insert(part.indices.end(), {base, base + 2, base + 1});
     if (corners == 4) part.indices.insert(part.indices.end(), {base + 2, base, base + 3});
