@@ -12,8 +12,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +46,8 @@ bool writeGlb(const tinygltf::Model &model, const std::string &path, std::string
         written += static_cast<size_t>(n);
     }
     if (failure == 0 && fchmod(fd, 0644) != 0) failure = errno;
+    // On the disk before the name: a crash must not leave an empty file under the final name.
+    if (failure == 0 && fsync(fd) != 0) failure = errno;
     if (::close(fd) != 0 && failure == 0) failure = errno;
     if (failure == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
     if (failure != 0) {
@@ -59,7 +61,9 @@ bool writeGlb(const tinygltf::Model &model, const std::string &path, std::string
 namespace {
 std::string writeSeries(const tinygltf::Model &model, const GltfExportStats &stats,
                         const std::string &levelTitle) {
-    std::string stem = levelTitle.substr(0, levelTitle.rfind('.'));
+    // A member of an archive is named by the member.
+    const std::string name = levelTitle.substr(levelTitle.rfind('|') + 1);
+    std::string stem = name.substr(0, name.rfind('.'));
     if (stem.empty()) stem = "level";
     const std::string path = nextSeriesName("", stem.c_str(), ".glb");
     if (path.empty()) return "Export failed: no free file name";
