@@ -1,4 +1,5 @@
 // Program entry: parses the command line and runs the window or one of the batch commands.
+#include "app/cli/export_command.h"
 #include "app/cli/gallery.h"
 #include "app/cli/info_command.h"
 #include "app/cli/preview_renderer.h"
@@ -28,6 +29,7 @@ const char *const kUsage =
     "                [--camera X,Y,Z,YAW,PITCH | --view start|overview|room:N|item:N] LEVEL\n"
     "       vantolex --thumbnail IN OUT.png SIZE\n"
     "       vantolex --gallery DIR OUT.html|OUTDIR\n"
+    "       vantolex --export OUT.glb [--object ID] LEVEL\n"
     "       vantolex --save OUT LEVEL\n"
     "       vantolex --help | --version\n"
     "\n"
@@ -54,6 +56,9 @@ const char *const kUsage =
     "                 a picture of every level in DIR and its folders (zip archives' members\n"
     "                 too) and an HTML page of them all with what --info counts; files that\n"
     "                 give no picture are listed with the reason\n"
+    "  --export OUT.glb [--object ID] LEVEL\n"
+    "                 load LEVEL without a window and write it as glTF 2.0 binary (GLB); with\n"
+    "                 --object, the movable of object id ID with every animation it has\n"
     "  --save OUT LEVEL\n"
     "                 load LEVEL without a window and write it to OUT, byte for byte (OUT may\n"
     "                 not be LEVEL or its archive)\n"
@@ -120,6 +125,8 @@ int galleryCommand(int argc, char **argv, int at, bool verbose) {
     if (result == 2) std::fputs(kUsage, stderr);
     return result;
 }
+
+int exportCommand(int argc, char **argv, int at, bool) { return runExportCommand(argc, argv, at); }
 
 int saveCommand(int argc, char **argv, int at, bool) {
     if (at + 2 >= argc) return usageError("missing OUT LEVEL after", argv[at]);
