@@ -1,12 +1,15 @@
-// The follow camera: eases the free camera's target position behind the character and aims it
-// at a point above the character's head.
+// The follow camera: eases the free camera's target position behind the character, short of
+// any wall, floor or ceiling in between, and aims it at a point above the character's head.
 #include "sim/follow_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/camera.h"
 #include "level/level.h"
 #include "sim/animation.h"
+#include "sim/camera_line.h"
+#include "sim/collision.h"
 
 namespace {
 
@@ -34,15 +37,53 @@ float nearestTurn(float yaw, float current) {
     return yaw;
 }
 
+// Where the camera's lines start: above the character, short of the ceiling.
+struct Sight {
+    Vec4 pivot;
+    int32_t room = kSolid;
+};
+
+Sight sightOf(const Level &level, const Item &c) {
+    Sight sight;
+    int32_t room = openRoomAt(level, c.room, c.position);
+    if (room == kSolid) room = openRoomAt(level, (int32_t)findRoomAt(level, c.position), c.position);
+    if (room == kSolid) return sight;
+    const CameraLine up = cameraLine(level, room, c.position, lookAtPoint(c), 0);
+    sight.pivot = awayFromSurfaces(level, up.room, up.end, kCameraMargin);
+    sight.room = openRoomAt(level, up.room, sight.pivot);
+    return sight;
+}
+
+// Behind and above the character, or short of whatever stands in between.
+Vec4 wantedSpot(const Level &level, const Item &c, const Sight &sight) {
+    if (sight.room == kSolid) return followSpot(c);
+    return cameraLine(level, sight.room, sight.pivot, followSpot(c), kCameraMargin).end;
+}
+
 } // namespace
 
 void followCamera(Level &level, Camera &camera) {
     const int32_t index = findItemIndex(level, 0);
     if (index < 0) return;
     const Item &c = level.items[index];
+    const Sight sight = sightOf(level, c);
+    const Vec4 spot = wantedSpot(level, c, sight);
     camera.targetPosition =
-        add(camera.targetPosition, scale(subtract(followSpot(c), camera.targetPosition), kFollowEasing));
-    cameraLookAt(camera, lookAtPoint(c));
+        add(camera.targetPosition, scale(subtract(spot, camera.targetPosition), kFollowEasing));
+    if (sight.room != kSolid) {
+        // An obstacle that came between (a turn towards a wall, a drop) puts the camera in front of
+        // it at once; only the way back out is eased.
+        const CameraLine toTarget =
+            cameraLine(level, sight.room, sight.pivot, camera.targetPosition, kCameraMargin);
+        camera.targetPosition = toTarget.end;
+        // The view glides from where it is to the target after this step: when that way is not
+        // clear, it goes to the target straight away rather than show the inside of a wall.
+        if (cameraLine(level, toTarget.room, toTarget.end, camera.position, kCameraMargin).blocked)
+            camera.position = camera.targetPosition;
+    }
+    // At the pivot itself there is nothing to aim at: the aim stays.
+    if (lengthSquared(subtract(lookAtPoint(c), camera.targetPosition)) > 1.0f)
+        cameraLookAt(camera, lookAtPoint(c));
 }
 
 void bringCameraHome(Level &level, Camera &camera, const Camera &start) {
@@ -53,8 +94,9 @@ void bringCameraHome(Level &level, Camera &camera, const Camera &start) {
         camera.targetPitch = start.targetPitch;
         return;
     }
-    camera.targetPosition = followSpot(level.items[index]);
-    cameraLookAt(camera, lookAtPoint(level.items[index]));
+    const Item &c = level.items[index];
+    camera.targetPosition = wantedSpot(level, c, sightOf(level, c));
+    cameraLookAt(camera, lookAtPoint(c));
 }
 
 void cameraLookAt(Camera &camera, Vec4 point) {

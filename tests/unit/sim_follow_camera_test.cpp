@@ -7,6 +7,9 @@
 
 #include "base/camera.h"
 #include "level/level.h"
+#include "levelgen/levelgen.h"
+#include "load_fixtures.h"
+#include "sim/animation.h"
 #include "sim/follow_camera.h"
 
 namespace {
@@ -114,6 +117,34 @@ TEST(SimFollowCamera, NothingWithoutACharacterOrWithABrokenAim) {
     camera.yaw = INFINITY; // no endless unwinding
     cameraLookAt(camera, make(5, 0, 0));
     EXPECT_TRUE(std::isfinite(camera.targetYaw));
+}
+
+// In the demo's gallery (floor 0, ceiling -2560, its wall at z 1024), with the character facing
+// away from the wall and then towards it.
+TEST(SimFollowCamera, AWallBehindStopsTheCameraAndItEasesBackOut) {
+    auto level = loadtest::newLevel();
+    ASSERT_TRUE(loadtest::loadFormat(*level, levelgen::demoLevel(), levelgen::Format::TR4).loaded);
+    Item &c = level->items[findItemIndex(*level, 0)];
+    c.room = 1;
+    c.position = c.targetPosition = make(7680, -1, 1536);
+    c.angleDegrees = 0; // facing +z: the wanted place, 1250 behind, lies beyond the wall
+    Camera camera;
+    camera.position = camera.targetPosition = make(7680, -801, 286);
+    followCamera(*level, camera);
+    EXPECT_NEAR(camera.targetPosition.z, 1024 + kCameraMargin, 2) << "in front of the wall at once";
+    EXPECT_FLOAT_EQ(camera.position.z, camera.targetPosition.z) << "the view does not glide through it";
+    for (int i = 0; i < 100; ++i)
+        followCamera(*level, camera);
+    EXPECT_NEAR(camera.targetPosition.z, 1024 + kCameraMargin, 2) << "and it stays there";
+
+    c.angleDegrees = 180; // the wall is ahead now; behind is open
+    const float stopped = camera.targetPosition.z;
+    followCamera(*level, camera);
+    EXPECT_NEAR(camera.targetPosition.z, stopped + (1536 + 1250 - stopped) * kFollowEasing, 3)
+        << "back out at the easing's pace";
+    for (int i = 0; i < 200; ++i)
+        followCamera(*level, camera);
+    EXPECT_NEAR(camera.targetPosition.z, 1536 + 1250, 1);
 }
 
 } // namespace

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kUp = VK_UP, kAlt = VK_MENU;
+constexpr int kUp = VK_UP, kAlt = VK_MENU, kLeft = VK_LEFT, kRight = VK_RIGHT;
 
 struct Keys {
     uint8_t table[256] = {};
@@ -50,6 +50,7 @@ class WalkScenario : public ::testing::TestWithParam<levelgen::Format> {
         WorldInput input;
         input.keys = keys.table;
         stepWorld(*level, sim, camera, input);
+        easeCamera(camera, 0.128f); // as the frame loop does after the world's step
     }
     // Stands the character at a point (y is the floor's) facing `heading` degrees.
     void standAt(int room, float x, float floorY, float z, float heading) {
@@ -217,6 +218,64 @@ TEST_P(WalkScenario, TheFollowCameraTrailsTheCharacter) {
     EXPECT_NEAR(camera.targetPosition.y, c().position.y - 800, 5);
     EXPECT_NEAR(std::fmod(camera.targetYaw + 720, 360), 270, 1);
     EXPECT_GT(camera.targetPitch, 0);
+}
+
+// Whether the point and the points `margin` away from it along the axes lie in some room's
+// open space (between its floor and ceiling, in a sector that is not a wall): a view from there
+// keeps its near plane out of every wall, floor and ceiling.
+bool inTheOpen(const Level &level, Vec4 p, float margin) {
+    auto open = [&level](Vec4 q) {
+        const int32_t rooms = level.generation == 5 ? level.roomsTRC.count() : level.rooms.count();
+        for (int32_t r = 0; r < rooms; ++r) {
+            const Sector *s = gridSectorAt(level, r, q);
+            if (!s || s->floor == kWallMarker || s->ceiling == kWallMarker) continue;
+            if (ceilingHeightAt(level, r, q) <= q.y && q.y <= floorHeightAt(level, r, q)) return true;
+        }
+        return false;
+    };
+    const Vec4 probes[] = {make(0, 0, 0),       make(margin, 0, 0), make(-margin, 0, 0), make(0, margin, 0),
+                           make(0, -margin, 0), make(0, 0, margin), make(0, 0, -margin)};
+    for (const Vec4 &probe : probes)
+        if (!open(add(p, probe))) return false;
+    return true;
+}
+
+// From the middle of the hall towards each wall, the ledge, the stairs, both doors and the hole
+// into the cellar, turning at the end of each run: the view never enters a wall, a floor or a
+// ceiling, and the camera still trails the character.
+TEST_P(WalkScenario, TheFollowCameraStaysInTheRooms) {
+    const struct {
+        const char *what;
+        float x, z, heading;
+    } runs[] = {
+        {"+x through the door to the gallery", 4.5f, 3.5f, 90},
+        {"+x and +z towards the ledge", 4.5f, 3.5f, 45},
+        {"+z onto the ramp", 4.5f, 3.5f, 0},
+        {"-x up the stairs", 2.5f, 1.5f, 270},
+        {"-x against the top stair", 4.5f, 4.5f, 270},
+        {"-z through the hole to the cellar", 4.5f, 3.5f, 180},
+        {"-z into the wall", 6.5f, 2.5f, 180},
+        {"+x against the ledge", 5.5f, 5.5f, 90},
+        {"+z through the door to the pool", 5.5f, 5.5f, 0},
+    };
+    const struct {
+        int key, frames;
+    } legs[] = {{kUp, 150}, {kLeft, 45}, {kUp, 60}, {kRight, 90}, {kUp, 60}, {0, 60}};
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.what);
+        standAt(0, run.x * 1024, 0, run.z * 1024, run.heading);
+        int frames = 0;
+        for (const auto &leg : legs)
+            for (int i = 0; i < leg.frames; ++i, ++frames) {
+                frame(leg.key ? Keys{leg.key} : Keys{});
+                ASSERT_TRUE(inTheOpen(*level, camera.position, 8))
+                    << "frame " << frames << " camera " << camera.position.x << " " << camera.position.y
+                    << " " << camera.position.z << " character " << c().position.x << " " << c().position.y
+                    << " " << c().position.z << " room " << c().room;
+            }
+        EXPECT_LT(length(subtract(camera.position, c().position)), 1250 + 800 + 100) << "still following";
+        EXPECT_GT(camera.position.y, c().position.y - 800 - 50) << "not above its wanted height";
+    }
 }
 
 TEST_P(WalkScenario, WithoutACharacterWalkingDoesNothing) {
