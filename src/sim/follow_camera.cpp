@@ -13,9 +13,10 @@
 
 namespace {
 
-// Behind and above the character, and the point above its head the view looks at.
-Vec4 followSpot(const Item &c) {
-    const float a = c.angleDegrees * 2.0f * kPiApprox / 360.0f;
+// Behind and above the character (swung round it by `swing` degrees), and the point above its
+// head the view looks at.
+Vec4 followSpot(const Item &c, float swing = 0) {
+    const float a = (c.angleDegrees + swing) * 2.0f * kPiApprox / 360.0f;
     const Vec4 forward = make(std::sin(a), 0, std::cos(a), 0);
     Vec4 spot = subtract(c.position, scale(forward, kFollowDistance));
     spot.y -= kFollowHeight; // y grows downwards: this is above the character
@@ -54,10 +55,21 @@ Sight sightOf(const Level &level, const Item &c) {
     return sight;
 }
 
-// Behind and above the character, or short of whatever stands in between.
+// Behind and above the character, short of whatever stands in between. When that leaves the
+// camera too close to see the character (its back to a wall), the camera swings round it to the
+// first side with room enough, or to the side with the most.
 Vec4 wantedSpot(const Level &level, const Item &c, const Sight &sight) {
     if (sight.room == kSolid) return followSpot(c);
-    return cameraLine(level, sight.room, sight.pivot, followSpot(c), kCameraMargin).end;
+    constexpr float kSwings[] = {0, 45, -45, 90, -90, 135, -135};
+    Vec4 best = sight.pivot;
+    float bestReach = -1;
+    for (const float swing : kSwings) {
+        const Vec4 end = cameraLine(level, sight.room, sight.pivot, followSpot(c, swing), kCameraMargin).end;
+        const float reach = length(subtract(end, sight.pivot));
+        if (reach > bestReach) best = end, bestReach = reach;
+        if (reach >= kRoomEnough) break;
+    }
+    return best;
 }
 
 } // namespace

@@ -15,6 +15,8 @@ constexpr float kLookAtHeight = 750.0f;
 // The camera keeps this far from walls, floors and ceilings: well beyond the view's near plane
 // (1 unit), so no frame looks into solid geometry.
 constexpr float kCameraMargin = 64.0f;
+// Nearer to the character than this, the camera looks for room on another side of it.
+constexpr float kRoomEnough = 512.0f;
 
 // One step per frame (nothing without a character). The camera stops short of any wall, floor or
 // ceiling between the character and its wanted place; a character outside every room is

@@ -2,10 +2,12 @@
 // key snapshots through the world step, as the frame loop drives it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/camera.h"
 #include "base/key_codes.h"
@@ -240,9 +242,55 @@ bool inTheOpen(const Level &level, Vec4 p, float margin) {
     return true;
 }
 
+using Triangle = std::array<Vec4, 3>;
+
+// Every face of every room, in world units: what the view draws.
+std::vector<Triangle> roomTriangles(const Level &level) {
+    std::vector<Triangle> out;
+    auto add = [&out](const Face &f, auto corner) {
+        out.push_back({corner(f.vertices[0]), corner(f.vertices[1]), corner(f.vertices[2])});
+        if (f.vertexCount == 4)
+            out.push_back({corner(f.vertices[0]), corner(f.vertices[2]), corner(f.vertices[3])});
+    };
+    for (int32_t r = 0; r < level.rooms.count(); ++r) {
+        const Room &room = level.rooms[r];
+        for (int32_t i = 0; i < room.geometry.faces.count(); ++i)
+            add(room.geometry.faces[i], [&room](uint16_t v) {
+                const RoomVertex &p = room.geometry.vertices[v];
+                return make(float(p.x + room.x), p.y, float(p.z + room.z));
+            });
+    }
+    for (int32_t r = 0; r < level.roomsTRC.count(); ++r) {
+        const RoomTRC &room = level.roomsTRC[r];
+        for (int32_t l = 0; l < room.layers.count(); ++l) {
+            const RoomLayer &layer = room.layers[l];
+            for (int32_t i = 0; i < layer.faces.count(); ++i)
+                add(layer.faces[i], [&room, &layer](uint16_t v) {
+                    const LayerVertex &p = layer.vertices[v];
+                    return make(p.x + room.roomX, p.y, p.z + room.roomZ);
+                });
+        }
+    }
+    return out;
+}
+
+// Whether the segment from a to b passes through the triangle (either side).
+bool crosses(Vec4 a, Vec4 b, const Triangle &t) {
+    const Vec4 d = subtract(b, a), e1 = subtract(t[1], t[0]), e2 = subtract(t[2], t[0]);
+    const Vec4 p = cross(d, e2);
+    const float det = dot(e1, p);
+    if (std::fabs(det) < 1e-6f) return false;
+    const Vec4 s = subtract(a, t[0]);
+    const float u = dot(s, p) / det;
+    const Vec4 q = cross(s, e1);
+    const float v = dot(d, q) / det, at = dot(e2, q) / det;
+    return u >= 0 && v >= 0 && u + v <= 1 && at > 0.001f && at < 0.999f;
+}
+
 // From the middle of the hall towards each wall, the ledge, the stairs, both doors and the hole
 // into the cellar, turning at the end of each run: the view never enters a wall, a floor or a
-// ceiling, and the camera still trails the character.
+// ceiling, no face of the rooms comes between it and the character, and it still trails the
+// character.
 TEST_P(WalkScenario, TheFollowCameraStaysInTheRooms) {
     const struct {
         const char *what;
@@ -261,6 +309,8 @@ TEST_P(WalkScenario, TheFollowCameraStaysInTheRooms) {
     const struct {
         int key, frames;
     } legs[] = {{kUp, 150}, {kLeft, 45}, {kUp, 60}, {kRight, 90}, {kUp, 60}, {0, 60}};
+    const std::vector<Triangle> faces = roomTriangles(*level);
+    ASSERT_GT(faces.size(), 100u);
     for (const auto &run : runs) {
         SCOPED_TRACE(run.what);
         standAt(0, run.x * 1024, 0, run.z * 1024, run.heading);
@@ -268,10 +318,18 @@ TEST_P(WalkScenario, TheFollowCameraStaysInTheRooms) {
         for (const auto &leg : legs)
             for (int i = 0; i < leg.frames; ++i, ++frames) {
                 frame(leg.key ? Keys{leg.key} : Keys{});
-                ASSERT_TRUE(inTheOpen(*level, camera.position, 8))
-                    << "frame " << frames << " camera " << camera.position.x << " " << camera.position.y
-                    << " " << camera.position.z << " character " << c().position.x << " " << c().position.y
-                    << " " << c().position.z << " room " << c().room;
+                const Vec4 v = camera.position, p = c().position;
+                ASSERT_TRUE(inTheOpen(*level, v, 8))
+                    << "frame " << frames << " camera " << v.x << " " << v.y << " " << v.z << " character "
+                    << p.x << " " << p.y << " " << p.z;
+                // Nor does a face of the rooms come between the view and the character's chest (short
+                // of the chest by the character's own reach: it may hug a wall or a step).
+                const Vec4 chest = add(p, make(0, -700, 0));
+                const Vec4 towards = normalise(subtract(v, chest));
+                for (const Triangle &t : faces)
+                    ASSERT_FALSE(crosses(v, add(chest, scale(towards, 128)), t))
+                        << "frame " << frames << " camera " << v.x << " " << v.y << " " << v.z
+                        << " character " << p.x << " " << p.y << " " << p.z;
             }
         EXPECT_LT(length(subtract(camera.position, c().position)), 1250 + 800 + 100) << "still following";
         EXPECT_GT(camera.position.y, c().position.y - 800 - 50) << "not above its wanted height";
