@@ -87,16 +87,22 @@ int32_t clearRoomAt(const Level &level, int32_t room, Vec4 p, float margin) {
 Vec4 awayFromSurfaces(const Level &level, int32_t room, Vec4 p, float margin) {
     const int32_t at = openRoomAt(level, room, p);
     if (at == kSolid || !(margin > 0)) return p;
-    for (const Vec4 &axis : kAxes) {
-        if (openRoomAt(level, at, add(p, scale(axis, margin))) != kSolid) continue;
-        float open = 0, solid = margin; // how far along the axis the surface lies
+    // A point moved to just the margin would fail the next test of it by a rounding: a little more.
+    const float reach = margin * 1.25f;
+    auto pushAway = [&](const Vec4 &direction) {
+        if (openRoomAt(level, at, add(p, scale(direction, reach))) != kSolid) return;
+        float open = 0, solid = reach; // how far along the direction the surface lies
         for (int k = 0; k < kRefinements; ++k) {
             const float mid = (open + solid) / 2;
-            (openRoomAt(level, at, add(p, scale(axis, mid))) == kSolid ? solid : open) = mid;
+            (openRoomAt(level, at, add(p, scale(direction, mid))) == kSolid ? solid : open) = mid;
         }
-        const Vec4 moved = subtract(p, scale(axis, margin - open));
+        const Vec4 moved = subtract(p, scale(direction, reach - open));
         if (openRoomAt(level, at, moved) != kSolid) p = moved;
-    }
+    };
+    for (const Vec4 &axis : kAxes)
+        pushAway(axis);
+    for (const Vec4 &corner : kCorners)
+        pushAway(corner);
     return p;
 }
 

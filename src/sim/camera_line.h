@@ -18,8 +18,8 @@ int32_t openRoomAt(const Level &level, int32_t room, Vec4 point);
 // along the three axes and towards the corners of a cube).
 int32_t clearRoomAt(const Level &level, int32_t room, Vec4 point, float margin);
 
-// The point moved away from any wall, floor or ceiling nearer than `margin` along the three
-// axes, as far as it stays open; an open point in `room` stays open.
+// The point moved away from any wall, floor or ceiling nearer than `margin` (in the directions
+// clearRoomAt probes), as far as it stays open; an open point in `room` stays open.
 Vec4 awayFromSurfaces(const Level &level, int32_t room, Vec4 point, float margin);
 
 struct CameraLine {

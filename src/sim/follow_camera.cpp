@@ -56,18 +56,28 @@ Sight sightOf(const Level &level, const Item &c) {
 }
 
 // Behind and above the character, short of whatever stands in between. When that leaves the
-// camera too close to see the character (its back to a wall), the camera swings round it to the
-// first side with room enough, or to the side with the most.
-Vec4 wantedSpot(const Level &level, const Item &c, const Sight &sight) {
-    if (sight.room == kSolid) return followSpot(c);
-    constexpr float kSwings[] = {0, 45, -45, 90, -90, 135, -135};
-    Vec4 best = sight.pivot;
-    float bestReach = -1;
-    for (const float swing : kSwings) {
-        const Vec4 end = cameraLine(level, sight.room, sight.pivot, followSpot(c, swing), kCameraMargin).end;
-        const float reach = length(subtract(end, sight.pivot));
-        if (reach > bestReach) best = end, bestReach = reach;
-        if (reach >= kRoomEnough) break;
+// camera too close to see the character (its back to a wall), the camera swings round it to a
+// side with room enough, the one nearest to where it is (so that it does not jump from side to
+// side as the character turns), or else to the side with the most room.
+CameraLine wantedSpot(const Level &level, const Item &c, const Sight &sight, Vec4 current) {
+    CameraLine best;
+    best.end = followSpot(c);
+    if (sight.room == kSolid) return best;
+    auto reach = [&sight](const CameraLine &line) { return length(subtract(line.end, sight.pivot)); };
+    best = cameraLine(level, sight.room, sight.pivot, best.end, kCameraMargin);
+    if (reach(best) >= kRoomEnough) return best;
+    bool roomy = false;
+    for (const float swing : {45.0f, -45.0f, 90.0f, -90.0f, 135.0f, -135.0f}) {
+        const CameraLine line =
+            cameraLine(level, sight.room, sight.pivot, followSpot(c, swing), kCameraMargin);
+        if (reach(line) >= kRoomEnough) {
+            if (!roomy ||
+                lengthSquared(subtract(line.end, current)) < lengthSquared(subtract(best.end, current)))
+                best = line;
+            roomy = true;
+        } else if (!roomy && reach(line) > reach(best)) {
+            best = line;
+        }
     }
     return best;
 }
@@ -79,18 +89,19 @@ void followCamera(Level &level, Camera &camera) {
     if (index < 0) return;
     const Item &c = level.items[index];
     const Sight sight = sightOf(level, c);
-    const Vec4 spot = wantedSpot(level, c, sight);
+    const CameraLine spot = wantedSpot(level, c, sight, camera.targetPosition);
     camera.targetPosition =
-        add(camera.targetPosition, scale(subtract(spot, camera.targetPosition), kFollowEasing));
+        add(camera.targetPosition, scale(subtract(spot.end, camera.targetPosition), kFollowEasing));
     if (sight.room != kSolid) {
-        // An obstacle that came between (a turn towards a wall, a drop) puts the camera in front of
-        // it at once; only the way back out is eased.
+        // An obstacle that came between (a turn towards a wall, a drop) puts the camera at its
+        // wanted place at once, which is in the open; only the way back out is eased.
         const CameraLine toTarget =
             cameraLine(level, sight.room, sight.pivot, camera.targetPosition, kCameraMargin);
-        camera.targetPosition = toTarget.end;
+        int32_t targetRoom = toTarget.room;
+        if (toTarget.blocked) camera.targetPosition = spot.end, targetRoom = spot.room;
         // The view glides from where it is to the target after this step: when that way is not
         // clear, it goes to the target straight away rather than show the inside of a wall.
-        if (cameraLine(level, toTarget.room, toTarget.end, camera.position, kCameraMargin).blocked)
+        if (cameraLine(level, targetRoom, camera.targetPosition, camera.position, kCameraMargin).blocked)
             camera.position = camera.targetPosition;
     }
     // At the pivot itself there is nothing to aim at: the aim stays.
@@ -107,7 +118,7 @@ void bringCameraHome(Level &level, Camera &camera, const Camera &start) {
         return;
     }
     const Item &c = level.items[index];
-    camera.targetPosition = wantedSpot(level, c, sightOf(level, c));
+    camera.targetPosition = wantedSpot(level, c, sightOf(level, c), camera.targetPosition).end;
     cameraLookAt(camera, lookAtPoint(c));
 }
 

@@ -161,13 +161,20 @@ TEST_F(SimFollowCameraInTheGallery, AWallBehindStopsTheCameraAndItEasesBackOut) 
 
 TEST_F(SimFollowCameraInTheGallery, WithItsBackToAWallTheCameraSwingsToTheSide) {
     standAt(9728, 1300, 0); // 276 from the wall behind: too close to see the character from there
-    camera.position = camera.targetPosition = make(9728, -801, 1300 + 1250);
+    camera.position = camera.targetPosition = make(9728, -790, 1024 + kCameraMargin);
     for (int i = 0; i < 200; ++i)
         followCamera(*level, camera);
     const Vec4 head = add(c->position, make(0, -kLookAtHeight, 0));
     EXPECT_GE(length(subtract(camera.targetPosition, head)), kRoomEnough);
     EXPECT_GT(std::fabs(camera.targetPosition.x - 9728), 300) << "off to one side";
     EXPECT_LT(camera.targetPosition.z, 1300) << "and still behind";
+    // Turning a little does not throw it over to the other side.
+    const float side = camera.targetPosition.x - 9728;
+    for (int turn = 0; turn < 20; ++turn) {
+        c->angleDegrees += side > 0 ? 2 : -2;
+        followCamera(*level, camera);
+        EXPECT_GT((camera.targetPosition.x - 9728) * side, 0) << "turned " << turn * 2;
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "sim/animation.h"
 #include "sim/character_control.h"
 #include "sim/collision.h"
+#include "sim/follow_camera.h"
 #include "sim/sim_state.h"
 #include "sim/world_step.h"
 
@@ -308,7 +309,7 @@ TEST_P(WalkScenario, TheFollowCameraStaysInTheRooms) {
     };
     const struct {
         int key, frames;
-    } legs[] = {{kUp, 150}, {kLeft, 45}, {kUp, 60}, {kRight, 90}, {kUp, 60}, {0, 60}};
+    } legs[] = {{0, 60}, {kUp, 150}, {kLeft, 45}, {kUp, 60}, {kRight, 90}, {kUp, 60}, {0, 60}};
     const std::vector<Triangle> faces = roomTriangles(*level);
     ASSERT_GT(faces.size(), 100u);
     for (const auto &run : runs) {
@@ -322,6 +323,12 @@ TEST_P(WalkScenario, TheFollowCameraStaysInTheRooms) {
                 ASSERT_TRUE(inTheOpen(*level, v, 8))
                     << "frame " << frames << " camera " << v.x << " " << v.y << " " << v.z << " character "
                     << p.x << " " << p.y << " " << p.z;
+                // Nor does the view come so near that the character fills it (once it has come
+                // behind the character after the jump to the start of the run).
+                if (frames >= legs[0].frames)
+                    ASSERT_GT(length(subtract(v, add(p, make(0, -kLookAtHeight, 0)))), 300)
+                        << "frame " << frames << " camera " << v.x << " " << v.y << " " << v.z
+                        << " character " << p.x << " " << p.y << " " << p.z;
                 // Nor does a face of the rooms come between the view and the character's chest (short
                 // of the chest by the character's own reach: it may hug a wall or a step).
                 const Vec4 chest = add(p, make(0, -700, 0));
