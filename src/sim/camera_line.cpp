@@ -14,10 +14,11 @@ namespace {
 // Doors and holes a point may pass while its room is looked for: far more than a level stacks at
 // one place, and a hostile loop of doors ends here.
 constexpr int kMostRoomChanges = 8;
-// Walls, floors and steps are far thicker than a step of the line.
+// Sectors are 1024 wide and steps 256 high: a step of the line, with the margin's probes around
+// each point, passes nothing the view could get into.
 constexpr float kLineStep = 64.0f;
 constexpr int kMostLineSteps = 256; // a line across a whole level takes longer steps
-constexpr int kRefinements = 6;     // halvings of the step that met the obstacle: half a unit
+constexpr int kRefinements = 6;     // halvings of the step that met the obstacle: to one unit
 
 bool finite(Vec4 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
