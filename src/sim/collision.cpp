@@ -30,11 +30,6 @@ int32_t roomTableCount(const Level &level) {
     return fifthGeneration(level) ? level.roomsTRC.count() : level.rooms.count();
 }
 
-// A room index the character's 16-bit room field can hold and the room table has.
-bool validRoom(const Level &level, int64_t room) {
-    return room >= 0 && room <= 32767 && room < roomTableCount(level);
-}
-
 const DynArray<Sector> *roomSectors(const Level &level, int32_t room) {
     if ((uint32_t)room >= (uint32_t)roomTableCount(level)) return nullptr;
     return fifthGeneration(level) ? &level.roomsTRC[room].sectors : &level.rooms[room].sectors;
@@ -107,9 +102,14 @@ uint32_t sectorCount(const Level &level, int32_t room) {
     return sectors ? (uint32_t)sectors->count() : 0;
 }
 
-uint32_t sectorIndexAt(const Level &level, int32_t room, Vec4 position) {
-    if ((uint32_t)room >= (uint32_t)roomTableCount(level)) return noSector;
-    int64_t originX, originZ, numX, numZ, stored;
+namespace {
+
+// The index of the sector under the position; false outside the room's grid (or its stored
+// sectors).
+bool gridIndex(const Level &level, int32_t room, Vec4 position, int64_t &index, int64_t &stored) {
+    stored = 0;
+    if ((uint32_t)room >= (uint32_t)roomTableCount(level)) return false;
+    int64_t originX, originZ, numX, numZ;
     if (fifthGeneration(level)) {
         const RoomTRC &r = level.roomsTRC[room];
         originX = wholeUnits(r.roomX), originZ = wholeUnits(r.roomZ);
@@ -123,11 +123,28 @@ uint32_t sectorIndexAt(const Level &level, int32_t room, Vec4 position) {
     // Column and row are tested apart, and a point before the grid's corner is outside it
     // (division alone would round -100 into column 0, or spill a deep z into the next column).
     const bool inside = qx >= 0 && qz >= 0 && qx / 1024 < numX && qz / 1024 < numZ;
-    const int64_t index = numZ * (qx / 1024) + qz / 1024;
+    index = numZ * (qx / 1024) + qz / 1024;
     // A grid that claims more sectors than the room stored is only as large as what is stored.
-    if (inside && index < stored) return (uint32_t)index;
+    return inside && index < stored;
+}
+
+} // namespace
+
+uint32_t sectorIndexAt(const Level &level, int32_t room, Vec4 position) {
+    int64_t index, stored;
+    if (gridIndex(level, room, position, index, stored)) return (uint32_t)index;
     if (fifthGeneration(level) && stored > 0) return 0;
     return noSector;
+}
+
+const Sector *gridSectorAt(const Level &level, int32_t room, Vec4 position) {
+    int64_t index, stored;
+    if (!gridIndex(level, room, position, index, stored)) return nullptr;
+    return &(*roomSectors(level, room))[(int32_t)index];
+}
+
+bool hasRoom(const Level &level, int64_t room) {
+    return room >= 0 && room <= 32767 && room < roomTableCount(level);
 }
 
 Vec4 sectorLocal(const Level &level, int32_t room, Vec4 position) {
@@ -262,8 +279,7 @@ uint32_t stepCharacter(Level &level) {
             shape.portalRoom = (uint16_t)c.room;
             // A portal into a room the level does not have, or to a point outside the new
             // room's grid, is refused: the character stays in its room.
-            if (decodeFloorShape(level, sector->floorDataIndex, shape) &&
-                validRoom(level, shape.portalRoom)) {
+            if (decodeFloorShape(level, sector->floorDataIndex, shape) && hasRoom(level, shape.portalRoom)) {
                 const int32_t next = shape.portalRoom;
                 if (const Sector *there = sectorAt(level, next, c.position)) {
                     const bool wall = there->floor == kWallMarker;
@@ -282,7 +298,7 @@ uint32_t stepCharacter(Level &level) {
         c.onGround = 0;
         if (c.position.y >= f) {
             // A room below that the level does not have is no way down: the floor holds.
-            if (roomBelow == kNoRoomBelow || !validRoom(level, roomBelow)) {
+            if (roomBelow == kNoRoomBelow || !hasRoom(level, roomBelow)) {
                 c.onGround = 1;
                 c.position.y = f - 1.0f;
                 c.velocity = Vec4{};

@@ -7,11 +7,13 @@
 #include "base/vec4.h"
 
 struct Level;
+struct Sector;
 
 constexpr uint32_t noSector = 16777215; // no sector under the point (generations 1 to 4)
 constexpr uint32_t noRoom = 16777215;   // no room holds the point
 constexpr int8_t kWallMarker = -127;    // a floor or ceiling byte that cannot be entered
 constexpr uint8_t kNoRoomBelow = 255;
+constexpr uint8_t kNoRoomAbove = 255;
 // The height of a point with no sector under it: no floor to land on, no ceiling to hit.
 constexpr float kNoFloor = 1.0e9f;
 constexpr float kNoCeiling = -1.0e9f;
@@ -28,6 +30,11 @@ uint32_t sectorCount(const Level &level, int32_t room);
 // Index of the sector under the position. Outside the grid: noSector for generations 1 to 4,
 // sector 0 for the fifth generation (noSector when the room has no sectors at all).
 uint32_t sectorIndexAt(const Level &level, int32_t room, Vec4 position);
+// The sector under the position when it lies inside the room's grid, else null (in every
+// generation: the fifth's sector 0 beyond the grid is not taken).
+const Sector *gridSectorAt(const Level &level, int32_t room, Vec4 position);
+// Whether the level has a room of that index (that the character's 16-bit room field can hold).
+bool hasRoom(const Level &level, int64_t room);
 // The position relative to the minimum corner of its sector.
 Vec4 sectorLocal(const Level &level, int32_t room, Vec4 position);
 // The height offset inside one sector from its slopes and corner heights; `colour` (may be

@@ -7,6 +7,9 @@
 
 #include "base/camera.h"
 #include "level/level.h"
+#include "levelgen/levelgen.h"
+#include "load_fixtures.h"
+#include "sim/animation.h"
 #include "sim/follow_camera.h"
 
 namespace {
@@ -114,6 +117,64 @@ TEST(SimFollowCamera, NothingWithoutACharacterOrWithABrokenAim) {
     camera.yaw = INFINITY; // no endless unwinding
     cameraLookAt(camera, make(5, 0, 0));
     EXPECT_TRUE(std::isfinite(camera.targetYaw));
+}
+
+// In the demo's gallery (floor 0, ceiling -2560, walls at x 7168 and z 1024), with the character
+// facing away from the wall and then towards it.
+class SimFollowCameraInTheGallery : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        level = loadtest::newLevel();
+        ASSERT_TRUE(loadtest::loadFormat(*level, levelgen::demoLevel(), levelgen::Format::TR4).loaded);
+        c = &level->items[findItemIndex(*level, 0)];
+        c->room = 1;
+    }
+    void standAt(float x, float z, float heading) {
+        c->position = c->targetPosition = make(x, -1, z);
+        c->angleDegrees = heading;
+    }
+    std::unique_ptr<Level> level;
+    Item *c = nullptr;
+    Camera camera;
+};
+
+TEST_F(SimFollowCameraInTheGallery, AWallBehindStopsTheCameraAndItEasesBackOut) {
+    standAt(9728, 1700, 0); // facing +z: the wanted place, 1250 behind, lies beyond the wall
+    camera.position = camera.targetPosition = make(9728, -801, 1700 - 1250);
+    followCamera(*level, camera);
+    EXPECT_NEAR(camera.targetPosition.z, 1024 + kCameraMargin, 2) << "in front of the wall at once";
+    EXPECT_FLOAT_EQ(camera.targetPosition.x, 9728);
+    EXPECT_FLOAT_EQ(camera.position.z, camera.targetPosition.z) << "the view does not glide through it";
+    for (int i = 0; i < 100; ++i)
+        followCamera(*level, camera);
+    EXPECT_NEAR(camera.targetPosition.z, 1024 + kCameraMargin, 2) << "and it stays there";
+
+    c->angleDegrees = 180; // the wall is ahead now; behind is open
+    const float stopped = camera.targetPosition.z;
+    followCamera(*level, camera);
+    EXPECT_NEAR(camera.targetPosition.z, stopped + (1700 + 1250 - stopped) * kFollowEasing, 3)
+        << "back out at the easing's pace";
+    for (int i = 0; i < 200; ++i)
+        followCamera(*level, camera);
+    EXPECT_NEAR(camera.targetPosition.z, 1700 + 1250, 1);
+}
+
+TEST_F(SimFollowCameraInTheGallery, WithItsBackToAWallTheCameraSwingsToTheSide) {
+    standAt(9728, 1300, 0); // 276 from the wall behind: too close to see the character from there
+    camera.position = camera.targetPosition = make(9728, -790, 1024 + kCameraMargin);
+    for (int i = 0; i < 200; ++i)
+        followCamera(*level, camera);
+    const Vec4 head = add(c->position, make(0, -kLookAtHeight, 0));
+    EXPECT_GE(length(subtract(camera.targetPosition, head)), kRoomEnough);
+    EXPECT_GT(std::fabs(camera.targetPosition.x - 9728), 300) << "off to one side";
+    EXPECT_LT(camera.targetPosition.z, 1300) << "and still behind";
+    // Turning a little does not throw it over to the other side.
+    const float side = camera.targetPosition.x - 9728;
+    for (int turn = 0; turn < 20; ++turn) {
+        c->angleDegrees += side > 0 ? 2 : -2;
+        followCamera(*level, camera);
+        EXPECT_GT((camera.targetPosition.x - 9728) * side, 0) << "turned " << turn * 2;
+    }
 }
 
 } // namespace

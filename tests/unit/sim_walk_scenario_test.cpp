@@ -2,10 +2,12 @@
 // key snapshots through the world step, as the frame loop drives it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/camera.h"
 #include "base/key_codes.h"
@@ -16,12 +18,13 @@
 #include "sim/animation.h"
 #include "sim/character_control.h"
 #include "sim/collision.h"
+#include "sim/follow_camera.h"
 #include "sim/sim_state.h"
 #include "sim/world_step.h"
 
 namespace {
 
-constexpr int kUp = VK_UP, kAlt = VK_MENU;
+constexpr int kUp = VK_UP, kAlt = VK_MENU, kLeft = VK_LEFT, kRight = VK_RIGHT;
 
 struct Keys {
     uint8_t table[256] = {};
@@ -50,6 +53,7 @@ class WalkScenario : public ::testing::TestWithParam<levelgen::Format> {
         WorldInput input;
         input.keys = keys.table;
         stepWorld(*level, sim, camera, input);
+        easeCamera(camera, 0.128f); // as the frame loop does after the world's step
     }
     // Stands the character at a point (y is the floor's) facing `heading` degrees.
     void standAt(int room, float x, float floorY, float z, float heading) {
@@ -217,6 +221,126 @@ TEST_P(WalkScenario, TheFollowCameraTrailsTheCharacter) {
     EXPECT_NEAR(camera.targetPosition.y, c().position.y - 800, 5);
     EXPECT_NEAR(std::fmod(camera.targetYaw + 720, 360), 270, 1);
     EXPECT_GT(camera.targetPitch, 0);
+}
+
+// Whether the point and the points `margin` away from it along the axes lie in some room's
+// open space (between its floor and ceiling, in a sector that is not a wall): a view from there
+// keeps its near plane out of every wall, floor and ceiling.
+bool inTheOpen(const Level &level, Vec4 p, float margin) {
+    auto open = [&level](Vec4 q) {
+        const int32_t rooms = level.generation == 5 ? level.roomsTRC.count() : level.rooms.count();
+        for (int32_t r = 0; r < rooms; ++r) {
+            const Sector *s = gridSectorAt(level, r, q);
+            if (!s || s->floor == kWallMarker || s->ceiling == kWallMarker) continue;
+            if (ceilingHeightAt(level, r, q) <= q.y && q.y <= floorHeightAt(level, r, q)) return true;
+        }
+        return false;
+    };
+    const Vec4 probes[] = {make(0, 0, 0),       make(margin, 0, 0), make(-margin, 0, 0), make(0, margin, 0),
+                           make(0, -margin, 0), make(0, 0, margin), make(0, 0, -margin)};
+    for (const Vec4 &probe : probes)
+        if (!open(add(p, probe))) return false;
+    return true;
+}
+
+using Triangle = std::array<Vec4, 3>;
+
+// Every face of every room, in world units: what the view draws.
+std::vector<Triangle> roomTriangles(const Level &level) {
+    std::vector<Triangle> out;
+    auto add = [&out](const Face &f, auto corner) {
+        out.push_back({corner(f.vertices[0]), corner(f.vertices[1]), corner(f.vertices[2])});
+        if (f.vertexCount == 4)
+            out.push_back({corner(f.vertices[0]), corner(f.vertices[2]), corner(f.vertices[3])});
+    };
+    for (int32_t r = 0; r < level.rooms.count(); ++r) {
+        const Room &room = level.rooms[r];
+        for (int32_t i = 0; i < room.geometry.faces.count(); ++i)
+            add(room.geometry.faces[i], [&room](uint16_t v) {
+                const RoomVertex &p = room.geometry.vertices[v];
+                return make(float(p.x + room.x), p.y, float(p.z + room.z));
+            });
+    }
+    for (int32_t r = 0; r < level.roomsTRC.count(); ++r) {
+        const RoomTRC &room = level.roomsTRC[r];
+        for (int32_t l = 0; l < room.layers.count(); ++l) {
+            const RoomLayer &layer = room.layers[l];
+            for (int32_t i = 0; i < layer.faces.count(); ++i)
+                add(layer.faces[i], [&room, &layer](uint16_t v) {
+                    const LayerVertex &p = layer.vertices[v];
+                    return make(p.x + room.roomX, p.y, p.z + room.roomZ);
+                });
+        }
+    }
+    return out;
+}
+
+// Whether the segment from a to b passes through the triangle (either side).
+bool crosses(Vec4 a, Vec4 b, const Triangle &t) {
+    const Vec4 d = subtract(b, a), e1 = subtract(t[1], t[0]), e2 = subtract(t[2], t[0]);
+    const Vec4 p = cross(d, e2);
+    const float det = dot(e1, p);
+    if (std::fabs(det) < 1e-6f) return false;
+    const Vec4 s = subtract(a, t[0]);
+    const float u = dot(s, p) / det;
+    const Vec4 q = cross(s, e1);
+    const float v = dot(d, q) / det, at = dot(e2, q) / det;
+    return u >= 0 && v >= 0 && u + v <= 1 && at > 0.001f && at < 0.999f;
+}
+
+// From the middle of the hall towards each wall, the ledge, the stairs, both doors and the hole
+// into the cellar, turning at the end of each run: the view never enters a wall, a floor or a
+// ceiling, no face of the rooms comes between it and the character, and it still trails the
+// character.
+TEST_P(WalkScenario, TheFollowCameraStaysInTheRooms) {
+    const struct {
+        const char *what;
+        float x, z, heading;
+    } runs[] = {
+        {"+x through the door to the gallery", 4.5f, 3.5f, 90},
+        {"+x and +z towards the ledge", 4.5f, 3.5f, 45},
+        {"+z onto the ramp", 4.5f, 3.5f, 0},
+        {"-x up the stairs", 2.5f, 1.5f, 270},
+        {"-x against the top stair", 4.5f, 4.5f, 270},
+        {"-z through the hole to the cellar", 4.5f, 3.5f, 180},
+        {"-z into the wall", 6.5f, 2.5f, 180},
+        {"+x against the ledge", 5.5f, 5.5f, 90},
+        {"+z through the door to the pool", 5.5f, 5.5f, 0},
+    };
+    const struct {
+        int key, frames;
+    } legs[] = {{0, 60}, {kUp, 150}, {kLeft, 45}, {kUp, 60}, {kRight, 90}, {kUp, 60}, {0, 60}};
+    const std::vector<Triangle> faces = roomTriangles(*level);
+    ASSERT_GT(faces.size(), 100u);
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.what);
+        standAt(0, run.x * 1024, 0, run.z * 1024, run.heading);
+        int frames = 0;
+        for (const auto &leg : legs)
+            for (int i = 0; i < leg.frames; ++i, ++frames) {
+                frame(leg.key ? Keys{leg.key} : Keys{});
+                const Vec4 v = camera.position, p = c().position;
+                ASSERT_TRUE(inTheOpen(*level, v, 8))
+                    << "frame " << frames << " camera " << v.x << " " << v.y << " " << v.z << " character "
+                    << p.x << " " << p.y << " " << p.z;
+                // Nor does the view come so near that the character fills it (once it has come
+                // behind the character after the jump to the start of the run).
+                if (frames >= legs[0].frames)
+                    ASSERT_GT(length(subtract(v, add(p, make(0, -kLookAtHeight, 0)))), 300)
+                        << "frame " << frames << " camera " << v.x << " " << v.y << " " << v.z
+                        << " character " << p.x << " " << p.y << " " << p.z;
+                // Nor does a face of the rooms come between the view and the character's chest (short
+                // of the chest by the character's own reach: it may hug a wall or a step).
+                const Vec4 chest = add(p, make(0, -700, 0));
+                const Vec4 towards = normalise(subtract(v, chest));
+                for (const Triangle &t : faces)
+                    ASSERT_FALSE(crosses(v, add(chest, scale(towards, 128)), t))
+                        << "frame " << frames << " camera " << v.x << " " << v.y << " " << v.z
+                        << " character " << p.x << " " << p.y << " " << p.z;
+            }
+        EXPECT_LT(length(subtract(camera.position, c().position)), 1250 + 800 + 100) << "still following";
+        EXPECT_GT(camera.position.y, c().position.y - 800 - 50) << "not above its wanted height";
+    }
 }
 
 TEST_P(WalkScenario, WithoutACharacterWalkingDoesNothing) {
