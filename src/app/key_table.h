@@ -42,6 +42,7 @@ enum class KeyAction : uint8_t {
     ToggleDebugText,
     ToggleInspector,
     ToggleExplorer,
+    ToggleKeysWindow,
     ToggleSectorDebugWalking,
     FullScreen,
     DropOrQuit,
@@ -64,6 +65,12 @@ struct KeyBinding {
 
 extern const KeyBinding kKeyBindings[];
 extern const size_t kKeyBindingCount;
+
+// Where the Keys window lists a binding, in the window's order.
+enum class KeyGroup : uint8_t { Walking, Flying, EditMode, Views, Capture };
+constexpr int kKeyGroupCount = 5;
+KeyGroup keyGroup(KeyAction action);
+const char *keyGroupName(KeyGroup group);
 
 // The rows of the README's key table, "| keys | action |" a line, in the table's order.
 std::string keyTableMarkdown();
