@@ -109,6 +109,7 @@ bool buildKeysPanel(KeysPanel &panel) {
         ImGui::SetNextWindowPos(ImVec2((io.DisplaySize.x - size.x) / 2, 50), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(size, ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSizeConstraints(ImVec2(280, 160), ImVec2(FLT_MAX, FLT_MAX));
+        keepNextWindowInside("Keys", 280, 160);
         ImGui::SetNextWindowBgAlpha(1.0f); // opaque: a software renderer pays for every blend
         if (ImGui::Begin("Keys", &panel.open, ImGuiWindowFlags_NoCollapse)) {
             ImGui::SetNextItemWidth(-1);

@@ -291,6 +291,7 @@ void buildWindow(LevelExplorer &ex, Level *level, SimState &sim, Camera &camera,
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 580, 48), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(560, 460), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSizeConstraints(ImVec2(320, 240), ImVec2(FLT_MAX, FLT_MAX));
+    keepNextWindowInside("Level", 320, 240);
     const bool wasOpen = ex.open;
     // Opaque colours throughout: a software renderer blends every pixel of a translucent fill,
     // and this window is large.

@@ -235,6 +235,7 @@ bool buildTexturesPanel(TexturesPanel &panel, const Level *level) {
         ImGui::SetNextWindowPos(ImVec2(20, 40), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(size, ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSizeConstraints(ImVec2(300, 200), ImVec2(FLT_MAX, FLT_MAX));
+        keepNextWindowInside("Textures", 300, 200);
         ImGui::SetNextWindowBgAlpha(1.0f); // opaque: a software renderer pays for every blend
         if (ImGui::Begin("Textures", &panel.open, ImGuiWindowFlags_NoCollapse) &&
             ImGui::BeginTabBar("##tabs")) {
