@@ -130,12 +130,7 @@ void runKeyAction(const KeyBinding &b, int key, MainWindow &mainWindow, Engine &
         engine.profilerOverlay ^= 1;
         showMessage(engine.profilerOverlay ? "Profiler on" : "Profiler off");
         break;
-    case KeyAction::ToggleTextureViewer: {
-        TexturesPanel &textures = mainWindow.panels.textures;
-        textures.atlas = &mainWindow.renderer.atlas, textures.engine = &engine;
-        toggleTexturesPanel(textures);
-        break;
-    }
+    case KeyAction::ToggleTextureViewer: toggleTexturesPanel(mainWindow.panels.textures); break;
     case KeyAction::ToggleLetterbox:
         shell.letterboxTarget.store(shell.letterboxTarget.load() >= 1.0f ? 0.8f : 1.0f);
         showMessage(shell.letterboxTarget.load() < 1.0f ? "Letterbox on" : "Letterbox off");
@@ -182,6 +177,9 @@ void readFrameKeys(FrameKeys &keys, const Panels &panels) {
 KeyEffects handleKeys(const FrameKeys &keys, MainWindow &mainWindow, Engine &engine, Level &level,
                       SimState &sim) {
     KeyEffects effects;
+    // Where the Textures window finds the level's pages and the fonts, however it was opened.
+    mainWindow.panels.textures.atlas = &mainWindow.renderer.atlas;
+    mainWindow.panels.textures.engine = &engine;
     for (size_t i = 0; i < kKeyBindingCount; ++i) {
         const KeyBinding &b = kKeyBindings[i];
         if (b.when != KeyWhen::Pressed || !modifierHeld(keys, b.modifier)) continue;

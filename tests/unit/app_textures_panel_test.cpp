@@ -1,5 +1,6 @@
 // The texture browser's geometry: a rectangle's corners on its page from its atlas coordinates,
 // and which texels it covers.
+#include "app/panels/explorer_table.h"
 #include "app/panels/textures_panel.h"
 #include "level/level.h"
 
@@ -62,4 +63,25 @@ TEST(TexturesPanel, TheTexelsRectanglesAreListedInTableOrderUpToALimit) {
     EXPECT_EQ(total, 5u);
     EXPECT_EQ(textureRectsAt(level, 1, 210, 210, 10, total), (std::vector<int32_t>{5}));
     EXPECT_TRUE(textureRectsAt(level, 0, 50, 50, 10, total).empty());
+}
+
+TEST(TexturesPanel, TheExplorersSearchAsksForAnObjectTextureByIndex) {
+    struct Case {
+        const char *search;
+        int32_t rect;
+    } cases[] = {
+        {"texture 12", 12},
+        {"TEX 0", 0},
+        {"rect #7", 7},
+        {"  rectangle   30 ", 30},
+        {"texture", -1},
+        {"texture x", -1},
+        {"texture 1 2", -1},
+        {"12", -1}, // a plain number is a row search
+        {"room 3", -1},
+        {"texture -1", -1},
+        {"texture 9999999999", -1}, // no overflow
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(textureRectQuery(c.search), c.rect) << c.search;
 }

@@ -156,6 +156,14 @@ void drawTable(LevelExplorer &ex, Level &level, SimState &sim, Camera &camera, i
     if (ImGui::InputTextWithHint("##search", "Search: numbers, names, \"trigger\"...", state.search,
                                  sizeof state.search))
         refilter(state);
+    // "texture 12" finds an object texture, which the rows do not list: the Textures window shows it.
+    if (const int32_t rect = textureRectQuery(state.search); rect >= 0) {
+        if (!level.textureRects.inRange(rect))
+            ImGui::TextDisabled("No object texture %d: the level has %d", rect, level.textureRects.count());
+        else if (ImGui::Button(("Show object texture " + std::to_string(rect) + " in \"Textures\"").c_str()))
+            ex.showTextureRect = rect;
+        height -= ImGui::GetFrameHeightWithSpacing();
+    }
     const int columns = static_cast<int>(table.columns.size());
     if (columns == 0) return;
     const ImGuiTableFlags flags = ImGuiTableFlags_Sortable | ImGuiTableFlags_ScrollY |

@@ -157,6 +157,9 @@ void buildPanels(Panels &panels, Level &level, SimState &sim, Camera &camera, bo
         changed |= buildLevelExplorer(panels.explorer, level, sim, camera);
         changed |= buildKeysPanel(panels.keys);
         LevelReadGuard tables(level);
+        if (panels.explorer.showTextureRect >= 0 && tables)
+            showTextureRect(panels.textures, level, panels.explorer.showTextureRect);
+        panels.explorer.showTextureRect = -1;
         changed |= buildTexturesPanel(panels.textures, tables ? &level : nullptr);
     }
     changed |= lookChanged(setUp.lastLook, {ImGui::IsAnyItemHovered(), ImGui::IsAnyItemActive()});
