@@ -3,6 +3,7 @@
 #include "app/panels/textures_panel.h"
 
 #include "engine/engine.h"
+#include "engine/gl.h"
 #include "level/level.h"
 #include "render/atlas.h"
 
@@ -200,15 +201,33 @@ void levelTab(TexturesPanel &panel, const Level *level, TexturesPanel::Look &loo
     look.page = hover.page, look.tx = hover.tx, look.ty = hover.ty;
 }
 
+// A texture's own size in texels (its first level).
+ImVec2 textureSize(uint32_t name) {
+    GLint width = 0, height = 0, last = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last));
+    return ImVec2(static_cast<float>(std::clamp(width, 1, 1024)),
+                  static_cast<float>(std::clamp(height, 1, 1024)));
+}
+
+// The program's textures hold their rows bottom up, as the view draws them: shown upright, at
+// their own size, each in a frame that shows its extent.
+void engineImage(uint32_t name, float width, float height) {
+    ImGui::Image(textureId(name), ImVec2(width, height), ImVec2(0, 1), ImVec2(1, 0), ImVec4(1, 1, 1, 1),
+                 ImVec4(0.5f, 0.5f, 0.5f, 1));
+}
+
 void engineTab(const TexturesPanel &panel) {
-    const float pixels = static_cast<float>(std::max(panel.size, 128) * 2);
     if (panel.engine)
         for (const FontAtlas &font : panel.engine->fonts) {
             if (font.texture == 0) continue;
             ImGui::Text("Font %s, %d points (%d x %d)",
                         font.face.empty() ? font.asked.c_str() : font.face.c_str(), font.points, kAtlasSize,
                         kAtlasSize);
-            ImGui::Image(textureId(font.texture), ImVec2(pixels, pixels));
+            engineImage(font.texture, kAtlasSize, kAtlasSize);
         }
     static const char *const kHudNames[] = {"FloppyDisk1",    "spiral2",        "MouseKeyboard1",
                                             "MouseKeyboard2", "MouseKeyboard3", "MouseKeyboard4",
@@ -218,10 +237,13 @@ void engineTab(const TexturesPanel &panel) {
         return;
     }
     for (uint32_t slot = 2; slot <= 9; ++slot) {
+        const bool loaded = panel.hud->loaded[slot] != 0;
         ImGui::Text("HUD slot %u: %s.dds%s", slot, kHudNames[slot - 2],
-                    panel.hud->loaded[slot] ? "" : " (not loaded)");
-        if (panel.hud->loaded[slot])
-            ImGui::Image(textureId(panel.hud->names[slot]), ImVec2(pixels / 2, pixels / 2));
+                    loaded ? "" : " (not in the archive)");
+        if (loaded) {
+            const ImVec2 size = textureSize(panel.hud->names[slot]);
+            engineImage(panel.hud->names[slot], size.x, size.y);
+        }
     }
 }
 } // namespace
@@ -246,8 +268,9 @@ bool buildTexturesPanel(TexturesPanel &panel, const Level *level) {
                 look.tab = tab;
                 if (tab == 0)
                     levelTab(panel, level, look);
-                else
+                else if (ImGui::BeginChild("##program")) // scrolls below the tabs
                     engineTab(panel);
+                if (tab == 1) ImGui::EndChild();
                 ImGui::EndTabItem();
             }
             panel.selectTab = -1;
