@@ -37,8 +37,8 @@ int nextFrameRateSetting(int framesPerSecond) {
 
 namespace {
 
-// While the file browser is open, and after it or a panel's text field had the keys until every
-// key is up (the Enter or Escape that closed it must not act on the view as well).
+// While the file browser is open, and after it closes until every key is up (the Enter or
+// Escape that closed it must not act on the view as well).
 bool keysBelongToBrowser(FrameKeys &keys, const uint8_t *latched) {
     if (fileBrowserOpen()) return keys.heldBack = true;
     if (!keys.heldBack) return false;
@@ -168,10 +168,13 @@ void readFrameKeys(FrameKeys &keys, const Panels &panels) {
     uint8_t latched[256], now[256];
     readKeyboard(latched, now);
     // Typing a path, or into a panel's text field, moves nothing in the view; nor does the key
-    // that ends the typing (an Escape must not quit), until every key is up.
-    if (panelsTakeKeys(panels)) keys.heldBack = true;
-    const bool muted = keysBelongToBrowser(keys, latched);
-    advanceFrameKeys(keys, muted ? nullptr : latched, muted ? nullptr : now);
+    // that ends the typing (an Escape must not quit).
+    if (keysBelongToBrowser(keys, latched))
+        advanceFrameKeys(keys, nullptr, nullptr);
+    else if (panelsTakeKeys(panels))
+        muteFrameKeys(keys, latched);
+    else
+        advanceFrameKeys(keys, latched, now);
 }
 
 KeyEffects handleKeys(const FrameKeys &keys, MainWindow &mainWindow, Engine &engine, Level &level,

@@ -388,6 +388,12 @@ void advanceFrameKeys(FrameKeys &keys, const uint8_t *latched, const uint8_t *no
     }
 }
 
+void muteFrameKeys(FrameKeys &keys, const uint8_t *latched) {
+    advanceFrameKeys(keys, nullptr, nullptr);
+    for (int k = 0; k < 256; ++k)
+        keys.previous[k] = latched[k];
+}
+
 bool modifierHeld(const FrameKeys &keys, KeyModifier modifier) {
     switch (modifier) {
     case KeyModifier::None: return true;

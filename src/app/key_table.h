@@ -88,6 +88,9 @@ struct FrameKeys {
 // Takes the frame's snapshot (null tables: no key at all, as while a panel has the keys) and
 // works out what was pressed since the last one.
 void advanceFrameKeys(FrameKeys &keys, const uint8_t *latched, const uint8_t *now);
+// A frame whose keys are a panel's (its text field is typed in): no key acts, and a key still
+// held when the view has the keys again is no new press.
+void muteFrameKeys(FrameKeys &keys, const uint8_t *latched);
 inline bool keyHeld(const FrameKeys &keys, int code) { return keys.held[code] > 5; }
 inline bool keyPressed(const FrameKeys &keys, int code) { return keys.pressed[code] != 0; }
 // Whether the binding's modifier is held.

@@ -1,6 +1,6 @@
 """The Keys window in the real window: H opens it over the view with the keyboard in its search
-box, and typing there narrows the list (the typed letters do not act on the view); a click on the
-help panel opens it too."""
+box, and typing there narrows the list (the typed letters do not act on the view) until a click in
+the view takes the keys back; a click on the help panel opens it too."""
 import os
 import subprocess
 import sys
@@ -13,6 +13,7 @@ import vxe2e  # noqa: E402
 BAR = 25
 # Where the window first opens in a 1280 x 745 window (client pixels): centred, 640 x 520.
 WIN_X, WIN_Y, WIN_W, WIN_H = 320, 50, 640, 520
+TITLE_BAR = ((41, 74, 122), (10, 10, 10))  # Dear ImGui's dark style, focused and not
 LIST = (WIN_X + 8, WIN_Y + 60, WIN_X + WIN_W - 24, WIN_Y + WIN_H - 10)  # below the search box
 
 
@@ -43,9 +44,9 @@ class KeysWindowTest(unittest.TestCase):
         return vxe2e.screenshot().count(x + x0, y + y0, x + x1, y + y1, bright)
 
     def window_shown(self, x, y):
-        # The title bar's blue across the window's top row.
+        # Its title bar across the top row: blue while it has the focus, near black without.
         shot = vxe2e.screenshot()
-        return all(shot.pixel(x + WIN_X + dx, y + WIN_Y + 8)[2] > 100 for dx in (60, 300, 560))
+        return all(shot.pixel(x + WIN_X + dx, y + WIN_Y + 8) in TITLE_BAR for dx in (60, 300, 560))
 
     def test_h_opens_it_and_typing_filters_it(self):
         app, run, x, y = self.start()
@@ -62,6 +63,10 @@ class KeysWindowTest(unittest.TestCase):
         # the cinema bars over the view's top rows.
         shot = vxe2e.screenshot()
         self.assertNotEqual(shot.pixel(x + 100, y + BAR + 10), (0, 0, 0), run)
+        # A click in the view gives the keys back: H now closes the window.
+        app.click(x + 100, y + 650)
+        app.key("h")
+        self.assertTrue(vxe2e.wait_until(lambda: not self.window_shown(x, y), timeout=10), run)
 
     def test_a_click_on_the_help_panel_opens_it(self):
         app, run, x, y = self.start()

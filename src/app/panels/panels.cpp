@@ -53,14 +53,23 @@ void showQueuedPointer(PointerQueue &queue) {
     io.MouseDown[ImGuiMouseButton_Right] = (p.buttons & 4) != 0;
 }
 
+// Whether a text field has the keyboard at this moment (Dear ImGui's own flag for it lags a frame
+// behind, and a key that comes in that frame must already be the view's).
+bool textFieldActive() {
+    const ImGuiContext &g = *ImGui::GetCurrentContext();
+    return g.ActiveId != 0 && g.ActiveId == g.InputTextState.ID;
+}
+
+void dropTextField() { ImGui::SetWindowFocus(nullptr); } // the field goes with the focus
+
 // A text field gives the keyboard back when the pointer leaves the panels (a window opened with
 // its search box ready keeps it until then, or until a click elsewhere); the file browser keeps
 // it while open.
 void giveKeysBackOffPanels(PanelSetUp &setUp) {
     const bool over = ImGui::GetCurrentContext()->HoveredWindow != nullptr;
-    if (setUp.pointerOverPanel && !over && ImGui::GetIO().WantTextInput && !fileBrowserOpen() &&
+    if (setUp.pointerOverPanel && !over && textFieldActive() && !fileBrowserOpen() &&
         !ImGui::IsAnyMouseDown())
-        ImGui::SetWindowFocus(nullptr); // drops the active field with the focus
+        dropTextField();
     setUp.pointerOverPanel = over;
 }
 } // namespace
@@ -116,7 +125,7 @@ bool pointerOverPanels(const Panels &panels, int x, int y) {
            panels.keys.rect.contains(x, y) || panels.textures.rect.contains(x, y);
 }
 
-bool panelsTakeKeys(const Panels &panels) { return panels.setUp.ready && ImGui::GetIO().WantTextInput; }
+bool panelsTakeKeys(const Panels &panels) { return panels.setUp.ready && textFieldActive(); }
 
 bool panelsTakeEvent(Panels &panels, const PlatformEvent &event) {
     if (!panels.setUp.ready) return false;
@@ -124,13 +133,18 @@ bool panelsTakeEvent(Panels &panels, const PlatformEvent &event) {
     switch (event.kind) {
     case PlatformEvent::MouseMove: queuePointerMove(pointer, event.x, event.y); break;
     case PlatformEvent::MouseDown:
+        // A press in the view gives the keys back at once: the keys that follow it are the view's
+        // even before its frame has run.
+        if (textFieldActive() && !fileBrowserOpen() && !pointerOverPanels(panels, event.x, event.y))
+            dropTextField();
+        [[fallthrough]];
     case PlatformEvent::MouseUp:
         queuePointerButton(pointer, event.button, event.kind == PlatformEvent::MouseDown, event.x, event.y);
         break;
     // A key pressed outside a text field is the view's: Tab, say, must not walk the focus into
     // the explorer's search box. Releases always go, so no key stays down in Dear ImGui.
     case PlatformEvent::KeyDown:
-        if (!ImGui::GetIO().WantTextInput && !fileBrowserOpen()) break;
+        if (!textFieldActive() && !fileBrowserOpen()) break;
         [[fallthrough]];
     default:
         if (event.native) ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event *>(event.native));
