@@ -73,6 +73,19 @@ void showToggle(uint8_t &flag, const char *on, const char *off) {
     showMessage(flag ? on : off);
 }
 
+// Keys 1 to 4 switch texture unit 0 to 3; 3 and 4 also hide or show the items or the static
+// meshes, and say both, since a load resets the units and not the others.
+void showTextureUnit(int unit, const char *shows, bool shown) {
+    char text[80];
+    const char *state = shell.textureUnitEnables[unit] ? "on" : "off";
+    if (shows)
+        std::snprintf(text, sizeof text, "%s %s, texture unit %d %s", shows, shown ? "shown" : "hidden", unit,
+                      state);
+    else
+        std::snprintf(text, sizeof text, "Texture unit %d %s", unit, state);
+    showMessage(text);
+}
+
 // One press of a binding's key; `key` is its place among the binding's keys.
 void runKeyAction(const KeyBinding &b, int key, MainWindow &mainWindow, Engine &engine, Level &level,
                   SimState &sim, KeyEffects &effects) {
@@ -87,9 +100,16 @@ void runKeyAction(const KeyBinding &b, int key, MainWindow &mainWindow, Engine &
     case KeyAction::CycleGizmo: effects.cycleGizmo = true; break;
     case KeyAction::TextureUnit:
         shell.textureUnitEnables[key].store(shell.textureUnitEnables[key] ^ 1);
+        showTextureUnit(key, nullptr, false);
         break;
-    case KeyAction::ToggleItems: view.drawItems ^= 1; break;
-    case KeyAction::ToggleStatics: view.drawStatics ^= 1; break;
+    case KeyAction::ToggleItems:
+        view.drawItems ^= 1;
+        showTextureUnit(2, "Items", view.drawItems);
+        break;
+    case KeyAction::ToggleStatics:
+        view.drawStatics ^= 1;
+        showTextureUnit(3, "Static meshes", view.drawStatics);
+        break;
     case KeyAction::ToggleAlphaFaces:
         showToggle(view.showAlphaFaces, "Translucent faces on", "Translucent faces off");
         break;
@@ -106,15 +126,19 @@ void runKeyAction(const KeyBinding &b, int key, MainWindow &mainWindow, Engine &
     case KeyAction::ToggleSectorDebugWalking:
         showToggle(view.showSectorDebug, "Sector debug view on", "Sector debug view off");
         break;
-    case KeyAction::ToggleProfiler: engine.profilerOverlay ^= 1; break;
-    case KeyAction::ToggleTextureViewer:
-        showToggle(shell.textureViewer, "Texturing on", "Texturing off");
+    case KeyAction::ToggleProfiler:
+        engine.profilerOverlay ^= 1;
+        showMessage(engine.profilerOverlay ? "Profiler on" : "Profiler off");
         break;
+    case KeyAction::ToggleTextureViewer: toggleTexturesPanel(mainWindow.panels.textures); break;
     case KeyAction::ToggleLetterbox:
         shell.letterboxTarget.store(shell.letterboxTarget.load() >= 1.0f ? 0.8f : 1.0f);
+        showMessage(shell.letterboxTarget.load() < 1.0f ? "Letterbox on" : "Letterbox off");
         break;
     case KeyAction::ToggleHelp: shell.helpFadeTarget = 1 - shell.helpFadeTarget; break;
-    case KeyAction::ToggleShelves: view.hideShelves ^= 1; break;
+    case KeyAction::ToggleShelves:
+        showToggle(view.hideShelves, "Side lists hidden", "Side lists shown");
+        break;
     case KeyAction::Record30:
     case KeyAction::Record60:
         if (engineCaptureHooks.toggleVideo)
@@ -127,9 +151,10 @@ void runKeyAction(const KeyBinding &b, int key, MainWindow &mainWindow, Engine &
     case KeyAction::StepResolution: effects.resolutionStep = key == 0 ? 1 : -1; break;
     case KeyAction::StepFrameRate: stepFrameRate(); break;
     case KeyAction::OpenFileBrowser: openFileBrowser(); break;
-    case KeyAction::ToggleDebugText: view.showDebugText ^= 1; break;
+    case KeyAction::ToggleDebugText: showToggle(view.showDebugText, "Debug text on", "Debug text off"); break;
     case KeyAction::ToggleInspector: toggleInspectorPanel(mainWindow.panels.inspector, level); break;
     case KeyAction::ToggleExplorer: toggleLevelExplorer(mainWindow.panels.explorer); break;
+    case KeyAction::ToggleKeysWindow: toggleKeysPanel(mainWindow.panels.keys); break;
     case KeyAction::FullScreen: toggleFullScreen(mainWindow); break;
     case KeyAction::DropOrQuit:
         if (!dropShownSelection(level, sim)) onWindowClose(mainWindow);
@@ -142,14 +167,22 @@ void runKeyAction(const KeyBinding &b, int key, MainWindow &mainWindow, Engine &
 void readFrameKeys(FrameKeys &keys, const Panels &panels) {
     uint8_t latched[256], now[256];
     readKeyboard(latched, now);
-    // Typing a path, or a panel's text field, moves nothing in the view.
-    const bool muted = keysBelongToBrowser(keys, latched) || panelsTakeKeys(panels);
-    advanceFrameKeys(keys, muted ? nullptr : latched, muted ? nullptr : now);
+    // Typing a path, or into a panel's text field, moves nothing in the view; nor does the key
+    // that ends the typing (an Escape must not quit).
+    if (keysBelongToBrowser(keys, latched))
+        advanceFrameKeys(keys, nullptr, nullptr);
+    else if (panelsTakeKeys(panels))
+        muteFrameKeys(keys, latched);
+    else
+        advanceFrameKeys(keys, latched, now);
 }
 
 KeyEffects handleKeys(const FrameKeys &keys, MainWindow &mainWindow, Engine &engine, Level &level,
                       SimState &sim) {
     KeyEffects effects;
+    // Where the Textures window finds the level's pages and the fonts, however it was opened.
+    mainWindow.panels.textures.atlas = &mainWindow.renderer.atlas;
+    mainWindow.panels.textures.engine = &engine;
     for (size_t i = 0; i < kKeyBindingCount; ++i) {
         const KeyBinding &b = kKeyBindings[i];
         if (b.when != KeyWhen::Pressed || !modifierHeld(keys, b.modifier)) continue;
@@ -225,6 +258,13 @@ void dragView(Camera &camera, int x, int y) {
     if (camera.targetPitch > 90) camera.targetPitch = 90;
 }
 
+bool helpPanelContains(float u, float v, float helpFade) {
+    // The panel is the unit quad scaled by (0.125, 0.1) about (0.55, -0.85 - helpFade) in device
+    // coordinates; device x runs -1..1 left to right, y 1..-1 top to bottom.
+    const float x = u * 2 - 1, y = 1 - v * 2, centreY = -0.85f - helpFade;
+    return x >= 0.55f - 0.125f && x <= 0.55f + 0.125f && y >= centreY - 0.1f && y <= centreY + 0.1f;
+}
+
 void wheelStep(EditState &edit, Camera &camera, int delta, float u) {
     if (delta > 0) {
         if (u < 0.2f)
@@ -265,6 +305,11 @@ void onMouseDown(MainWindow &mainWindow, int button, int buttons, int x, int y) 
                                  static_cast<float>(y - titleBarRows(mainWindow)) /
                                      static_cast<float>(engine.height));
         startViewDrag(engine.camera, x, y);
+        // The help panel's picture has no keys on it: a click on it lists them all.
+        KeysPanel &keys = mainWindow.panels.keys;
+        if (mainWindow.sim.walkMode < 1.0f && shell.helpFade < 0.9f && !keys.open &&
+            helpPanelContains(shell.mouseX, shell.mouseY, shell.helpFade))
+            toggleKeysPanel(keys);
     }
     if (button == 3) {
         shell.rightButtonHeld = 10;

@@ -93,15 +93,21 @@ const KeyBinding kKeyBindings[] = {
      M::None,
      kAny,
      "1, 2, 3, 4",
-     "texture units 0 to 3 on or off (1 is the level's textures)"},
+     "texture units 0 to 3 on or off (1 is the level's textures: \"Texture unit 0 off\", ...)"},
     {A::ToggleItems,
      {'3'},
      W::Pressed,
      M::None,
      kAny,
      "3",
-     "also hides or shows every item but the character"},
-    {A::ToggleStatics, {'4'}, W::Pressed, M::None, kAny, "4", "also hides or shows the static meshes"},
+     "also hides or shows every item but the character (\"Items hidden, texture unit 2 on\", ...)"},
+    {A::ToggleStatics,
+     {'4'},
+     W::Pressed,
+     M::None,
+     kAny,
+     "4",
+     "also hides or shows the static meshes (\"Static meshes hidden, texture unit 3 on\", ...)"},
     {A::ToggleAlphaFaces,
      {'5'},
      W::Pressed,
@@ -169,15 +175,23 @@ const KeyBinding kKeyBindings[] = {
      M::None,
      kAny,
      "F2",
-     "profiler overlay on or off; click a section's marker to plot its history"},
+     "profiler overlay on or off (\"Profiler on\" / \"Profiler off\"); click a section's marker to plot its "
+     "history"},
     {A::ToggleTextureViewer,
      {vkF(3)},
      W::Pressed,
      M::None,
      kAny,
      "F3",
-     "texture viewer on or off (\"Texturing on\" / \"Texturing off\")"},
-    {A::ToggleLetterbox, {vkF(4)}, W::Pressed, M::None, kAny, "F4", "letterbox (cinema bars) on or off"},
+     "the window \"Textures\" on or off: the level's texture pages, the texel under the pointer and the "
+     "object-texture rectangles that use it; the program's own textures on a second tab"},
+    {A::ToggleLetterbox,
+     {vkF(4)},
+     W::Pressed,
+     M::None,
+     kAny,
+     "F4",
+     "letterbox (cinema bars) on or off (\"Letterbox on\" / \"Letterbox off\")"},
     {A::ToggleHelp,
      {vkF(5)},
      W::Pressed,
@@ -191,7 +205,8 @@ const KeyBinding kKeyBindings[] = {
      M::None,
      kAny,
      "F6",
-     "hide or show the side lists and the \"Edit Mode\" banner of edit mode"},
+     "hide or show the side lists and the \"Edit Mode\" banner of edit mode (\"Side lists hidden\" / "
+     "\"Side lists shown\")"},
     {A::Record30,
      {vkF(9)},
      W::Pressed,
@@ -242,7 +257,8 @@ const KeyBinding kKeyBindings[] = {
      M::LeftCtrl,
      kAny,
      "left Ctrl + T",
-     "debug text on or off; among it the character's animation read-out at the top left (its state, frame, "
+     "debug text on or off (\"Debug text on\" / \"Debug text off\"); among it the character's animation "
+     "read-out at the top left (its state, frame, "
      "speed "
      "and the states it may change to) and, for ten seconds after it enters an animation with commands, the "
      "log "
@@ -267,6 +283,14 @@ const KeyBinding kKeyBindings[] = {
      "the "
      "level, searchable and sortable; a click on a row flies the free camera there (see \"Level explorer\" "
      "below)"},
+    {A::ToggleKeysWindow,
+     {'H'},
+     W::Pressed,
+     M::None,
+     kAny,
+     "H",
+     "the window \"Keys\" on or off: every key with what it does, by group, searchable (so does a click on "
+     "the help panel)"},
     {A::ToggleSectorDebugWalking,
      {'D'},
      W::Pressed,
@@ -293,6 +317,60 @@ const KeyBinding kKeyBindings[] = {
 };
 const size_t kKeyBindingCount = sizeof kKeyBindings / sizeof kKeyBindings[0];
 
+KeyGroup keyGroup(KeyAction action) {
+    using G = KeyGroup;
+    switch (action) {
+    case A::CharacterControl:
+    case A::TurnSelection: // Alt jumps first; turning a selection is its flying meaning
+    case A::ToggleWalk:
+    case A::WalkOrFlyHere:
+    case A::ToggleSectorDebugWalking: return G::Walking;
+    case A::FlyCamera:
+    case A::CameraHome: return G::Flying;
+    case A::CycleGizmo:
+    case A::ScrollStaticList:
+    case A::ToggleShelves:
+    case A::DropOrQuit: return G::EditMode;
+    case A::Record30:
+    case A::Record60:
+    case A::Screenshot: return G::Capture;
+    case A::TextureUnit:
+    case A::ToggleItems:
+    case A::ToggleStatics:
+    case A::ToggleAlphaFaces:
+    case A::ToggleRoomBoxes:
+    case A::ToggleItemLabels:
+    case A::ToggleSsao:
+    case A::ToggleBloom:
+    case A::ToggleSectorDebug:
+    case A::ToggleProfiler:
+    case A::ToggleTextureViewer:
+    case A::ToggleLetterbox:
+    case A::ToggleHelp:
+    case A::ToggleMipMapping:
+    case A::StepResolution:
+    case A::StepFrameRate:
+    case A::OpenFileBrowser:
+    case A::ToggleDebugText:
+    case A::ToggleInspector:
+    case A::ToggleExplorer:
+    case A::ToggleKeysWindow:
+    case A::FullScreen: return G::Views;
+    }
+    return G::Views;
+}
+
+const char *keyGroupName(KeyGroup group) {
+    switch (group) {
+    case KeyGroup::Walking: return "Walking";
+    case KeyGroup::Flying: return "Flying";
+    case KeyGroup::EditMode: return "Edit mode";
+    case KeyGroup::Views: return "Views and windows";
+    case KeyGroup::Capture: return "Capture";
+    }
+    return "";
+}
+
 std::string keyTableMarkdown() {
     std::string rows;
     for (const KeyBinding &b : kKeyBindings)
@@ -308,6 +386,12 @@ void advanceFrameKeys(FrameKeys &keys, const uint8_t *latched, const uint8_t *no
         keys.down[k] = now ? now[k] : 0;
         keys.previous[k] = held;
     }
+}
+
+void muteFrameKeys(FrameKeys &keys, const uint8_t *latched) {
+    advanceFrameKeys(keys, nullptr, nullptr);
+    for (int k = 0; k < 256; ++k)
+        keys.previous[k] = latched[k];
 }
 
 bool modifierHeld(const FrameKeys &keys, KeyModifier modifier) {

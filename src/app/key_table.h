@@ -42,6 +42,7 @@ enum class KeyAction : uint8_t {
     ToggleDebugText,
     ToggleInspector,
     ToggleExplorer,
+    ToggleKeysWindow,
     ToggleSectorDebugWalking,
     FullScreen,
     DropOrQuit,
@@ -65,6 +66,12 @@ struct KeyBinding {
 extern const KeyBinding kKeyBindings[];
 extern const size_t kKeyBindingCount;
 
+// Where the Keys window lists a binding, in the window's order.
+enum class KeyGroup : uint8_t { Walking, Flying, EditMode, Views, Capture };
+constexpr int kKeyGroupCount = 5;
+KeyGroup keyGroup(KeyAction action);
+const char *keyGroupName(KeyGroup group);
+
 // The rows of the README's key table, "| keys | action |" a line, in the table's order.
 std::string keyTableMarkdown();
 
@@ -81,6 +88,9 @@ struct FrameKeys {
 // Takes the frame's snapshot (null tables: no key at all, as while a panel has the keys) and
 // works out what was pressed since the last one.
 void advanceFrameKeys(FrameKeys &keys, const uint8_t *latched, const uint8_t *now);
+// A frame whose keys are a panel's (its text field is typed in): no key acts, and a key still
+// held when the view has the keys again is no new press.
+void muteFrameKeys(FrameKeys &keys, const uint8_t *latched);
 inline bool keyHeld(const FrameKeys &keys, int code) { return keys.held[code] > 5; }
 inline bool keyPressed(const FrameKeys &keys, int code) { return keys.pressed[code] != 0; }
 // Whether the binding's modifier is held.

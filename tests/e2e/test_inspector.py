@@ -12,7 +12,9 @@ import vxe2e  # noqa: E402
 
 BAR = 25  # title bar rows above the 3D view
 VIEW_W, VIEW_H = 1280, 720
-PANEL = (16, 40, 201, 593)  # kInspectorLeft, kInspectorTop, kInspectorWidth, kInspectorHeight
+# kInspectorLeft, kInspectorTop, kInspectorWidth (the narrowest), and the height a 745-row window
+# leaves above the status line.
+PANEL = (16, 40, 201, 593)
 
 
 def yellow(p):  # the top text lines
@@ -95,12 +97,18 @@ class InspectorTest(unittest.TestCase):
         app.key("i")
         self.assertTrue(vxe2e.wait_until(lambda: list_text(vxe2e.screenshot()) > 500, timeout=10), app.cwd)
         shot = vxe2e.screenshot(os.path.join(app.cwd, "inspector.png"))
-        background = shot.pixel(wx + width - 3, wy + height // 2)
-        self.assertTrue(all(c > 220 for c in background), background)  # pale window
+        # The window is as wide as its longest line: the list's lines end before its right margin.
+        pale = lambda p: all(c > 220 for c in p)
+        right = next(px for px in range(wx + width - 10, wx + 600) if not pale(shot.pixel(px, wy + 4)))
+        self.assertGreaterEqual(right - wx, width, "never narrower than it was")
+        self.assertTrue(pale(shot.pixel(right - 3, wy + height // 2)))  # pale window beside the list
         self.assertEqual(shot.pixel(wx + 100, wy + 560), (0x36, 0x36, 0x36))  # dark list area
+        self.assertEqual(shot.count(right - 24, wy + 48, right - 8, wy + 560, light_grey), 0,
+                         "no line runs under the list's scroll bar")
+        copy = (right - 8 - 10, wy + 38)  # the Copy button, flush right
 
         # Copy puts heading and rows on the clipboard. The demo's character idles in entry 0.
-        app.click(wx + 8 + 185 - 10, wy + 38)
+        app.click(*copy)
         text = clipboard_text()
         if text is not None:
             lines = text.splitlines()
@@ -114,12 +122,12 @@ class InspectorTest(unittest.TestCase):
             vxe2e.xdotool("keydown", "Up")
             try:
                 time.sleep(1.0)
-                app.click(wx + 8 + 185 - 10, wy + 38)
+                app.click(*copy)
                 self.assertNotEqual(clipboard_text().splitlines()[0], "Animation 0")
                 # ... until a click on the slider's left end takes over.
                 app.click(wx + 10, wy + 16)
                 time.sleep(0.5)
-                app.click(wx + 8 + 185 - 10, wy + 38)
+                app.click(*copy)
                 self.assertEqual(clipboard_text().splitlines()[0], "Animation 0")
             finally:
                 vxe2e.xdotool("keyup", "Up")

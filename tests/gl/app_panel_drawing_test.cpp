@@ -1,6 +1,7 @@
 // The panels' own drawing of Dear ImGui's output gives the same pixels as the stock OpenGL 2 back
 // end, for a window with every kind of primitive the panels use: text, solid and rounded frames,
-// a check mark, table borders, a slider, a scroll bar and a translucent fill.
+// a check mark, table borders, a slider, a scroll bar, a translucent fill and an image of another
+// texture (the level's pages in the texture browser).
 #include "render_fixture.h"
 
 #include "app/panels/panel_drawing.h"
@@ -12,6 +13,8 @@
 
 namespace {
 using namespace rendertest;
+
+GLuint imageTexture = 0; // a blue 2 x 2 texture of the test's own
 
 void buildWindow() {
     ImGui::SetNextWindowPos(ImVec2(3, 2));
@@ -39,6 +42,11 @@ void buildWindow() {
     ImDrawList *list = ImGui::GetWindowDrawList();
     list->AddRectFilled(ImVec2(10, 100), ImVec2(60, 118), IM_COL32(200, 40, 40, 120), 4.0f);
     list->AddLine(ImVec2(65, 100), ImVec2(110, 118), IM_COL32(255, 255, 0, 255), 1.5f);
+    // An opaque image that samples its own texture where the font atlas has its white texel: it
+    // must be drawn textured, as any image is, not as one of the font atlas's solid fills.
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    list->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(imageTexture)), ImVec2(80, 40),
+                   ImVec2(110, 60), white, white);
     ImGui::End();
 }
 
@@ -71,6 +79,12 @@ TEST(PanelDrawing, SamePixelsAsTheStockBackEnd) {
     ImGui::StyleColorsDark();
     ASSERT_TRUE(ImGui_ImplOpenGL2_Init());
     ASSERT_TRUE(createPanelFontTexture());
+    const uint8_t blue[4 * 4] = {20, 40, 220, 255, 20, 40, 220, 255, 20, 40, 220, 255, 20, 40, 220, 255};
+    glGenTextures(1, &imageTexture);
+    glBindTexture(GL_TEXTURE_2D, imageTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, blue);
     const std::vector<uint8_t> ours = drawWith(drawPanelData);
     // The stock back end samples its atlas linearly.
     glBindTexture(GL_TEXTURE_2D,
@@ -87,6 +101,7 @@ TEST(PanelDrawing, SamePixelsAsTheStockBackEnd) {
     EXPECT_EQ(differing, 0) << "first at " << firstX << ", " << firstY;
     // Something was drawn: the window is not the clear colour.
     EXPECT_NE(std::memcmp(&ours[(kSize / 2 * kSize + kSize / 2) * 4], &ours[0], 3), 0);
+    glDeleteTextures(1, &imageTexture);
     ImGui_ImplOpenGL2_Shutdown();
     ImGui::DestroyContext();
 }

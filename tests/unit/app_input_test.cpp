@@ -128,3 +128,20 @@ TEST(ShellKeys, FlyingKeysMoveTheTargetAndShiftTakesTenTimesTheStep) {
         EXPECT_FLOAT_EQ(camera.position.y, 0) << c.what << ": the view eases there later";
     }
 }
+
+TEST(HelpPanel, AClickOnThePanelAsDrawnOpensTheKeys) {
+    struct Case {
+        float u, v, fade;
+        bool on;
+    } cases[] = {
+        {0.775f, 0.925f, 0, true},     // its middle
+        {0.72f, 0.88f, 0, true},       // near its top left corner
+        {0.70f, 0.925f, 0, false},     // left of it
+        {0.85f, 0.925f, 0, false},     // right of it
+        {0.775f, 0.86f, 0, false},     // above it
+        {0.775f, 0.925f, 0.5f, false}, // it slid down by a quarter of the view
+        {0.775f, 1.15f, 0.5f, true},   // where it is then (below the view: no pointer gets there)
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(helpPanelContains(c.u, c.v, c.fade), c.on) << c.u << ", " << c.v << " fade " << c.fade;
+}

@@ -33,6 +33,20 @@ TEST(KeyTable, PressedIsTrueForExactlyOneSnapshotPerPress) {
     EXPECT_TRUE(keyPressed(keys, 'A'));
 }
 
+TEST(KeyTable, AKeyHeldThroughAPanelsTypingIsNoPressAfterwards) {
+    FrameKeys keys;
+    uint8_t latched[256] = {};
+    latched[VK_ESCAPE] = 0x80; // the Escape that ends the typing, still down afterwards
+    muteFrameKeys(keys, latched);
+    EXPECT_FALSE(keyPressed(keys, VK_ESCAPE));
+    EXPECT_FALSE(keyHeld(keys, VK_ESCAPE));
+    latched['H'] = 0x80; // and a key first pressed when the view has the keys again
+    advanceFrameKeys(keys, latched, latched);
+    EXPECT_FALSE(keyPressed(keys, VK_ESCAPE));
+    EXPECT_TRUE(keyHeld(keys, VK_ESCAPE));
+    EXPECT_TRUE(keyPressed(keys, 'H'));
+}
+
 TEST(KeyTable, EveryPressedKeyBelongsToOneActionAndModifier) {
     std::set<std::tuple<int, int, int>> seen; // key, modifier, action
     for (size_t i = 0; i < kKeyBindingCount; ++i) {

@@ -152,3 +152,20 @@ int32_t shownPosition(const ExplorerTable &table, int32_t row) {
         if (table.shown[i] == row) return static_cast<int32_t>(i);
     return -1;
 }
+
+int32_t textureRectQuery(std::string_view search) {
+    const std::vector<std::string> terms = searchTerms(search);
+    if (terms.size() != 2) return -1;
+    const std::string &word = terms[0];
+    if (word != "texture" && word != "tex" && word != "rect" && word != "rectangle") return -1;
+    std::string_view number = terms[1];
+    if (!number.empty() && number[0] == '#') number.remove_prefix(1);
+    // At most nine digits: an index of a table whose count is an int32_t.
+    if (number.empty() || number.size() > 9) return -1;
+    int32_t value = 0;
+    for (char c : number) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}

@@ -55,5 +55,8 @@ bool rowMatches(const ExplorerRow &row, std::string_view search);
 void sortTable(ExplorerTable &table, int column, bool ascending);
 // shown := the rows of order that match the search.
 void filterTable(ExplorerTable &table, std::string_view search);
+// A search that asks for an object texture by its index ("texture 12", "tex 12", "rect #12"):
+// the index, else -1.
+int32_t textureRectQuery(std::string_view search);
 // Position of row `row` among the shown ones, -1 when it is filtered out.
 int32_t shownPosition(const ExplorerTable &table, int32_t row);

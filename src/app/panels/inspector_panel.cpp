@@ -15,8 +15,20 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
     const ImVec4 nearBlack(0x36 / 255.0f, 0x36 / 255.0f, 0x36 / 255.0f, 1);
     const ImVec4 listText(0xC0 / 255.0f, 0xC0 / 255.0f, 0xC0 / 255.0f, 1);
     const ImVec4 black(0, 0, 0, 1);
+    // As wide as the longest line (up to two fifths of the window; longer lines scroll), as tall
+    // as the window leaves above the status line.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    float longest = ImGui::CalcTextSize(panel.list.caption.c_str()).x;
+    for (const std::string &line : panel.list.lines)
+        longest = std::max(longest, ImGui::CalcTextSize(line.c_str()).x);
+    // The list's own padding and its scroll bar come beside the text.
+    const float extra = 2 * kInspectorMargin + 4 + ImGui::GetStyle().ScrollbarSize;
+    const float width = std::clamp(longest + extra, static_cast<float>(kInspectorWidth),
+                                   std::max(static_cast<float>(kInspectorWidth), display.x * 0.4f));
+    const float height = std::max(160.0f, display.y - kInspectorTop - kInspectorBottomRows);
+    const float inner = width - 2 * kInspectorMargin; // the controls' and the list's width
     ImGui::SetNextWindowPos(ImVec2(kInspectorLeft, kInspectorTop), ImGuiCond_Always);
-    ImGui::SetNextWindowSize(ImVec2(kInspectorWidth, kInspectorHeight), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Always);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, lightGrey);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 5);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
@@ -25,8 +37,8 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
                                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings;
     if (ImGui::Begin("Animation Inspector", nullptr, flags)) {
-        ImGui::SetCursorPos(ImVec2(8, 8));
-        ImGui::SetNextItemWidth(185);
+        ImGui::SetCursorPos(ImVec2(kInspectorMargin, 8));
+        ImGui::SetNextItemWidth(inner);
         // SliderInt needs max >= min, even with an empty table.
         const int maximum = std::max(0, panel.lastAnimation);
         if (ImGui::SliderInt("##animation", &panel.shownAnimation, 0, maximum, "%d",
@@ -45,14 +57,14 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.8f, 0.88f, 1, 1));
         ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.5f, 0.5f, 0.5f, 1));
         ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
-        ImGui::SetCursorPos(ImVec2(8, 32));
+        ImGui::SetCursorPos(ImVec2(kInspectorMargin, 32));
         ImGui::TextUnformatted(panel.list.caption.c_str());
         // Checkbox and Copy button share the caption's row, flush right.
         const float copyWidth = ImGui::CalcTextSize("Copy").x + 8;
         const float followWidth = 16 + 4 + ImGui::CalcTextSize("Follow").x;
-        ImGui::SetCursorPos(ImVec2(8 + 185 - copyWidth - 6 - followWidth, 30));
+        ImGui::SetCursorPos(ImVec2(kInspectorMargin + inner - copyWidth - 6 - followWidth, 30));
         ImGui::Checkbox("Follow", &panel.followCharacter);
-        ImGui::SetCursorPos(ImVec2(8 + 185 - copyWidth, 30));
+        ImGui::SetCursorPos(ImVec2(kInspectorMargin + inner - copyWidth, 30));
         if (ImGui::Button("Copy")) {
             ImGui::SetClipboardText(inspectorText(panel).c_str());
             showMessage("Animation list copied");
@@ -60,12 +72,13 @@ void buildWindow(InspectorPanel &panel, const Level *level) {
         ImGui::PopStyleVar();
         ImGui::PopStyleColor(9);
 
-        ImGui::SetCursorPos(ImVec2(8, 48));
+        ImGui::SetCursorPos(ImVec2(kInspectorMargin, 48));
         ImGui::PushStyleColor(ImGuiCol_ChildBg, nearBlack);
         ImGui::PushStyleColor(ImGuiCol_Text, listText);
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0)); // rows packed tight
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 0));
-        if (ImGui::BeginChild("##lines", ImVec2(185, 537), false, ImGuiWindowFlags_HorizontalScrollbar)) {
+        if (ImGui::BeginChild("##lines", ImVec2(inner, height - 48 - kInspectorMargin), false,
+                              ImGuiWindowFlags_HorizontalScrollbar)) {
             if (panel.scrollToTop) {
                 ImGui::SetScrollX(0);
                 ImGui::SetScrollY(0);

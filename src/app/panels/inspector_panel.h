@@ -31,7 +31,10 @@ struct InspectorPanel {
     };
     Look lastLook;
 };
-constexpr int kInspectorLeft = 16, kInspectorTop = 40, kInspectorWidth = 201, kInspectorHeight = 593;
+// The window's place, its narrowest width and the rows it leaves free below it (the status line);
+// its controls and list sit kInspectorMargin inside.
+constexpr int kInspectorLeft = 16, kInspectorTop = 40, kInspectorWidth = 201, kInspectorBottomRows = 112;
+constexpr float kInspectorMargin = 8;
 
 // Sets lastAnimation from the size of the animation table.
 void readInspectorRange(InspectorPanel &panel, Level &level);

@@ -156,6 +156,14 @@ void drawTable(LevelExplorer &ex, Level &level, SimState &sim, Camera &camera, i
     if (ImGui::InputTextWithHint("##search", "Search: numbers, names, \"trigger\"...", state.search,
                                  sizeof state.search))
         refilter(state);
+    // "texture 12" finds an object texture, which the rows do not list: the Textures window shows it.
+    if (const int32_t rect = textureRectQuery(state.search); rect >= 0) {
+        if (!level.textureRects.inRange(rect))
+            ImGui::TextDisabled("No object texture %d: the level has %d", rect, level.textureRects.count());
+        else if (ImGui::Button(("Show object texture " + std::to_string(rect) + " in \"Textures\"").c_str()))
+            ex.showTextureRect = rect;
+        height -= ImGui::GetFrameHeightWithSpacing();
+    }
     const int columns = static_cast<int>(table.columns.size());
     if (columns == 0) return;
     const ImGuiTableFlags flags = ImGuiTableFlags_Sortable | ImGuiTableFlags_ScrollY |
@@ -291,6 +299,7 @@ void buildWindow(LevelExplorer &ex, Level *level, SimState &sim, Camera &camera,
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 580, 48), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(560, 460), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSizeConstraints(ImVec2(320, 240), ImVec2(FLT_MAX, FLT_MAX));
+    keepNextWindowInside("Level", 320, 240);
     const bool wasOpen = ex.open;
     // Opaque colours throughout: a software renderer blends every pixel of a translucent fill,
     // and this window is large.

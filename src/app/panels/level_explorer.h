@@ -73,6 +73,7 @@ struct LevelExplorer {
     // has run down, so the goal is held against it until then.
     bool goalHeld = false;
     CameraGoal goal;
+    int32_t showTextureRect = -1; // the search asked to show this object texture in the Textures window
     PanelRect rect;
     ExplorerLook lastLook;
 };

@@ -90,9 +90,11 @@ void drawCommand(const ImDrawList &list, const ImDrawCmd &cmd, float whiteU, flo
     // Runs of triangles of one kind, each drawn in its state.
     unsigned runStart = 0;
     bool runSolid = false;
+    // Only the font atlas has the white texel; an image of another texture is drawn as it is.
+    const bool fontTexture = cmd.GetTexID() == ImGui::GetIO().Fonts->TexID;
     for (unsigned i = 0; i < count; i += 3) {
-        const bool solid = solidOpaqueTriangle(vertices[indices[i]], vertices[indices[i + 1]],
-                                               vertices[indices[i + 2]], whiteU, whiteV);
+        const bool solid = fontTexture && solidOpaqueTriangle(vertices[indices[i]], vertices[indices[i + 1]],
+                                                              vertices[indices[i + 2]], whiteU, whiteV);
         if (i == 0) {
             runSolid = solid;
         } else if (solid != runSolid) {

@@ -8,11 +8,13 @@
 #include "engine/gl.h"
 #include "engine/render_state.h"
 #include "io/user_files.h"
+#include "level/level_guard.h"
 #include "platform/platform.h"
 
 #include <backends/imgui_impl_opengl2.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 namespace {
 // The settings are read and written here, not by Dear ImGui's own file code: read like any
@@ -37,6 +39,38 @@ void savePanelSettings(const std::string &path) {
 bool isPointerEvent(const PlatformEvent &e) {
     return e.kind == PlatformEvent::MouseDown || e.kind == PlatformEvent::MouseUp ||
            e.kind == PlatformEvent::MouseMove || e.kind == PlatformEvent::Wheel;
+}
+
+// The frame's pointer from the queue, in place of the one the back end read at this moment.
+void showQueuedPointer(PointerQueue &queue) {
+    ImGuiIO &io = ImGui::GetIO();
+    const PointerState p = nextPointerState(queue);
+    // The back end says the pointer is off the window; a held button keeps it ours.
+    if (io.MousePos.x != -FLT_MAX || p.buttons != 0)
+        io.MousePos = ImVec2(static_cast<float>(p.x), static_cast<float>(p.y));
+    io.MouseDown[ImGuiMouseButton_Left] = (p.buttons & 1) != 0;
+    io.MouseDown[ImGuiMouseButton_Middle] = (p.buttons & 2) != 0;
+    io.MouseDown[ImGuiMouseButton_Right] = (p.buttons & 4) != 0;
+}
+
+// Whether a text field has the keyboard at this moment (Dear ImGui's own flag for it lags a frame
+// behind, and a key that comes in that frame must already be the view's).
+bool textFieldActive() {
+    const ImGuiContext &g = *ImGui::GetCurrentContext();
+    return g.ActiveId != 0 && g.ActiveId == g.InputTextState.ID;
+}
+
+void dropTextField() { ImGui::SetWindowFocus(nullptr); } // the field goes with the focus
+
+// A text field gives the keyboard back when the pointer leaves the panels (a window opened with
+// its search box ready keeps it until then, or until a click elsewhere); the file browser keeps
+// it while open.
+void giveKeysBackOffPanels(PanelSetUp &setUp) {
+    const bool over = ImGui::GetCurrentContext()->HoveredWindow != nullptr;
+    if (setUp.pointerOverPanel && !over && textFieldActive() && !fileBrowserOpen() &&
+        !ImGui::IsAnyMouseDown())
+        dropTextField();
+    setUp.pointerOverPanel = over;
 }
 } // namespace
 
@@ -87,14 +121,34 @@ void shutDownPanels(Panels &panels) {
 
 bool pointerOverPanels(const Panels &panels, int x, int y) {
     return panels.ssao.rect.contains(x, y) || panels.inspector.rect.contains(x, y) ||
-           pointerOverFileBrowser(x, y) || panels.explorer.rect.contains(x, y);
+           pointerOverFileBrowser(x, y) || panels.explorer.rect.contains(x, y) ||
+           panels.keys.rect.contains(x, y) || panels.textures.rect.contains(x, y);
 }
 
-bool panelsTakeKeys(const Panels &panels) { return panels.setUp.ready && ImGui::GetIO().WantTextInput; }
+bool panelsTakeKeys(const Panels &panels) { return panels.setUp.ready && textFieldActive(); }
 
-bool panelsTakeEvent(const Panels &panels, const PlatformEvent &event) {
+bool panelsTakeEvent(Panels &panels, const PlatformEvent &event) {
     if (!panels.setUp.ready) return false;
-    if (event.native) ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event *>(event.native));
+    PointerQueue &pointer = panels.setUp.pointer;
+    switch (event.kind) {
+    case PlatformEvent::MouseMove: queuePointerMove(pointer, event.x, event.y); break;
+    case PlatformEvent::MouseDown:
+        // A press in the view gives the keys back at once: the keys that follow it are the view's
+        // even before its frame has run.
+        if (textFieldActive() && !fileBrowserOpen() && !pointerOverPanels(panels, event.x, event.y))
+            dropTextField();
+        [[fallthrough]];
+    case PlatformEvent::MouseUp:
+        queuePointerButton(pointer, event.button, event.kind == PlatformEvent::MouseDown, event.x, event.y);
+        break;
+    // A key pressed outside a text field is the view's: Tab, say, must not walk the focus into
+    // the explorer's search box. Releases always go, so no key stays down in Dear ImGui.
+    case PlatformEvent::KeyDown:
+        if (!textFieldActive() && !fileBrowserOpen()) break;
+        [[fallthrough]];
+    default:
+        if (event.native) ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event *>(event.native));
+    }
     if (!isPointerEvent(event)) return false;
     // A slider dragged off the panel keeps the pointer until the button is up.
     if (ImGui::IsAnyItemActive()) return true;
@@ -106,12 +160,22 @@ void buildPanels(Panels &panels, Level &level, SimState &sim, Camera &camera, bo
     if (!setUp.ready) return;
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    showQueuedPointer(setUp.pointer);
     ImGui::NewFrame();
+    giveKeysBackOffPanels(setUp);
     // Every panel is built, whatever an earlier one said: no short-circuit.
     bool changed = buildSsaoPanel(panels.ssao);
     changed |= buildInspectorPanel(panels.inspector, level);
     buildFileBrowser();
-    if (!levelAlone) changed |= buildLevelExplorer(panels.explorer, level, sim, camera);
+    if (!levelAlone) {
+        changed |= buildLevelExplorer(panels.explorer, level, sim, camera);
+        changed |= buildKeysPanel(panels.keys);
+        LevelReadGuard tables(level);
+        if (panels.explorer.showTextureRect >= 0 && tables)
+            showTextureRect(panels.textures, level, panels.explorer.showTextureRect);
+        panels.explorer.showTextureRect = -1;
+        changed |= buildTexturesPanel(panels.textures, tables ? &level : nullptr);
+    }
     changed |= lookChanged(setUp.lastLook, {ImGui::IsAnyItemHovered(), ImGui::IsAnyItemActive()});
     ImGui::Render();
     if (ImGui::GetIO().WantSaveIniSettings) savePanelSettings(setUp.iniPath);
@@ -122,7 +186,8 @@ void buildPanels(Panels &panels, Level &level, SimState &sim, Camera &camera, bo
 // The open file browser blinks its cursor and follows typing: every frame is drawn.
 bool panelsNeedRedraw(const Panels &panels) {
     const PanelSetUp &setUp = panels.setUp;
-    return setUp.ready && (fileBrowserOpen() || setUp.builtFrames - setUp.changedAtFrame < 2);
+    return setUp.ready && (fileBrowserOpen() || pointerQueued(setUp.pointer) ||
+                           setUp.builtFrames - setUp.changedAtFrame < 2);
 }
 
 void drawPanels(const Panels &panels, bool drawing) {

@@ -1,11 +1,14 @@
 // The panels over the 3D view and their one owner: the Dear ImGui set-up they share (one context,
 // the SDL2 and OpenGL2 back ends, the ini file in $XDG_CONFIG_HOME/vantolex/), the SSAO panel, the
-// animation inspector and the level explorer.
+// animation inspector, the level explorer, the Keys window and the texture browser.
 #pragma once
 
 #include "app/panels/inspector_panel.h"
+#include "app/panels/keys_panel.h"
 #include "app/panels/level_explorer.h"
+#include "app/panels/panel_pointer.h"
 #include "app/panels/ssao_panel.h"
+#include "app/panels/textures_panel.h"
 
 #include <string>
 
@@ -25,6 +28,8 @@ struct PanelSetUp {
         bool operator==(const Look &) const = default;
     };
     Look lastLook;
+    PointerQueue pointer;                              // the window's pointer events, one change per frame
+    bool pointerOverPanel = false;                     // in the last frame
     long long builtFrames = 0, changedAtFrame = -1000; // frame counts of the redraw request
 };
 
@@ -33,6 +38,8 @@ struct Panels {
     SsaoPanel ssao;
     InspectorPanel inspector;
     LevelExplorer explorer;
+    KeysPanel keys;
+    TexturesPanel textures;
 };
 
 // After the window's GL context exists. False (and the panels stay off) when the back ends
@@ -43,7 +50,8 @@ void shutDownPanels(Panels &panels);
 
 // Every window event goes through here first. True for a pointer event that belongs to a panel
 // (the pointer is over one, or one of its sliders is being dragged): the view must not see it.
-bool panelsTakeEvent(const Panels &panels, const PlatformEvent &event);
+// Keys reach the panels only while one of their text fields has the keyboard.
+bool panelsTakeEvent(Panels &panels, const PlatformEvent &event);
 // The panels' frame: their input and widgets, over what they show and change. Runs before the
 // passes, which read the sliders. `levelAlone`: a --snapshot pictures the level alone, whatever
 // the ini file left open.
@@ -51,9 +59,11 @@ void buildPanels(Panels &panels, Level &level, SimState &sim, Camera &camera, bo
 // Draws what buildPanels made over the window (not in a frame whose pixels are fenced off).
 void drawPanels(const Panels &panels, bool drawing);
 // True while a panel's picture changed in the last frames (a slider moved, a panel came or
-// went): such a frame must be drawn even without new input.
+// went), or a pointer event waits for its frame: such a frame must run and be drawn even without
+// new input.
 bool panelsNeedRedraw(const Panels &panels);
-// A panel's text field has the keyboard: the shell's keys must not act on what is typed.
+// A panel's text field has the keyboard: the shell's keys must not act on what is typed. A click
+// in the view, or the pointer leaving the panels, takes the keyboard back.
 bool panelsTakeKeys(const Panels &panels);
 // The pointer is over a shown panel (client pixels).
 bool pointerOverPanels(const Panels &panels, int x, int y);
