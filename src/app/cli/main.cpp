@@ -143,7 +143,8 @@ struct Command {
 };
 const Command kCommands[] = {
     {"--info", infoCommand},           {"--dump", infoCommand},       {"--snapshot", snapshotCommand},
-    {"--thumbnail", thumbnailCommand}, {"--gallery", galleryCommand}, {"--save", saveCommand},
+    {"--thumbnail", thumbnailCommand}, {"--gallery", galleryCommand}, {"--export", exportCommand},
+    {"--save", saveCommand},
 };
 } // namespace
 
