@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/cli/save_command.h"
 #include "app/globals.h"
+#include "app/gltf_export.h"
 #include "app/main_window.h"
 #include "app/panels/file_browser.h"
 #include "app/panels/inspector_panel.h"
@@ -21,6 +23,7 @@
 #include "platform/platform.h"
 #include "render/object_type_names.h"
 #include "sim/character_control.h"
+#include "sim/edit_history.h"
 #include "sim/edit_mode.h"
 #include "sim/follow_camera.h"
 #include "sim/sim_state.h"
@@ -151,6 +154,21 @@ void runKeyAction(const KeyBinding &b, int key, MainWindow &mainWindow, Engine &
     case KeyAction::StepResolution: effects.resolutionStep = key == 0 ? 1 : -1; break;
     case KeyAction::StepFrameRate: stepFrameRate(); break;
     case KeyAction::OpenFileBrowser: openFileBrowser(); break;
+    case KeyAction::ExportLevel: showMessage(exportShownLevel(level, view, shell.levelTitle).c_str()); break;
+    case KeyAction::ExportObject:
+        showMessage(exportSelectedObject(level, sim.edit, sim.walkBlend < 0.95f, shell.levelTitle).c_str());
+        break;
+    case KeyAction::SaveLevel: showMessage(saveShownLevel(level, shell.jobPath)); break;
+    case KeyAction::UndoEdit:
+    case KeyAction::RedoEdit: {
+        char text[96];
+        if (b.action == KeyAction::UndoEdit)
+            undoLastEdit(level, sim.edit, text, sizeof text);
+        else
+            redoLastEdit(level, sim.edit, text, sizeof text);
+        showMessage(text);
+        break;
+    }
     case KeyAction::ToggleDebugText: showToggle(view.showDebugText, "Debug text on", "Debug text off"); break;
     case KeyAction::ToggleInspector: toggleInspectorPanel(mainWindow.panels.inspector, level); break;
     case KeyAction::ToggleExplorer: toggleLevelExplorer(mainWindow.panels.explorer); break;

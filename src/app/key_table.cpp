@@ -251,6 +251,22 @@ const KeyBinding kKeyBindings[] = {
      kAny,
      "left Ctrl + O",
      "open the file browser (above)"},
+    {A::ExportLevel,
+     {'E'},
+     W::Pressed,
+     M::LeftCtrl,
+     kAny,
+     "left Ctrl + E",
+     "export the level as shown (edits, flip maps and the item, static and translucent-face switches "
+     "included) as glTF 2.0 binary to NAME_0000.glb, the first free number, in the working directory"},
+    {A::ExportObject,
+     {'E'},
+     W::Pressed,
+     M::LeftCtrlShift,
+     kAny,
+     "left Ctrl + Shift + E",
+     "export the selected object (an item, the movable card being placed or the movables list's middle "
+     "card in edit mode) with every animation it has as glTF 2.0 binary to NAME_0000.glb"},
     {A::ToggleDebugText,
      {'T'},
      W::Pressed,
@@ -305,6 +321,23 @@ const KeyBinding kKeyBindings[] = {
      kAny,
      "Alt + Enter",
      "full screen on or off; back in a window it returns to where it was"},
+    {A::SaveLevel,
+     {'S'},
+     W::Pressed,
+     M::LeftCtrl,
+     kAny,
+     "left Ctrl + S",
+     "save the level with its edits as NAME_edited.EXT beside the original (in the working directory for "
+     "an archive member or a folder that cannot be written; NAME_edited_1.EXT, ... when taken); the status "
+     "line says where. The original is never written over"},
+    {A::UndoEdit,
+     {'Z'},
+     W::Pressed,
+     M::LeftCtrl,
+     kAny,
+     "left Ctrl + Z",
+     "undo the last edit (a move, a turn or a placement; the last 100 are kept, a load forgets them)"},
+    {A::RedoEdit, {'Y'}, W::Pressed, M::LeftCtrl, kAny, "left Ctrl + Y", "redo the edit undone last"},
     {A::DropOrQuit,
      {VK_ESCAPE},
      W::Pressed,
@@ -330,10 +363,15 @@ KeyGroup keyGroup(KeyAction action) {
     case A::CycleGizmo:
     case A::ScrollStaticList:
     case A::ToggleShelves:
-    case A::DropOrQuit: return G::EditMode;
+    case A::DropOrQuit:
+    case A::SaveLevel:
+    case A::UndoEdit:
+    case A::RedoEdit: return G::EditMode;
     case A::Record30:
     case A::Record60:
-    case A::Screenshot: return G::Capture;
+    case A::Screenshot:
+    case A::ExportLevel:
+    case A::ExportObject: return G::Capture;
     case A::TextureUnit:
     case A::ToggleItems:
     case A::ToggleStatics:
@@ -397,7 +435,8 @@ void muteFrameKeys(FrameKeys &keys, const uint8_t *latched) {
 bool modifierHeld(const FrameKeys &keys, KeyModifier modifier) {
     switch (modifier) {
     case KeyModifier::None: return true;
-    case KeyModifier::LeftCtrl: return keyHeld(keys, VK_LCONTROL);
+    case KeyModifier::LeftCtrl: return keyHeld(keys, VK_LCONTROL) && !keyHeld(keys, VK_SHIFT);
+    case KeyModifier::LeftCtrlShift: return keyHeld(keys, VK_LCONTROL) && keyHeld(keys, VK_SHIFT);
     case KeyModifier::Alt: return keyHeld(keys, VK_MENU);
     }
     return false;

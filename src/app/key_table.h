@@ -39,6 +39,8 @@ enum class KeyAction : uint8_t {
     StepResolution,
     StepFrameRate,
     OpenFileBrowser,
+    ExportLevel,
+    ExportObject,
     ToggleDebugText,
     ToggleInspector,
     ToggleExplorer,
@@ -46,12 +48,16 @@ enum class KeyAction : uint8_t {
     ToggleSectorDebugWalking,
     FullScreen,
     DropOrQuit,
+    SaveLevel,
+    UndoEdit,
+    RedoEdit,
 };
 
 enum class KeyWhen : uint8_t { Pressed, Held };
 enum class KeyMode : uint8_t { Any, Walking };
-// A key that must be held with the binding's key: none, left Ctrl, either Alt.
-enum class KeyModifier : uint8_t { None, LeftCtrl, Alt };
+// A key that must be held with the binding's key: none, left Ctrl (Shift up), left Ctrl and either
+// Shift, either Alt.
+enum class KeyModifier : uint8_t { None, LeftCtrl, LeftCtrlShift, Alt };
 
 struct KeyBinding {
     KeyAction action;
