@@ -1,13 +1,12 @@
 """A new user's first minutes: started without a level (and none at the default place) the view
 says how to open one; left Ctrl + O opens the file browser, a typed path and Enter open the level
 and the title names it, and it goes to the recent list under $XDG_CONFIG_HOME; a zip member given
-on the command line loads; F3 draws the texture thumbnails flat in the upper left; settings files
+on the command line loads; F3 shows its texture pages; settings files
 that are no files, or far too large, cannot hold the window."""
 import os
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import zipfile
 
@@ -72,7 +71,7 @@ class FirstContactTest(unittest.TestCase):
         finally:
             app.close()
 
-    def test_zip_member_on_the_command_line_and_flat_thumbnails(self):
+    def test_zip_member_on_the_command_line_and_its_texture_pages(self):
         home, env = self.fresh_home()
         archive = os.path.join(home, "pack of levels.zip")
         with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
@@ -83,14 +82,12 @@ class FirstContactTest(unittest.TestCase):
             self.assertTrue(vxe2e.wait_until(lambda: self.title(app) == "Vantolex - demo.tr4"), app.errors())
             x, y, w, h = app.geometry()
             app.key("F3")
-            time.sleep(1.0)
-            # The font atlas: a cell 0.2 x 0.2 device units centred at (-0.85, 0.8), so its upper
-            # left corner is at 2.5 % of the width and 5 % of the height, and it is a tenth of each.
-            left, top = x + int(w * 0.025), y + BAR + int((h - BAR) * 0.05)
-            cell_w, cell_h = int(w * 0.1), int((h - BAR) * 0.1)
-            shot = vxe2e.screenshot()
-            inside = shot.count(left + 4, top + 4, left + cell_w - 4, top + cell_h - 4, lambda p: p == (0, 0, 0))
-            self.assertGreater(inside, cell_w * cell_h // 4, "the atlas's dark cell is in the upper left")
+            # The window "Textures" lists the member's pages: its first page, at the grid's first
+            # place, shows the level's stone, brick and wood (many colours, not a plain fill).
+            def page_shown():
+                shot = vxe2e.screenshot()
+                return len({shot.pixel(x + px, y + py) for px in range(28, 156, 4) for py in range(130, 258, 4)}) > 40
+            self.assertTrue(vxe2e.wait_until(page_shown, timeout=20), "the level's first page in the Textures window")
         finally:
             app.close()
 

@@ -183,6 +183,8 @@ TEST(RenderRobustness, PanelsOverLevelsThatLie) {
     Panels panels;
     ASSERT_TRUE(initPanels(panels, sharedEngine().window));
     panels.explorer.open = true;
+    panels.keys.open = true;
+    panels.textures.open = true;
     openFileBrowser();
     for (Format format : kFormats) {
         for (bool hugeGrid : {false, true}) {
