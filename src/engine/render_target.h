@@ -28,5 +28,7 @@ void clearRenderTarget(const RenderTarget &target, float red, float green, float
 void bindColourTexture(const RenderTarget &target);
 void bindDepthTexture(const RenderTarget &target);
 void bindWindowTarget(const Engine &engine);
+// Deletes the GL objects, each if it exists; the names become 0.
+void releaseRenderTarget(RenderTarget &target);
 // Deletes the GL objects and the object itself.
 void destroyRenderTarget(RenderTarget *target);
