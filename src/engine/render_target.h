@@ -7,7 +7,7 @@ struct Engine;
 
 struct RenderTarget {
     uint32_t width = 0, height = 0; // only the low 16 bits of the requested size are kept
-    uint32_t identifier = 0;        // 1..8 for the bloom chain, 0 for the main targets
+    uint32_t identifier = 0;        // 1..8 for the bloom chain, 0 for the others
     uint32_t withDepthCopy = 0;
     uint32_t depthTexture = 0, colourTexture = 0; // GL names, 0 = none
     uint32_t withDepth = 0;                       // clears and resizes look at this one
