@@ -114,8 +114,8 @@ int main(int, char **argv) {
     }
     ShaderProgram ambientOcclusion;
     constructAmbientOcclusionShader(ambientOcclusion);
-    BloomChain *bloom = createBloomChain(128, 128);
-    if (!compileAmbientOcclusionShader(ambientOcclusion) || !setUpBloomChain(*bloom)) {
+    PostProcessing post;
+    if (!compileAmbientOcclusionShader(ambientOcclusion) || !setUpPostProcessing(post)) {
         std::fprintf(stderr, "bench_post: the programs did not link\n");
         return 1;
     }
@@ -144,7 +144,7 @@ int main(int, char **argv) {
     };
     look(kLargeLevelViews[0]);
 
-    const AmbientOcclusionControls controls;
+    const PostControls controls;
     const int sizes[2][2] = {{640, 480}, {1280, 720}};
     for (const auto &size : sizes) {
         for (RenderTarget *t : targets)
@@ -153,8 +153,8 @@ int main(int, char **argv) {
             drawLevelInto(*engine, *level, *renderer, *targets[0]); // batches are built on first visits
         Cost ssao, glow;
         bestOf(ssao, 20,
-               [&] { runAmbientOcclusionPass(ambientOcclusion, controls, *targets[0], *targets[1]); });
-        bestOf(glow, 20, [&] { runBloomPass(*bloom, *targets[0], *targets[1]); });
+               [&] { runAmbientOcclusionPass(ambientOcclusion, post, controls, *targets[0], *targets[1]); });
+        bestOf(glow, 20, [&] { runBloomPass(post.bloom, controls, *targets[0], *targets[1]); });
         std::printf("%d x %d: SSAO pass %.2f ms (CPU %.2f ms), bloom pass %.2f ms (CPU %.2f ms)\n", size[0],
                     size[1], 1000 * ssao.wall, 1000 * ssao.cpu, 1000 * glow.wall, 1000 * glow.cpu);
     }
@@ -163,7 +163,7 @@ int main(int, char **argv) {
         resizeRenderTarget(*t, 640, 480);
     auto frame = [&](bool passes) {
         drawLevelInto(*engine, *level, *renderer, *targets[0]);
-        int shown = runPostProcessing(passes, passes, ambientOcclusion, controls, *bloom, targets);
+        int shown = runPostProcessing(passes, passes, ambientOcclusion, controls, post, targets);
         blit(*engine, *targets[shown]);
         swapEngine(*engine);
     };
@@ -189,8 +189,7 @@ int main(int, char **argv) {
                 "with both on %.1f fps (goal 30 fps)\n",
                 n / offSeconds, n / onSeconds, worstOn);
 
-    releaseBloomChain(*bloom);
-    destroyBloomChain(bloom);
+    releasePostProcessing(post);
     destroyShaderProgram(ambientOcclusion);
     for (RenderTarget *t : targets)
         destroyRenderTarget(t);

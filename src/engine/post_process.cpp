@@ -24,13 +24,6 @@ bool linked(const ShaderProgram &shader) {
     ext::glGetProgramiv(shader.program, GL_LINK_STATUS, &status);
     return status != 0;
 }
-
-void releaseTarget(RenderTarget &t) {
-    if (t.framebuffer) ext::glDeleteFramebuffersEXT(1, &t.framebuffer);
-    if (t.colourTexture) glDeleteTextures(1, &t.colourTexture);
-    if (t.depthTexture) glDeleteTextures(1, &t.depthTexture);
-    t.framebuffer = t.colourTexture = t.depthTexture = 0;
-}
 } // namespace
 
 void constructAmbientOcclusionShader(ShaderProgram &shader) {
@@ -39,16 +32,8 @@ void constructAmbientOcclusionShader(ShaderProgram &shader) {
 
 bool compileAmbientOcclusionShader(ShaderProgram &shader) { return compileOwnSources(shader); }
 
-BloomChain *createBloomChain(uint32_t baseWidth, uint32_t baseHeight) {
-    auto *chain = new BloomChain;
-    chain->baseWidth = baseWidth;
-    chain->baseHeight = baseHeight;
-    for (ShaderProgram *p : {&chain->blur, &chain->combine, &chain->background})
-        constructShaderProgram(*p, nullptr, nullptr);
-    return chain;
-}
-
-bool setUpBloomChain(BloomChain &chain) {
+bool setUpPostProcessing(PostProcessing &post) {
+    BloomChain &chain = post.bloom;
     const float taps[5] = {1, 4, 7, 4, 1};
     float sum = 0;
     for (float t : taps)
@@ -63,65 +48,93 @@ bool setUpBloomChain(BloomChain &chain) {
         setRenderTargetWrap(chain.levelB[i], false);
     }
 
-    bool blur = compileShaderProgram(chain.blur, kPassThroughVertexSource, kBlurFragmentSource);
-    bool combine = compileShaderProgram(chain.combine, kPassThroughVertexSource, kBloomCombineFragmentSource);
-    compileShaderProgram(chain.background, kPassThroughVertexSource, kBackgroundFragmentSource);
-    return blur && combine;
+    bool linked = compileShaderProgram(chain.brightPass, kPassThroughVertexSource, kBrightPassFragmentSource);
+    linked &= compileShaderProgram(chain.blur, kPassThroughVertexSource, kBlurFragmentSource);
+    linked &= compileShaderProgram(chain.combine, kPassThroughVertexSource, kBloomCombineFragmentSource);
+    linked &= compileShaderProgram(post.smoothing, kPassThroughVertexSource,
+                                   kAmbientOcclusionSmoothingFragmentSource);
+    return linked;
 }
 
-void releaseBloomChain(BloomChain &chain) {
-    destroyShaderProgram(chain.blur);
-    destroyShaderProgram(chain.combine);
-    destroyShaderProgram(chain.background);
+void releasePostProcessing(PostProcessing &post) {
+    BloomChain &chain = post.bloom;
+    for (ShaderProgram *p : {&chain.brightPass, &chain.blur, &chain.combine, &post.smoothing})
+        destroyShaderProgram(*p);
     for (int i = 0; i < 4; ++i) {
-        releaseTarget(chain.levelA[i]);
-        releaseTarget(chain.levelB[i]);
+        releaseRenderTarget(chain.levelA[i]);
+        releaseRenderTarget(chain.levelB[i]);
     }
+    releaseRenderTarget(post.occlusion);
 }
 
-void destroyBloomChain(BloomChain *chain) { delete chain; }
-
-bool runAmbientOcclusionPass(const ShaderProgram &shader, const AmbientOcclusionControls &controls,
+bool runAmbientOcclusionPass(const ShaderProgram &shader, PostProcessing &post, const PostControls &controls,
                              const RenderTarget &source, const RenderTarget &destination) {
     // A program that failed to link would draw nothing useful over the picture.
-    if (!linked(shader)) return false;
-    ext::glActiveTextureARB(GL_TEXTURE0_ARB);
-    bindColourTexture(source);
-    ext::glActiveTextureARB(GL_TEXTURE1_ARB);
-    bindDepthTexture(source);
+    if (!linked(shader) || !linked(post.smoothing)) return false;
+    RenderTarget &term = post.occlusion;
+    if (!term.framebuffer || term.width != source.width || term.height != source.height) {
+        createRenderTarget(term, 0, false, source.width, source.height, false);
+        setRenderTargetWrap(term, false);
+    }
     glColor4f(1, 1, 1, 1);
+    glLoadIdentity();
 
-    bindRenderTarget(destination);
+    // The occlusion term from the depth alone.
+    ext::glActiveTextureARB(GL_TEXTURE0_ARB);
+    glEnable(GL_TEXTURE_2D);
+    bindDepthTexture(source);
+    bindRenderTarget(term);
     useShaderProgram(shader);
-    setUniformInt(shader, "uRenderedTexture", 0);
-    setUniformInt(shader, "uDepthTexture", 1);
-    setUniformInt(shader, "uLuminanceTexture", 1);
+    setUniformInt(shader, "uDepthTexture", 0);
     setUniformFloat(shader, "far", controls.far);
     setUniformFloat(shader, "aodist", controls.aodist);
     setUniformFloat(shader, "aomul", controls.aomul);
     setUniformVec2(shader, "uResolution", kAmbientOcclusionWidth, kAmbientOcclusionHeight);
+    drawFullQuad();
 
-    ext::glActiveTextureARB(GL_TEXTURE0_ARB);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1, 0, 1, 1);
+    // Smoothed and laid over the colour. Units 1 and 2 are only read by the program: their
+    // fixed-function texturing stays off.
+    bindColourTexture(source);
+    ext::glActiveTextureARB(GL_TEXTURE1_ARB);
+    bindDepthTexture(source);
+    ext::glActiveTextureARB(GL_TEXTURE2_ARB);
+    bindColourTexture(term);
+    bindRenderTarget(destination);
+    const ShaderProgram &smoothing = post.smoothing;
+    useShaderProgram(smoothing);
+    setUniformInt(smoothing, "uRenderedTexture", 0);
+    setUniformInt(smoothing, "uDepthTexture", 1);
+    setUniformInt(smoothing, "uOcclusionTexture", 2);
+    setUniformVec2(smoothing, "uTexel", 1.0f / static_cast<float>(source.width),
+                   1.0f / static_cast<float>(source.height));
     drawFullQuad();
 
     stopShaderProgram();
+    glBindTexture(GL_TEXTURE_2D, 0);
     ext::glActiveTextureARB(GL_TEXTURE0_ARB);
     return true;
 }
 
-bool runBloomPass(BloomChain &chain, const RenderTarget &source, const RenderTarget &destination) {
-    if (!linked(chain.blur) || !linked(chain.combine)) return false;
+bool runBloomPass(BloomChain &chain, const PostControls &controls, const RenderTarget &source,
+                  const RenderTarget &destination) {
+    if (!linked(chain.brightPass) || !linked(chain.blur) || !linked(chain.combine)) return false;
     ext::glActiveTextureARB(GL_TEXTURE0_ARB);
     glEnable(GL_TEXTURE_2D);
     bindColourTexture(source);
     glColor4f(1, 1, 1, 1);
 
-    // Each level samples the one before it (the scene for level 0), so the filter halves the
-    // picture step by step rather than skipping texels.
-    for (int i = 0; i < 4; ++i) {
+    // Level 0 takes what of the scene is bright; each further level samples the one before it,
+    // so the filter halves the picture step by step rather than skipping texels.
+    bindRenderTarget(chain.levelA[0]);
+    useShaderProgram(chain.brightPass);
+    setUniformInt(chain.brightPass, "source", 0);
+    setUniformFloat(chain.brightPass, "threshold", controls.bloomThreshold);
+    setUniformVec2(chain.brightPass, "spread", 0.25f / static_cast<float>(chain.levelA[0].width),
+                   0.25f / static_cast<float>(chain.levelA[0].height));
+    drawFullQuad();
+    stopShaderProgram();
+    bindColourTexture(chain.levelA[0]);
+    for (int i = 1; i < 4; ++i) {
         bindRenderTarget(chain.levelA[i]);
         drawFullQuad();
         bindColourTexture(chain.levelA[i]);
@@ -167,6 +180,7 @@ bool runBloomPass(BloomChain &chain, const RenderTarget &source, const RenderTar
             bindColourTexture(source);
         setUniformInt(chain.combine, kPasses[unit], unit);
     }
+    setUniformFloat(chain.combine, "BloomAmount", controls.bloomAmount);
     glLoadIdentity();
     glEnable(GL_TEXTURE_2D);
     glColor4f(1, 0, 1, 1);
@@ -183,18 +197,19 @@ bool runBloomPass(BloomChain &chain, const RenderTarget &source, const RenderTar
 }
 
 int runPostProcessing(bool ssaoEnabled, bool bloomEnabled, const ShaderProgram &ambientOcclusion,
-                      const AmbientOcclusionControls &controls, BloomChain &bloom,
-                      RenderTarget *const targets[2]) {
+                      const PostControls &controls, PostProcessing &post, RenderTarget *const targets[2]) {
     // A pass whose program did not link draws nothing and leaves the picture where it is.
     int pingPong = 0;
     if (ssaoEnabled) {
         VX_PROFILE_SCOPE("ShaderSSAO");
-        if (runAmbientOcclusionPass(ambientOcclusion, controls, *targets[pingPong], *targets[1 - pingPong]))
+        if (runAmbientOcclusionPass(ambientOcclusion, post, controls, *targets[pingPong],
+                                    *targets[1 - pingPong]))
             pingPong = 1 - pingPong;
     }
     if (bloomEnabled) {
         VX_PROFILE_SCOPE("ShaderBloom");
-        if (runBloomPass(bloom, *targets[pingPong], *targets[1 - pingPong])) pingPong = 1 - pingPong;
+        if (runBloomPass(post.bloom, controls, *targets[pingPong], *targets[1 - pingPong]))
+            pingPong = 1 - pingPong;
     }
     return pingPong;
 }

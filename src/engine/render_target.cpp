@@ -116,10 +116,15 @@ void bindWindowTarget(const Engine &engine) {
     loadIdentityMatrices();
 }
 
+void releaseRenderTarget(RenderTarget &t) {
+    if (t.framebuffer) ext::glDeleteFramebuffersEXT(1, &t.framebuffer);
+    if (t.colourTexture) glDeleteTextures(1, &t.colourTexture);
+    if (t.depthTexture) glDeleteTextures(1, &t.depthTexture);
+    t.framebuffer = t.colourTexture = t.depthTexture = 0;
+}
+
 void destroyRenderTarget(RenderTarget *t) {
     if (!t) return;
-    if (t->framebuffer) ext::glDeleteFramebuffersEXT(1, &t->framebuffer);
-    if (t->colourTexture) glDeleteTextures(1, &t->colourTexture);
-    if (t->depthTexture) glDeleteTextures(1, &t->depthTexture);
+    releaseRenderTarget(*t);
     delete t;
 }

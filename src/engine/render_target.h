@@ -7,7 +7,7 @@ struct Engine;
 
 struct RenderTarget {
     uint32_t width = 0, height = 0; // only the low 16 bits of the requested size are kept
-    uint32_t identifier = 0;        // 1..8 for the bloom chain, 0 for the main targets
+    uint32_t identifier = 0;        // 1..8 for the bloom chain, 0 for the others
     uint32_t withDepthCopy = 0;
     uint32_t depthTexture = 0, colourTexture = 0; // GL names, 0 = none
     uint32_t withDepth = 0;                       // clears and resizes look at this one
@@ -28,5 +28,7 @@ void clearRenderTarget(const RenderTarget &target, float red, float green, float
 void bindColourTexture(const RenderTarget &target);
 void bindDepthTexture(const RenderTarget &target);
 void bindWindowTarget(const Engine &engine);
+// Deletes the GL objects, each if it exists; the names become 0.
+void releaseRenderTarget(RenderTarget &target);
 // Deletes the GL objects and the object itself.
 void destroyRenderTarget(RenderTarget *target);

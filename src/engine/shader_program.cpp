@@ -10,15 +10,18 @@
 const char *const kPassThroughVertexSource =
     "void main(void) { gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = ftransform(); }";
 
-// Screen-space ambient occlusion from the scene's depth. Written for a strict GLSL 1.10
-// compiler: float literals throughout, every accumulator set before it is read. Ring 0 has no
-// samples and only halves the fade; ring i has 4 i samples on a circle of radius i, at angles
-// that are multiples of 2 PI / (4 i). Their directions are written out: a software rasteriser
-// would pay for a sine and a cosine per sample and pixel (a quarter of the pass on llvmpipe).
+// Screen-space ambient occlusion from the scene's depth: the occlusion term alone, which the
+// smoothing pass below blurs and lays over the colour. Written for a strict GLSL 1.10 compiler:
+// float literals throughout, every accumulator set before it is read. The samples come in pairs
+// on opposite sides of the pixel: ring 1 holds 2 pairs at radius 1, ring 2 holds 4 at radius 2,
+// their directions written out (a software rasteriser would pay for a sine and a cosine per
+// sample and pixel). Window depth is affine over the screen on a plane, so on any flat surface,
+// a floor seen at a grazing angle too, a pair's mean depth is the pixel's own: only a crease,
+// where the pair's mean lies in front of the pixel, darkens. Each pixel of a 2 x 2 block turns
+// and stretches the rings its own way (a fixed pattern, not noise), so the smoothing's 2 x 2
+// average sees all four patterns and leaves no grain.
 const char *const kAmbientOcclusionFragmentSource = R"(#version 110
-uniform sampler2D uRenderedTexture;
 uniform sampler2D uDepthTexture;
-uniform sampler2D uLuminanceTexture;
 uniform vec2 uResolution;
 uniform float far;
 uniform float aodist;
@@ -26,49 +29,82 @@ uniform float aomul;
 
 const float near = 1.0;
 
-float readDepth(vec2 c) {
-    float z = texture2D(uDepthTexture, c).x;
-    return (2.0 * near) / (far + near - z * (far - near));
+// Distance from the eye along the view in world units: the view's far plane lies so far
+// beyond any level that z = 1 - near / distance.
+float eyeDistance(float z) { return near / max(1.0 - z, 1.0e-7); }
+
+// How a sample more than `aodist` units in front of the pixel (another object, not a crease)
+// is left out; no limit when `aodist` is 0 or less.
+float inRange(float distance, float z) {
+    return aodist > 0.0 ? sqrt(clamp(1.0 - (distance - eyeDistance(z)) / aodist, 0.0, 1.0)) : 1.0;
 }
 
-vec2 noiseAt(vec2 c) {
-    float nx = fract(sin(dot(c, vec2(12.9898, 78.233))) * 143758.5453);
-    float ny = fract(sin(dot(c, vec2(12.9898, 78.233) * 2.0)) * 143758.5453);
-    return vec2(nx, ny) * 0.004;
-}
-
-float occlusion(float d1, float d2) {
-    float diff = sqrt(clamp(1.0 - (d1 - d2) / (aodist / (far - near)), 0.0, 1.0));
-    return min(1.0, max(0.0, d1 - d2 - 0.00065) * aomul) * diff;
-}
-
-// One sample of a ring: `direction` is (cos, sin) of its angle times the ring's number.
-float ringSample(vec2 c, float depth, vec2 direction, vec2 radius) {
-    return occlusion(depth, readDepth(c + direction * radius));
+// How much a pair darkens the pixel: by `aomul` per unit of the pass's scaled depth
+// 2 distance / (far + 2 distance) that the pair's mean lies in front of the pixel, after a
+// tolerance.
+float occlusion(float z, float distance, float slope, vec2 c, vec2 offset) {
+    float za = texture2D(uDepthTexture, c + offset).x;
+    float zb = texture2D(uDepthTexture, c - offset).x;
+    float inFront = (z - 0.5 * (za + zb)) * distance * distance; // world units, near enough
+    float strength = min(1.0, max(0.0, inFront * slope - 0.00065) * aomul);
+    return strength * min(inRange(distance, za), inRange(distance, zb));
 }
 
 void main(void) {
     vec2 c = gl_TexCoord[0].st;
+    float z = texture2D(uDepthTexture, c).x;
+    float distance = eyeDistance(z);
+    float depth = (2.0 * distance) / (far + 2.0 * distance);
+    // The scaled depth's change per world unit at this distance.
+    float slope = (2.0 * far) / ((far + 2.0 * distance) * (far + 2.0 * distance));
+
+    // This pixel's turn and stretch of the rings: 0, 22.5, 45 or 67.5 degrees, 1.5 to 2.6 times.
+    vec2 cell = mod(floor(gl_FragCoord.xy), 2.0);
+    vec2 turn = mix(mix(vec2(1.5, 0.0), vec2(1.8478, 0.7654), cell.x),
+                    mix(vec2(1.3258, 1.3258), vec2(0.9949, 2.4020), cell.x), cell.y);
     float aspect = uResolution.x / uResolution.y;
-    vec2 jitter = noiseAt(c);
-    float depth = readDepth(c);
-    float w = (1.0 / uResolution.x) / clamp(depth, 0.05, 1.0) + jitter.x * (1.0 - jitter.x);
-    float h = (1.0 / uResolution.y) / clamp(depth, 0.05, 1.0) + jitter.y * (1.0 - jitter.y);
+    vec2 radius = vec2(1.0 / uResolution.x, aspect / uResolution.y) / clamp(depth, 0.05, 1.0);
+    mat2 spin = mat2(turn.x, turn.y, -turn.y, turn.x);
 
-    vec2 radius = vec2(w, aspect * h);
     const float d = 1.41421356; // ring 2's diagonals: 2 cos(PI / 4)
+    float ring1 = occlusion(z, distance, slope, c, spin * vec2(1.0, 0.0) * radius) +
+                  occlusion(z, distance, slope, c, spin * vec2(0.0, 1.0) * radius);
+    float ring2 = occlusion(z, distance, slope, c, spin * vec2(2.0, 0.0) * radius) +
+                  occlusion(z, distance, slope, c, spin * vec2(d, d) * radius) +
+                  occlusion(z, distance, slope, c, spin * vec2(0.0, 2.0) * radius) +
+                  occlusion(z, distance, slope, c, spin * vec2(-d, d) * radius);
+    // A sample of ring 1 weighs 0.25, one of ring 2 0.125: a pair twice that; they add up to 2.
+    float ao = 1.0 - (ring1 * 0.5 + ring2 * 0.25) / 2.0;
+    gl_FragColor = vec4(ao, ao, ao, 1.0);
+}
+)";
 
-    // Ring 1: four samples at fade 0.25.
-    float ring1 = ringSample(c, depth, vec2(1.0, 0.0), radius) + ringSample(c, depth, vec2(0.0, 1.0), radius) +
-                  ringSample(c, depth, vec2(-1.0, 0.0), radius) + ringSample(c, depth, vec2(0.0, -1.0), radius);
-    // Ring 2: eight samples at fade 0.125.
-    float ring2 = ringSample(c, depth, vec2(2.0, 0.0), radius) + ringSample(c, depth, vec2(d, d), radius) +
-                  ringSample(c, depth, vec2(0.0, 2.0), radius) + ringSample(c, depth, vec2(-d, d), radius) +
-                  ringSample(c, depth, vec2(-2.0, 0.0), radius) + ringSample(c, depth, vec2(-d, -d), radius) +
-                  ringSample(c, depth, vec2(0.0, -2.0), radius) + ringSample(c, depth, vec2(d, -d), radius);
-    float ao = ring1 * 0.25 + ring2 * 0.125;
-    float weight = 4.0 * 0.25 + 8.0 * 0.125;
-    ao = 1.0 - ao / weight;
+// The occlusion term averaged over the pixel's 2 x 2 block, each neighbour only while it lies on
+// the same surface (within 5 % of the pixel's distance): the average does not bleed across a
+// depth edge. Bright pixels (average above 1, only from unclamped input) are spared.
+const char *const kAmbientOcclusionSmoothingFragmentSource = R"(#version 110
+uniform sampler2D uRenderedTexture;
+uniform sampler2D uDepthTexture;
+uniform sampler2D uOcclusionTexture;
+uniform vec2 uTexel;
+
+float eyeDistance(vec2 c) { return 1.0 / max(1.0 - texture2D(uDepthTexture, c).x, 1.0e-7); }
+
+float neighbour(vec2 c, float distance, inout float weight) {
+    float w = step(abs(eyeDistance(c) - distance), 0.05 * distance);
+    weight += w;
+    return w * texture2D(uOcclusionTexture, c).r;
+}
+
+void main(void) {
+    vec2 c = gl_TexCoord[0].st;
+    float distance = eyeDistance(c);
+    float weight = 1.0;
+    float sum = texture2D(uOcclusionTexture, c).r;
+    sum += neighbour(c + vec2(uTexel.x, 0.0), distance, weight);
+    sum += neighbour(c + vec2(0.0, uTexel.y), distance, weight);
+    sum += neighbour(c + uTexel, distance, weight);
+    float ao = sum / weight;
 
     vec3 colour = texture2D(uRenderedTexture, c).rgb;
     float avg = (colour.r + colour.g + colour.b) / 3.0;
@@ -91,6 +127,32 @@ void main(void) {
 }
 )";
 
+// What of the scene glows: the part of each pixel's brightness (luma) above `threshold`,
+// stretched so that white stays white, in the pixel's own hue; 0 gives the scene back. Four
+// taps a quarter of a texel of the 128-pixel level apart, so a small bright thing in a large
+// picture is not missed between two samples.
+const char *const kBrightPassFragmentSource = R"(#version 110
+uniform sampler2D source;
+uniform float threshold;
+uniform vec2 spread;
+
+vec3 bright(vec2 c) {
+    vec3 colour = texture2D(source, c).rgb;
+    float luma = dot(colour, vec3(0.299, 0.587, 0.114));
+    float above = max(luma - threshold, 0.0) / max(1.0 - threshold, 0.001);
+    return colour * (above / max(luma, 0.0001));
+}
+
+void main(void) {
+    vec2 c = gl_TexCoord[0].st;
+    vec3 sum = bright(c + vec2(-spread.x, -spread.y)) + bright(c + vec2(spread.x, -spread.y)) +
+               bright(c + vec2(-spread.x, spread.y)) + bright(c + spread);
+    gl_FragColor = vec4(0.25 * sum, 1.0);
+}
+)";
+
+// The scene and `BloomAmount` times the blurred levels, the coarser weighing more (0.2, 0.3,
+// 0.4 and 0.5 over their sum 1.4): an amount of 1.4 with no threshold is the full-scene glow.
 const char *const kBloomCombineFragmentSource = R"(#version 110
 uniform sampler2D Pass0;
 uniform sampler2D Pass1;
@@ -101,16 +163,11 @@ uniform float BloomAmount;
 
 void main(void) {
     vec2 c = gl_TexCoord[0].st;
-    gl_FragColor = texture2D(Scene, c) + 0.2 * texture2D(Pass0, c) + 0.3 * texture2D(Pass1, c) +
-                   0.4 * texture2D(Pass2, c) + 0.5 * texture2D(Pass3, c);
+    vec3 glow = (0.2 * texture2D(Pass0, c).rgb + 0.3 * texture2D(Pass1, c).rgb + 0.4 * texture2D(Pass2, c).rgb +
+                 0.5 * texture2D(Pass3, c).rgb) / 1.4;
+    vec4 scene = texture2D(Scene, c);
+    gl_FragColor = vec4(scene.rgb + BloomAmount * glow, scene.a);
 }
-)";
-
-const char *const kBackgroundFragmentSource = R"(#version 110
-uniform sampler2D source;
-uniform vec4 bkgd;
-
-void main(void) { gl_FragColor = texture2D(source, gl_TexCoord[0].st) + bkgd; }
 )";
 
 namespace {

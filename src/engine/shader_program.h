@@ -15,10 +15,11 @@ struct ShaderProgram {
 
 // Sources in use (GLSL 1.10 with the fixed-function built-ins).
 extern const char *const kPassThroughVertexSource;
-extern const char *const kAmbientOcclusionFragmentSource;
+extern const char *const kAmbientOcclusionFragmentSource;          // the occlusion term
+extern const char *const kAmbientOcclusionSmoothingFragmentSource; // its blur, laid over the colour
 extern const char *const kBlurFragmentSource;
+extern const char *const kBrightPassFragmentSource; // what of the scene glows
 extern const char *const kBloomCombineFragmentSource;
-extern const char *const kBackgroundFragmentSource; // adds the colour `bkgd` to `source`
 
 // Stores both texts; the GL names stay 0. Null texts make an empty program.
 void constructShaderProgram(ShaderProgram &shader, const char *vertex, const char *fragment);

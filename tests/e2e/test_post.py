@@ -1,6 +1,8 @@
-"""Post-processing in the real window: N (ambient occlusion) and B (bloom) change the picture of
-every demo level and show their status messages; a double click in the view shows the SSAO
-panel, a click on one of its sliders changes the picture, and a second double click hides it."""
+"""Post-processing in the real window: N (ambient occlusion) and B (bloom) show their status
+messages on every demo level, ambient occlusion only darkens and bloom only brightens; a double
+click in the view shows the Post-processing panel with a label and a value beside each of its
+five sliders, a slider changes the picture and its value, "Defaults" puts both back, a bloom
+with no threshold washes the whole view, and a second double click hides the panel."""
 import os
 import subprocess
 import sys
@@ -18,10 +20,14 @@ LEVEL_EXTENSIONS = (".phd", ".tub", ".tr2", ".tr4", ".trc")
 
 WHITE = lambda p: min(p) > 200  # noqa: E731  the status line is drawn in white
 PANEL = lambda p: all(abs(c - 0x36) <= 2 for c in p)  # noqa: E731  the panel's near-black
-# The panel in client pixels: left 8, top 32, 273 x 105; the aomul scroll bar at left 8, top 56
-# of the panel, 249 x 16.
-PANEL_RECT = (8, 32, 273, 105)
-AOMUL_LEFT_END = (8 + 8 + 3, 32 + 56 + 8)
+# A slider's track and handle, the "Defaults" button (Dear ImGui's dark style over the panel).
+SLIDER = lambda p: p[2] > p[0] + 30 and p[2] > 80  # noqa: E731
+BUTTON = lambda p: abs(p[0] - 58) <= 12 and abs(p[1] - 92) <= 12 and abs(p[2] - 132) <= 12  # noqa: E731
+TEXT = lambda p: min(p) > 150  # noqa: E731  labels and values, white or silver
+# The panel's top left corner in client pixels; it is at least this big.
+PANEL_LEFT, PANEL_TOP = 8, 32
+PANEL_MIN = (300, 150)
+SLIDER_NAMES = ("occlusion distance", "strength", "far plane", "bloom threshold", "bloom amount")
 
 
 class PostTest(unittest.TestCase):
@@ -45,12 +51,16 @@ class PostTest(unittest.TestCase):
         app.wait_for_window()
         self.app = app
         self.x, self.y, _, _ = app.geometry()
+        self.skip = (0, 0, 0, 0)
         return app
 
     def view_samples(self, shot):
-        """The 3D view above the status line, every STEP-th pixel (the status line is below 0.85)."""
+        """The 3D view above the status line, every STEP-th pixel (the status line is below 0.85),
+        but for the panel's box once it is known: the picture, not the panel's widgets."""
+        left, top, right, bottom = self.skip
         return [shot.pixel(self.x + vx, self.y + BAR + vy)
-                for vy in range(0, int(VIEW_H * 0.85), STEP) for vx in range(0, VIEW_W, STEP)]
+                for vy in range(0, int(VIEW_H * 0.85), STEP) for vx in range(0, VIEW_W, STEP)
+                if not (left <= self.x + vx < right and top <= self.y + BAR + vy < bottom)]
 
     def new_text(self, shot, before):
         """Pixels of the status line's band that turned white since `before` (a sky with white
@@ -61,8 +71,42 @@ class PostTest(unittest.TestCase):
                    if WHITE(shot.pixel(x, y)) and not WHITE(before.pixel(x, y)))
 
     def panel_pixels(self, shot):
-        left, top, w, h = PANEL_RECT
-        return shot.count(self.x + left, self.y + top, self.x + left + w, self.y + top + h, PANEL)
+        w, h = PANEL_MIN
+        x, y = self.x + PANEL_LEFT, self.y + PANEL_TOP
+        return shot.count(x, y, x + w, y + h, PANEL)
+
+    def panel_box(self, shot):
+        """The panel's extent (left, top, right, bottom) in screen pixels: the near-black run from
+        its top left corner rightwards and downwards."""
+        x0, y0 = self.x + PANEL_LEFT, self.y + PANEL_TOP
+        x1, y1 = x0, y0
+        while x1 < self.x + VIEW_W and PANEL(shot.pixel(x1 + 1, y0 + 2)):
+            x1 += 1
+        while y1 < self.y + BAR + VIEW_H and PANEL(shot.pixel(x0 + 2, y1 + 1)):
+            y1 += 1
+        return x0, y0, x1 + 1, y1 + 1
+
+    def panel_layout(self, shot):
+        """The sliders (left, top, right, bottom each, from the top) and the "Defaults" button's
+        centre, found by their colours inside the panel."""
+        left, top, right, bottom = self.panel_box(shot)
+        rows = []
+        for y in range(top, bottom):
+            run = [x for x in range(left, right) if SLIDER(shot.pixel(x, y))]
+            if len(run) > 100:
+                if rows and rows[-1][3] == y:
+                    rows[-1][3] = y + 1
+                else:
+                    rows.append([min(run), y, max(run) + 1, y + 1])
+        button = [(x, y) for y in range(top, bottom) for x in range(left, right) if BUTTON(shot.pixel(x, y))]
+        centre = None
+        if button:
+            centre = (sum(p[0] for p in button) // len(button), sum(p[1] for p in button) // len(button))
+        return [tuple(r) for r in rows], centre, (left, top, right, bottom)
+
+    def panel_shot(self, shot, box):
+        left, top, right, bottom = box
+        return [shot.pixel(x, y) for y in range(top, bottom) for x in range(left, right)]
 
     def fail_with_screen(self, what):
         vxe2e.screenshot(os.path.join(self.app.cwd, "failed.png"))
@@ -117,11 +161,13 @@ class PostTest(unittest.TestCase):
                 # Ambient occlusion only darkens.
                 brighter = sum(1 for p, q in zip(ssao, plain) if sum(p) > sum(q) + 24)
                 self.assertLess(brighter, 50, level)
-                both = self.toggle("b", ssao, "bloom")
-                # Bloom brightens: far more samples gain light than lose it.
-                gained = sum(1 for p, q in zip(both, ssao) if sum(p) > sum(q) + 24)
+                # Bloom only brightens, and only what is bright: a level may have nothing that is.
+                shot, _ = self.settled()
+                self.app.key("b")
+                self.wait_for(lambda s: self.new_text(s, shot) > 100, 15, "a status message after b")
+                _, both = self.settled()
                 lost = sum(1 for p, q in zip(both, ssao) if sum(p) + 24 < sum(q))
-                self.assertGreater(gained, 5 * lost + 100, level)
+                self.assertLess(lost, 50, level)
                 # Both off again ("SSAO off", "Bloom off"): back to the plain picture.
                 self.toggle("n", both, "SSAO off")
                 self.app.key("b")
@@ -129,32 +175,73 @@ class PostTest(unittest.TestCase):
                               "the plain picture with both passes off")
                 app.close()
 
-    def test_double_click_shows_the_panel_and_its_slider_drives_the_ssao(self):
+    def double_click_view(self):
+        centre = (self.x + VIEW_W // 2, self.y + BAR + VIEW_H // 2)
+        vxe2e.xdotool("mousemove", "--sync", str(centre[0]), str(centre[1]))
+        vxe2e.xdotool("click", "--repeat", "2", "--delay", "60", "1")
+
+    def click_panel(self, x, y, box):
+        # The pointer rests on the panel's bare top right afterwards: no widget under it shows its
+        # hover colour, and the panel sees it go.
+        vxe2e.xdotool("mousemove", "--sync", str(x), str(y))
+        vxe2e.xdotool("click", "1")
+        vxe2e.xdotool("mousemove", "--sync", str(box[2] - 6), str(box[1] + 4))
+
+    def test_the_panel_labels_its_sliders_and_defaults_puts_them_back(self):
         level = "demo.tr4" if "demo.tr4" in self.levels else self.levels[0]
         self.start(level)
         self.settled()
         self.assertLess(self.panel_pixels(vxe2e.screenshot()), 200)
         self.app.key("n")
 
-        centre = (self.x + VIEW_W // 2, self.y + BAR + VIEW_H // 2)
-        vxe2e.xdotool("mousemove", "--sync", str(centre[0]), str(centre[1]))
-        vxe2e.xdotool("click", "--repeat", "2", "--delay", "60", "1")
-        left, top, w, h = PANEL_RECT
-        self.wait_for(lambda s: self.panel_pixels(s) > 0.5 * w * h, 15, "the SSAO panel after a double click")
-        _, with_panel = self.settled()
+        self.double_click_view()
+        w, h = PANEL_MIN
+        self.wait_for(lambda s: self.panel_pixels(s) > 0.5 * w * h, 15, "the panel after a double click")
+        sliders, defaults, box = self.panel_layout(self.settled()[0])
+        self.skip = box
+        vxe2e.xdotool("mousemove", "--sync", str(box[2] - 6), str(box[1] + 4))
+        shot, with_panel = self.settled()
+        self.assertEqual(len(sliders), len(SLIDER_NAMES), "sliders %s" % (sliders,))
+        self.assertIsNotNone(defaults, "no Defaults button")
+        self.assertGreater(defaults[1], sliders[-1][3], "Defaults under the sliders")
+        for name, (left, top, right, bottom) in zip(SLIDER_NAMES, sliders):
+            # A label to the left of each slider and its value to the right, none over the slider.
+            label = shot.count(box[0], top, left - 2, bottom, TEXT)
+            value = shot.count(right + 2, top, box[2], bottom, TEXT)
+            inside = shot.count(left, top, right, bottom, TEXT)
+            self.assertGreater(label, 15, "a label beside the %s slider" % name)
+            self.assertGreater(value, 10, "a value beside the %s slider" % name)
+            self.assertEqual(inside, 0, "text over the %s slider" % name)
+        # The sliders and their values, from the first to the last row.
+        rows = (box[0], sliders[0][1], box[2], sliders[-1][3])
+        before = self.panel_shot(shot, rows)
 
-        # A double click on the aomul bar's left end: a negative strength turns the darkened edges
-        # bright. The clicks are the panel's, so the view does not take them for a double click
-        # that hides the panel.
-        vxe2e.xdotool("mousemove", "--sync", str(self.x + AOMUL_LEFT_END[0]), str(self.y + AOMUL_LEFT_END[1]))
-        vxe2e.xdotool("click", "--repeat", "2", "--delay", "60", "1")
-        self.wait_for(lambda s: self.changed(self.view_samples(s), with_panel) > 50, 15,
-                      "the picture after moving the aomul slider")
-        self.settled()
-        self.assertGreater(self.panel_pixels(vxe2e.screenshot()), 0.5 * w * h)
+        # Strength 0: the darkening goes, and the strength's value changes with it.
+        left, top, right, bottom = sliders[1]
+        self.click_panel(left + 2, (top + bottom) // 2, box)
+        after = self.wait_for(lambda s: self.changed(self.view_samples(s), with_panel) > 50, 15,
+                              "the picture after the strength slider went to 0")
+        value_box = (sliders[1][2] + 2, top, box[2], bottom)
+        self.assertNotEqual(self.panel_shot(after, value_box), self.panel_shot(shot, value_box))
 
-        vxe2e.xdotool("mousemove", "--sync", str(centre[0]), str(centre[1]))
-        vxe2e.xdotool("click", "--repeat", "2", "--delay", "60", "1")
+        # Bloom with no threshold: the whole view gains light, as the pass once did.
+        self.app.key("b")
+        _, bloomed = self.settled()
+        left, top, right, bottom = sliders[3]
+        self.click_panel(left + 2, (top + bottom) // 2, box)
+        washed = self.view_samples(self.wait_for(
+            lambda s: self.changed(self.view_samples(s), bloomed) > 2000, 15, "the view washed by bloom"))
+        gained = sum(1 for p, q in zip(washed, bloomed) if sum(p) > sum(q) + 24)
+        self.assertGreater(gained, 0.5 * len(washed))
+        self.app.key("b")
+
+        # Defaults: the panel and the picture are as they were.
+        self.click_panel(defaults[0], defaults[1], box)
+        self.wait_for(lambda s: self.panel_shot(s, rows) == before, 15, "the sliders back at their defaults")
+        self.wait_for(lambda s: self.changed(self.view_samples(s), with_panel, 6) < 20, 15,
+                      "the picture back at the defaults")
+
+        self.double_click_view()
         self.wait_for(lambda s: self.panel_pixels(s) < 200, 15, "the panel gone after a second double click")
 
 
