@@ -348,7 +348,7 @@ void stepRenderResolution(RenderTarget *targets[2], int &resolutionIndex, int st
     showMessage(message);
 }
 
-void runFrame(MainWindow &mainWindow, RedrawGate &redraw, RenderTarget *targets[2], BloomChain &bloom,
+void runFrame(MainWindow &mainWindow, RedrawGate &redraw, RenderTarget *targets[2], PostProcessing &post,
               TextureSlotTable &hudTable, int &resolutionIndex) {
     Engine &engine = gEngine;
     engineBeginFrame(engine);
@@ -364,7 +364,7 @@ void runFrame(MainWindow &mainWindow, RedrawGate &redraw, RenderTarget *targets[
         // The sliders move before the passes read them.
         buildPanels(mainWindow.panels, gLevel, mainWindow.sim, engine.camera, gSnapshot.active);
         const int pingPong = runPostProcessing(shell.ssaoEnabled, shell.bloomEnabled, ambientOcclusionShader,
-                                               ssaoControls(mainWindow.panels.ssao), bloom, targets);
+                                               mainWindow.panels.post.controls, post, targets);
         shell.letterbox = ease(shell.letterbox, shell.letterboxTarget.load());
         blitToWindow(engine, *targets[pingPong], levelDrawn);
         drawStatus(mainWindow, engine);
@@ -439,8 +439,8 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
         createRenderTarget(*t, 0, true, renderWidth, renderHeight, false);
         setRenderTargetWrap(*t, false);
     }
-    // The bloom chain's targets and the passes' programs are made after the first frame.
-    BloomChain *bloom = createBloomChain(128, 128);
+    // The passes' targets and programs are made after the first frame.
+    PostProcessing post;
 
     loadHudImages(*hudTable);
     onWindowResize(mainWindow);
@@ -450,11 +450,11 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     RedrawGate redraw;
     bool postProcessingReady = false;
     while (mainWindow.frameLoopRunning != 0) {
-        runFrame(mainWindow, redraw, targets, *bloom, *hudTable, resolutionIndex);
+        runFrame(mainWindow, redraw, targets, post, *hudTable, resolutionIndex);
         // Compiling the passes' programs takes a good part of the start-up: the first picture is
         // shown before it. Both passes start off, so no frame before needs them.
         if (!postProcessingReady) {
-            setUpBloomChain(*bloom);
+            setUpPostProcessing(post);
             compileAmbientOcclusionShader(ambientOcclusionShader);
             // The font files named from an earlier run's answers are checked now, and this
             // run's answers saved; text drawn with one that changed is made again (the title
@@ -472,7 +472,7 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     if (gLoadJob.worker.joinable()) gLoadJob.worker.join();
     resetLevel(gLevel);
     releaseLevelRenderer(mainWindow.renderer);
-    releaseBloomChain(*bloom);
+    releasePostProcessing(post);
     destroyShaderProgram(ambientOcclusionShader);
     for (RenderTarget *&t : targets) {
         destroyRenderTarget(t);
@@ -482,7 +482,6 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     releaseTitleBar(mainWindow);
     shutDownPanels(mainWindow.panels);
     shutDownEngine(engine);
-    destroyBloomChain(bloom);
     return mainWindow.exitCode;
 }
 

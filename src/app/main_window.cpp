@@ -77,7 +77,7 @@ void onWindowResize(MainWindow &mainWindow) {
 void onWindowClose(MainWindow &mainWindow) { mainWindow.frameLoopRunning = 0; }
 
 void onViewDoubleClick(MainWindow &mainWindow) {
-    mainWindow.panels.ssao.visible = !mainWindow.panels.ssao.visible;
+    mainWindow.panels.post.visible = !mainWindow.panels.post.visible;
     if (mainWindow.level) readInspectorRange(mainWindow.panels.inspector, *mainWindow.level);
 }
 

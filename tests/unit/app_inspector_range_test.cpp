@@ -1,5 +1,5 @@
-// A double click on the view shows or hides the SSAO panel and reads the inspector's slider bound
-// from the animation table.
+// A double click on the view shows or hides the Post-processing panel and reads the inspector's
+// slider bound from the animation table.
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
@@ -13,14 +13,14 @@ TEST(InspectorRange, OnViewDoubleClickSetsTheSliderBound) {
     MainWindow window;
     window.level = &level;
     window.panels.inspector.lastAnimation = 0;
-    window.panels.ssao.visible = false;
+    window.panels.post.visible = false;
 
     onViewDoubleClick(window);
     EXPECT_EQ(window.panels.inspector.lastAnimation, 6);
-    EXPECT_TRUE(window.panels.ssao.visible);
+    EXPECT_TRUE(window.panels.post.visible);
 
     level.animations.append(Animation{}); // one more entry moves the bound up
     onViewDoubleClick(window);
     EXPECT_EQ(window.panels.inspector.lastAnimation, 7);
-    EXPECT_FALSE(window.panels.ssao.visible);
+    EXPECT_FALSE(window.panels.post.visible);
 }

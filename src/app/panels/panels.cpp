@@ -116,11 +116,11 @@ void shutDownPanels(Panels &panels) {
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
     panels.setUp.ready = false;
-    panels.ssao.rect = {};
+    panels.post.rect = {};
 }
 
 bool pointerOverPanels(const Panels &panels, int x, int y) {
-    return panels.ssao.rect.contains(x, y) || panels.inspector.rect.contains(x, y) ||
+    return panels.post.rect.contains(x, y) || panels.inspector.rect.contains(x, y) ||
            pointerOverFileBrowser(x, y) || panels.explorer.rect.contains(x, y) ||
            panels.keys.rect.contains(x, y) || panels.textures.rect.contains(x, y);
 }
@@ -164,7 +164,7 @@ void buildPanels(Panels &panels, Level &level, SimState &sim, Camera &camera, bo
     ImGui::NewFrame();
     giveKeysBackOffPanels(setUp);
     // Every panel is built, whatever an earlier one said: no short-circuit.
-    bool changed = buildSsaoPanel(panels.ssao);
+    bool changed = buildPostPanel(panels.post);
     changed |= buildInspectorPanel(panels.inspector, level);
     buildFileBrowser();
     if (!levelAlone) {

@@ -1,13 +1,14 @@
 // The panels over the 3D view and their one owner: the Dear ImGui set-up they share (one context,
-// the SDL2 and OpenGL2 back ends, the ini file in $XDG_CONFIG_HOME/vantolex/), the SSAO panel, the
-// animation inspector, the level explorer, the Keys window and the texture browser.
+// the SDL2 and OpenGL2 back ends, the ini file in $XDG_CONFIG_HOME/vantolex/), the
+// Post-processing panel, the animation inspector, the level explorer, the Keys window and the
+// texture browser.
 #pragma once
 
 #include "app/panels/inspector_panel.h"
 #include "app/panels/keys_panel.h"
 #include "app/panels/level_explorer.h"
 #include "app/panels/panel_pointer.h"
-#include "app/panels/ssao_panel.h"
+#include "app/panels/post_panel.h"
 #include "app/panels/textures_panel.h"
 
 #include <string>
@@ -35,7 +36,7 @@ struct PanelSetUp {
 
 struct Panels {
     PanelSetUp setUp;
-    SsaoPanel ssao;
+    PostPanel post;
     InspectorPanel inspector;
     LevelExplorer explorer;
     KeysPanel keys;
