@@ -46,7 +46,7 @@ TEST(KeysWindow, ASearchKeepsTheBindingsWithAllItsWords) {
         {"walking ctrl", {"Ctrl, Z, End", "left Ctrl + D"}}, // the group's name counts as a word
         {"F3", {"F3"}},                                      // a key by its name
         {"left of 1", {"`` ` `` (left of 1), `;`"}},         // the key's text without code marks
-        {"capture", {"F9", "F10", "F11"}},                   // a group by its name
+        {"capture", {"F9", "F10", "F11", "left Ctrl + E", "left Ctrl + Shift + E"}}, // a group by its name
         {"no such key at all", {}},
     };
     for (const Case &c : cases)
