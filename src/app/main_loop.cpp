@@ -15,6 +15,7 @@
 #include "app/shell_settings.h"
 #include "app/text_fit.h"
 #include "app/title_bar.h"
+#include "app/window_place.h"
 #include "base/key_codes.h"
 #include "engine/camera_matrices.h"
 #include "engine/font.h"
@@ -402,11 +403,17 @@ void runFrame(MainWindow &mainWindow, RedrawGate &redraw, RenderTarget *targets[
 
 int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     Engine &engine = gEngine;
-    // A snapshot of a given size gets a window whose view is exactly that size.
+    // A snapshot of a given size gets a window whose view is exactly that size; it neither
+    // takes nor leaves the place a window remembers.
     bool snapshotSize = gSnapshot.active && gSnapshot.width > 0 && gSnapshot.height > 0;
-    setClientSize(mainWindow, snapshotSize ? gSnapshot.width : 1280,
-                  mainWindow.titleBarHeight + (snapshotSize ? gSnapshot.height : 720));
+    WindowPlace place;
+    if (snapshotSize)
+        setClientSize(mainWindow, gSnapshot.width, mainWindow.titleBarHeight + gSnapshot.height);
+    const bool remembered = !snapshotSize && !gSnapshot.active && loadWindowPlace(place);
+    // The window is placed once it is shown: a hidden window's place does not hold on X11 (it is
+    // centred again when it is mapped).
     showPlatformWindow(mainWindow.window);
+    if (remembered) applyWindowPlace(mainWindow, place);
 
     if (!initialiseEngine(engine, mainWindow.window, 1280, 720)) {
         showMessageBox("Vantolex", kIncompatible);
@@ -468,6 +475,7 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
         }
     }
 
+    if (!gSnapshot.active) saveWindowPlace(currentWindowPlace(mainWindow));
     // Tear-down. A load still running owns the level's tables: let it finish first.
     if (gLoadJob.worker.joinable()) gLoadJob.worker.join();
     resetLevel(gLevel);

@@ -37,6 +37,10 @@ struct GlyphBitmap : CoverageImage {
     bool rendered = false; // false when no usable font file was found
 };
 
+// The glyph-table index of the next character of UTF-8 `text`, which is advanced past it; a
+// character outside Latin-1 shows as '?'.
+uint8_t nextAtlasCharacter(const unsigned char *&text);
+
 // The installed face fontconfig picks for `face` ("Verdana" falls back to a sans face), as
 // "Family Style"; empty when fontconfig has nothing.
 std::string fontFaceFor(const char *face);

@@ -163,8 +163,10 @@ float labelWidth(const Engine &engine, const char *text, float size) {
     const float w = glyphs['W'].right - glyphs['W'].left;
     if (w <= 0) return 0;
     float total = 0;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
-        total += (glyphs[*p].right - glyphs[*p].left) / w * size;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p;) {
+        const GlyphRect &g = glyphs[nextAtlasCharacter(p)];
+        total += (g.right - g.left) / w * size;
+    }
     return total;
 }
 
