@@ -258,6 +258,26 @@ float flatTextWidth(const FontAtlas &font, const char *text, float size) {
     return std::max(widest, line);
 }
 
+float textWidth(const Engine &engine, const char *text, float size) {
+    const FontAtlas *f = fontAt(engine, engine.defaultFont);
+    return f ? flatTextWidth(*f, text, size) : 0;
+}
+
+void drawTextBacking(Engine &engine, float x, float y, float width, float height, float alpha) {
+    if (width <= 0 || height <= 0) return;
+    // A few pixels of margin, the same on every side whatever the view's shape.
+    const float padX = 3.0f / static_cast<float>(std::max(1u, engine.width));
+    const float padY = 2.0f / static_cast<float>(std::max(1u, engine.height));
+    setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_NO_DEPTH | RS_BLEND);
+    pushTextSpace();
+    glColor4f(0, 0, 0, alpha);
+    glBegin(GL_QUADS);
+    glVertex3f(x - padX, y - padY, -10), glVertex3f(x + width + padX, y - padY, -10);
+    glVertex3f(x + width + padX, y + height + padY, -10), glVertex3f(x - padX, y + height + padY, -10);
+    glEnd();
+    popTextSpace();
+}
+
 float fittedTextSize(float size, float width, float available) {
     if (width <= available || available <= 0) return size;
     return size * width / available;

@@ -70,16 +70,24 @@ int GlyphFace::load(uint32_t c) {
     return pixelsOf(face_->glyph->advance.x);
 }
 
-std::vector<GlyphCell> GlyphFace::setCodes(const std::vector<uint32_t> &codes, CoverageImage &image) {
+std::vector<GlyphCell> GlyphFace::setCodes(const std::vector<uint32_t> &codes, CoverageImage &image,
+                                           bool apart) {
     std::vector<GlyphCell> cells;
     int penX = 0, penY = 0;
     for (uint32_t code : codes) {
         const int advance = load(code);
         if (advance < 0) continue;
-        if (penX + advance > image.width) penX = 0, penY += lineHeight;
-        cells.push_back({static_cast<uint8_t>(code < 256 ? code : 0), penX, penY, advance});
-        drawGlyph(image, face_->glyph, penX, penY + ascent);
-        penX += advance;
+        // Apart, each glyph's ink that reaches past its cell (the hook of "f", the tail of "J")
+        // gets room of its own, and a blank column follows: drawn small with linear filtering,
+        // a cell would otherwise show bits of its neighbours.
+        const FT_GlyphSlot g = face_->glyph;
+        const int inkLeft = apart ? std::max(0, -g->bitmap_left) : 0;
+        const int inkRight =
+            apart ? std::max(0, g->bitmap_left + static_cast<int>(g->bitmap.width) - advance) + 1 : 0;
+        if (penX + inkLeft + advance + inkRight > image.width) penX = 0, penY += lineHeight;
+        cells.push_back({static_cast<uint8_t>(code < 256 ? code : 0), penX + inkLeft, penY, advance});
+        drawGlyph(image, g, penX + inkLeft, penY + ascent);
+        penX += inkLeft + advance + inkRight;
     }
     return cells;
 }
@@ -88,7 +96,7 @@ std::vector<GlyphCell> GlyphFace::set(const char *text, CoverageImage &image) {
     std::vector<uint32_t> codes;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
         codes.push_back(*p);
-    return setCodes(codes, image);
+    return setCodes(codes, image, true);
 }
 
 CoverageImage GlyphFace::render(const char *text) {
@@ -100,7 +108,7 @@ CoverageImage GlyphFace::render(const char *text) {
         run.width += std::max(0, load(code));
     run.height = lineHeight;
     run.coverage.assign(static_cast<size_t>(run.width) * run.height, 0);
-    setCodes(codes, run); // as wide as its advances: never wraps
+    setCodes(codes, run, false); // as wide as its advances: never wraps
     return run;
 }
 

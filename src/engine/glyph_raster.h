@@ -37,8 +37,8 @@ class GlyphFace {
     bool ok() const { return face_ != nullptr; }
     // Draws the bytes of `text`, each a Latin-1 character (an atlas holds one glyph per byte
     // value), from the image's top-left corner in rows lineHeight high, wrapping before a glyph
-    // would cross the right edge; where an overhang meets a neighbour the brighter coverage
-    // stays. Characters the face cannot load are left out.
+    // would cross the right edge; cells lie apart, with room for ink that reaches past them.
+    // Characters the face cannot load are left out.
     std::vector<GlyphCell> set(const char *text, CoverageImage &image);
     // UTF-8 `text` on one line: as wide as the sum of its advances, lineHeight high.
     CoverageImage render(const char *text);
@@ -46,7 +46,9 @@ class GlyphFace {
     int lineHeight = 0; // ascent plus descent, without the gap between lines
   private:
     int load(uint32_t c); // the advance of code point `c`, rendered into the glyph slot; -1: not loaded
-    std::vector<GlyphCell> setCodes(const std::vector<uint32_t> &codes, CoverageImage &image);
+    // Apart: as `set` does; else side by side, where an overhang meets a neighbour the brighter
+    // coverage stays (a run of text).
+    std::vector<GlyphCell> setCodes(const std::vector<uint32_t> &codes, CoverageImage &image, bool apart);
     FT_LibraryRec_ *library_ = nullptr;
     FT_FaceRec_ *face_ = nullptr;
 };

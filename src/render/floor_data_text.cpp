@@ -24,7 +24,12 @@ void describeFloorData(const Level &level, Engine &engine, uint32_t index) {
         level, index,
         [](void *context, float x, float y, const char *text) {
             const Sink &s = *static_cast<Sink *>(context);
-            drawTextF(*s.engine, x, y, s.size, "%s", text);
+            // On a dark band, so that the line reads over any picture.
+            float current[4];
+            glGetFloatv(GL_CURRENT_COLOR, current);
+            drawTextBacking(*s.engine, x, y, textWidth(*s.engine, text, s.size), kDebugTextRow, 0.6f);
+            glColor4fv(current);
+            drawText(*s.engine, s.engine->defaultFont, text, x, y, s.size);
         },
         &sink);
 }
