@@ -232,18 +232,27 @@ bool onMaximiseBox(MainWindow &mainWindow, int x, int y) {
     return x >= left - 4 && x < left + width + 4 && y >= 0 && y < mainWindow.titleBarHeight;
 }
 
-void startResize(MainWindow &mainWindow, int edges) {
+// The pointer on the desktop: the window's place plus the event's pointer in it. (The desktop
+// pointer SDL reports is only queried again after raw input events, which synthetic input and
+// some servers never send.)
+void desktopPointer(MainWindow &mainWindow, int x, int y, int &desktopX, int &desktopY) {
+    windowPosition(mainWindow.window, desktopX, desktopY);
+    desktopX += x, desktopY += y;
+}
+
+void startResize(MainWindow &mainWindow, int edges, int x, int y) {
     mainWindow.resizeEdges = edges;
-    globalPointer(mainWindow.resizeStartX, mainWindow.resizeStartY);
+    desktopPointer(mainWindow, x, y, mainWindow.resizeStartX, mainWindow.resizeStartY);
     mainWindow.resizeStart = currentWindowPlace(mainWindow);
     capturePointer(true);
 }
 
 // The held edges follow the pointer's travel on the desktop since the press (the window moves
-// under the pointer, so its own coordinates would not do); the far edges stay where they are.
-void followResize(MainWindow &mainWindow) {
+// and changes under the pointer, so its own coordinates alone would not do); the far edges stay
+// where they are.
+void followResize(MainWindow &mainWindow, int pointerX, int pointerY) {
     int x = 0, y = 0;
-    globalPointer(x, y);
+    desktopPointer(mainWindow, pointerX, pointerY, x, y);
     const WindowPlace &s = mainWindow.resizeStart;
     const int dx = x - mainWindow.resizeStartX, dy = y - mainWindow.resizeStartY;
     int left = s.left, top = s.top, width = s.width, height = s.height;
@@ -299,7 +308,7 @@ void pumpEvents(MainWindow &mainWindow) {
         case PlatformEvent::MouseDown:
             mainWindow.heldButtons |= buttonBit(e.button);
             if (!mainWindow.viewCapture && e.button == 1 && resizeEdgesAt(mainWindow, e.x, e.y) != 0) {
-                startResize(mainWindow, resizeEdgesAt(mainWindow, e.x, e.y));
+                startResize(mainWindow, resizeEdgesAt(mainWindow, e.x, e.y), e.x, e.y);
             } else if (!mainWindow.viewCapture && onTitleBar(mainWindow, e.y)) {
                 // The close label closes on any button, the maximise box maximises and a double
                 // click on the bar does too; the rest of the title bar drags with the left one.
@@ -325,10 +334,13 @@ void pumpEvents(MainWindow &mainWindow) {
                 setPointerShape(mainWindow.resizeEdges != 0 ? mainWindow.resizeEdges
                                                             : resizeEdgesAt(mainWindow, e.x, e.y));
             if (mainWindow.resizeEdges != 0) {
-                if (e.buttons & 1)
-                    followResize(mainWindow);
-                else
+                // A left or top edge moves the window under the pointer, and the pointer's
+                // place in it lags behind that move: those edges follow at the release only.
+                if (e.buttons & 1) {
+                    if ((mainWindow.resizeEdges & 5) == 0) followResize(mainWindow, e.x, e.y);
+                } else {
                     mainWindow.resizeEdges = 0, capturePointer(false);
+                }
             } else if (mainWindow.dragging) {
                 if (e.buttons & 1)
                     titleBarMouseMove(mainWindow, e.x, e.y);
@@ -342,7 +354,7 @@ void pumpEvents(MainWindow &mainWindow) {
         case PlatformEvent::MouseUp:
             mainWindow.heldButtons &= ~buttonBit(e.button);
             if (mainWindow.resizeEdges != 0 && e.button == 1) {
-                followResize(mainWindow);
+                followResize(mainWindow, e.x, e.y);
                 mainWindow.resizeEdges = 0;
                 capturePointer(false);
             } else if (mainWindow.dragging && e.button == 1) {
