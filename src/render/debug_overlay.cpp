@@ -328,10 +328,11 @@ float labelLineHeight(const Engine &engine, float size) {
 }
 
 // Key 7: the two label lines over every item within reach of the camera. A far label is drawn
-// larger, so that its letters never shrink below a readable height on the window.
+// larger, so that its lines never shrink below a fortieth of the view's height (10 pixels at
+// least): readable, and still small beside a near one.
 void drawItemLabels(const Level &level, Engine &engine, Vec4 position, Vec4 forward, Vec4 up) {
     constexpr float kSize = 100;
-    const float minimumPixels = std::max(10.0f, static_cast<float>(engine.height) / 50);
+    const float minimumPixels = std::max(10.0f, static_cast<float>(engine.height) / 40);
     const float lineHeight = labelLineHeight(engine, kSize);
     const float focal = static_cast<float>(engine.height) * 0.5f /
                         std::tan(engine.camera.fieldOfView * 0.5f * 3.141f / 180.0f);
