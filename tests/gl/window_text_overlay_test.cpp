@@ -84,7 +84,9 @@ TEST(ItemLabels, StayInsideTheAreaTheyAreGiven) {
     ASSERT_LT(lowest, kSize / 2) << "the label lies in the lower half";
     // The lower half is the foot's (or a cinema bar's): nothing of the label there.
     for (OverlayArea area : {OverlayArea{0, 0.5f, 1}, OverlayArea{0, 1, 0.5f}}) {
-        if (greenRows(area, level, lowest, highest)) EXPECT_GE(lowest, kSize / 2);
+        if (greenRows(area, level, lowest, highest)) {
+            EXPECT_GE(lowest, kSize / 2);
+        }
     }
 }
 
