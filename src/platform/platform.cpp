@@ -153,17 +153,6 @@ void windowClientSize(PlatformWindow *window, int &width, int &height) {
 void setWindowClientSize(PlatformWindow *window, int width, int height) {
     SDL_SetWindowSize(window->window, width, height);
 }
-void screenSize(PlatformWindow *window, int &width, int &height) {
-    SDL_DisplayMode mode{};
-    int display = window ? SDL_GetWindowDisplayIndex(window->window) : 0;
-    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0) {
-        width = 1280;
-        height = 745;
-        return;
-    }
-    width = mode.w;
-    height = mode.h;
-}
 void screenArea(PlatformWindow *window, bool usable, int &x, int &y, int &width, int &height) {
     int display = window ? SDL_GetWindowDisplayIndex(window->window) : 0;
     SDL_Rect r{0, 0, 0, 0};
@@ -205,7 +194,6 @@ void setPointerShape(int edges) {
     shown = edges;
 }
 
-void globalPointer(int &x, int &y) { SDL_GetGlobalMouseState(&x, &y); }
 void capturePointer(bool on) { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
 
 uint64_t performanceCounter() { return SDL_GetPerformanceCounter(); }

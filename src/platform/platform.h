@@ -39,7 +39,6 @@ void windowPosition(PlatformWindow *window, int &x, int &y);
 void setWindowPosition(PlatformWindow *window, int x, int y);
 void windowClientSize(PlatformWindow *window, int &width, int &height);
 void setWindowClientSize(PlatformWindow *window, int width, int height);
-void screenSize(PlatformWindow *window, int &width, int &height);
 // The screen the window is on (or the first): all of it, or what the desktop leaves to windows
 // (without panels and docks), in desktop pixels.
 void screenArea(PlatformWindow *window, bool usable, int &x, int &y, int &width, int &height);
@@ -51,7 +50,6 @@ void setWindowMinimumSize(PlatformWindow *window, int width, int height);
 // The pointer's look: 0 the arrow; else the resize arrows for the edges it would drag (bits:
 // 1 left, 2 right, 4 top, 8 bottom).
 void setPointerShape(int edges);
-void globalPointer(int &x, int &y);
 void capturePointer(bool on);
 
 uint64_t performanceCounter();
