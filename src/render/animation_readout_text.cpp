@@ -33,7 +33,11 @@ void drawCharacterAnimationReadout(const Level &level, const CommandLog &log, En
     // The read-out's rows are 0.025 of the view apart and its state text takes two of them: at
     // size 65 a line of this font is 0.055 high and the state line is wider than the view, so
     // the rows would pile onto each other. The size is chosen so that a line is one row high.
-    const float size = textSizeForLineHeight(engine, kDebugTextRow);
+    float size = textSizeForLineHeight(engine, kDebugTextRow);
+    // In a narrow window the lines would run off the right edge at that size: all of them get
+    // the size at which the widest fits.
+    for (const ReadoutText &t : texts)
+        if (!isShadow(t)) size = fittedTextSize(size, textWidth(engine, t.text.c_str(), size), 0.995f - t.x);
     // A little below the view's top edge, so that the first line never touches the title bar.
     const float drop = 0.006f;
     // Each line on a dark band (instead of the drop shadow), so that it reads over any wall.

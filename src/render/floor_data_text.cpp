@@ -27,9 +27,11 @@ void describeFloorData(const Level &level, Engine &engine, uint32_t index) {
             // On a dark band, so that the line reads over any picture.
             float current[4];
             glGetFloatv(GL_CURRENT_COLOR, current);
-            drawTextBacking(*s.engine, x, y, textWidth(*s.engine, text, s.size), kDebugTextRow, 0.6f);
+            // Smaller where the line would run off the right edge of a narrow window.
+            const float size = fittedTextSize(s.size, textWidth(*s.engine, text, s.size), 0.995f - x);
+            drawTextBacking(*s.engine, x, y, textWidth(*s.engine, text, size), kDebugTextRow, 0.6f);
             glColor4fv(current);
-            drawText(*s.engine, s.engine->defaultFont, text, x, y, s.size);
+            drawText(*s.engine, s.engine->defaultFont, text, x, y, size);
         },
         &sink);
 }
