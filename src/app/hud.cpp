@@ -3,7 +3,9 @@
 
 #include "app/input.h"
 #include "app/shell_settings.h"
+#include "app/text_fit.h"
 #include "engine/engine.h"
+#include "engine/font.h"
 #include "engine/gl.h"
 #include "engine/image_upload.h"
 #include "engine/render_state.h"
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <sys/stat.h>
 #include <vector>
+
+const char *const kAllKeysHint = "H: all keys";
 
 const HudImage kHudImages[8] = {
     {"FloppyDisk1.dds", 2},    {"spiral2.dds", 3},        {"MouseKeyboard1.dds", 4},
@@ -163,13 +167,36 @@ void freeLoadingScreen(LoadingScreen &screen) {
     screen.commands.clear();
 }
 
-void drawHelpPanel(Engine &, TextureSlotTable &table) {
+HelpPanelPlace helpPanelPlace(float aspect, float fade) {
+    // Half a panel in device units: 0.1 of the height, and across as many pixels as 0.125 of a
+    // 16:9 view's width takes.
+    const float halfHeight = 0.1f;
+    const float halfWidth = aspect > 0 ? 0.125f * (16.0f / 9.0f) / aspect : 0.125f;
+    const float centreX = 0.55f, centreY = -0.85f - fade;
+    return {(1 + centreX - halfWidth) / 2, (1 - centreY - halfHeight) / 2, (1 + centreX + halfWidth) / 2,
+            (1 - centreY + halfHeight) / 2};
+}
+
+void drawHelpPanel(Engine &engine, TextureSlotTable &table) {
+    const HelpPanelPlace place = helpPanelPlace(engine.aspect, shell.helpFade);
+    // Where every key is listed, on a dark band just above the panel and as wide as it at most
+    // (without the panel's picture there is nothing for it to stand over).
+    if (pictureLoaded(table, 4)) {
+        const float width = place.right - place.left;
+        const float size = fittedTextSize(80, textWidth(engine, kAllKeysHint, 80), width);
+        const float lineHeight = lineAdvance(engine, engine.defaultFont, size);
+        const float y = place.top - lineHeight - 0.004f;
+        drawTextBacking(engine, place.left, y, textWidth(engine, kAllKeysHint, size), lineHeight, 0.6f);
+        glColor4f(0.85f, 0.85f, 0.85f, 1);
+        drawText(engine, engine.defaultFont, kAllKeysHint, place.left, y, size);
+    }
+
     if (pictureLoaded(table, 4)) bindTextureSlot(&table, 0, 4);
     setRenderState(kPanelState);
     glPushMatrix();
     glLoadIdentity();
     glTranslatef(0.55f, -0.85f - shell.helpFade, 0);
-    glScalef(0.125f, -0.1f, 1.0f);
+    glScalef((place.right - place.left), -0.1f, 1.0f);
     glColor4f(1, 1, 1, 1);
     if (pictureLoaded(table, 4)) unitQuad();
 

@@ -86,8 +86,18 @@ void buildLoadingScreen(LoadingScreen &screen, Engine &engine, TextureSlotTable 
 void runLoadingScreen(LoadingScreen &screen);
 // Deletes every command from the last to the first and empties the list.
 void freeLoadingScreen(LoadingScreen &screen);
-// The help panel with its lit parts, and the pointer triangle; the caller checks walk mode and
-// the panel's fade.
+// The help panel's place in view fractions (x from the left, y from the top) at a view aspect
+// (width / height) and fade (0 in, 1 slid out below the view). It keeps its pictures' shape
+// whatever the window's: as wide as a quarter of the view's height times 1.6 (0.125 of the width
+// of a 16:9 view each way), centred at 0.775 across, its top at 0.875 down when it is in.
+struct HelpPanelPlace {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+HelpPanelPlace helpPanelPlace(float aspect, float fade);
+// The line above the panel that says where every key is listed.
+extern const char *const kAllKeysHint;
+// The help panel with its lit parts and the line above it, and the pointer triangle; the caller
+// checks walk mode and the panel's fade.
 void drawHelpPanel(Engine &engine, TextureSlotTable &table);
 // Draws the GL textures the engine made itself as thumbnails (the texture viewer).
 void drawTextureThumbnails(Engine &engine);

@@ -15,6 +15,7 @@
 #include "app/shell_settings.h"
 #include "app/text_fit.h"
 #include "app/title_bar.h"
+#include "app/window_place.h"
 #include "base/key_codes.h"
 #include "engine/camera_matrices.h"
 #include "engine/font.h"
@@ -175,32 +176,55 @@ void startQueuedLoad(MainWindow &mainWindow, TextureSlotTable &hudTable) {
     shell.levelPath = "";
 }
 
-// Text at `size` in the default font, as wide as it is drawn.
-float textWidth(Engine &engine, const std::string &text, float size) {
-    if (engine.defaultFont < 0 || static_cast<size_t>(engine.defaultFont) >= engine.fonts.size()) return 0;
-    return flatTextWidth(engine.fonts[static_cast<size_t>(engine.defaultFont)], text.c_str(), size);
+// How far a line that slides (its x easing from -1 off the view to the margin) has come in, as
+// the opacity it is drawn with: text is always drawn whole at the margin and fades instead.
+float lineOpacity(float x) { return std::clamp(2 * (x + 1) / (1 + kFootMargin), 0.0f, 1.0f); }
+
+// The width the foot's lines may take: the view's, less the help panel while it is in.
+float footWidth(const MainWindow &mainWindow, const Engine &engine) {
+    const float full = 1 - 2 * kFootMargin;
+    if (mainWindow.sim.walkMode >= 1.0f || shell.helpFade >= 0.9f) return full;
+    const HelpPanelPlace panel = helpPanelPlace(engine.aspect, shell.helpFade);
+    const float beside = panel.left - 2 * kFootMargin;
+    return panel.top < 1 && beside > 0.35f ? beside : full;
 }
 
-// The "Loading %s" line at the foot of the view and the status line above it, each made small
-// enough (or broken in two) to show whole.
-void drawStatusLines(Engine &engine) {
-    auto measure = [&engine](const std::string &text, float size) { return textWidth(engine, text, size); };
-    const float available = 1 - 2 * 0.0125f;
-    float loadingTop = 1;
-    if (!shell.loadingName.empty()) {
-        const std::string line = "Loading " + shell.loadingName;
-        MessageFit fit = fitMessage(line, 65, available, measure);
-        float height = lineAdvance(engine, engine.defaultFont, fit.size) *
-                       (fit.text.find('\n') == std::string::npos ? 1 : 2);
-        float y = std::min(0.95f, 1 - height);
-        drawText(engine, engine.defaultFont, fit.text.c_str(), shell.loadingTextX, y, fit.size);
-        if (shell.loadingTextX > -0.9f) loadingTop = y;
-    }
-    MessageFit fit = fitMessage(shell.messageText, 65, available, measure);
-    float height = lineAdvance(engine, engine.defaultFont, fit.size) *
-                   (fit.text.find('\n') == std::string::npos ? 1 : 2);
-    float y = std::min(0.9f, loadingTop - height);
-    drawText(engine, engine.defaultFont, fit.text.c_str(), shell.messageX, y, fit.size);
+FootLayout footLayout(const MainWindow &mainWindow, Engine &engine, const std::string &status) {
+    const std::string loading = shell.loadingName.empty() ? std::string() : "Loading " + shell.loadingName;
+    auto measure = [&engine](const std::string &text, float size) {
+        return textWidth(engine, text.c_str(), size);
+    };
+    return layoutFoot(lineOpacity(shell.loadingTextX) > 0 ? loading : std::string(), status, engine.aspect,
+                      footWidth(mainWindow, engine), measure);
+}
+
+// The "Loading NAME" line at the foot of the view and the status line above it, each whole and
+// on a dark band so that it reads over any picture.
+void drawStatusLines(const MainWindow &mainWindow, Engine &engine) {
+    const float messageOpacity = lineOpacity(shell.messageX);
+    const FootLayout foot =
+        footLayout(mainWindow, engine, messageOpacity > 0 ? shell.messageText : std::string());
+    auto draw = [&engine](const MessageFit &fit, float y, float opacity) {
+        if (fit.text.empty() || opacity <= 0) return;
+        drawTextBacking(engine, kFootMargin, y, textWidth(engine, fit.text.c_str(), fit.size),
+                        fittedHeight(fit, engine.aspect), 0.55f * opacity);
+        glColor4f(1, 1, 1, opacity);
+        drawText(engine, engine.defaultFont, fit.text.c_str(), kFootMargin, y, fit.size);
+    };
+    draw(foot.loading, foot.loadingY, lineOpacity(shell.loadingTextX));
+    draw(foot.status, foot.statusY, messageOpacity);
+    glColor4f(1, 1, 1, 1);
+}
+
+// Where the debug overlay's lists and labels may draw: the picture between the cinema bars,
+// above the foot's lines (room for a status line is kept whether one shows or not, so the
+// lists do not jump when a message comes).
+OverlayArea overlayArea(const MainWindow &mainWindow, Engine &engine) {
+    OverlayArea area;
+    area.top = (1 - shell.letterbox) / 2;
+    area.bottom = (1 + shell.letterbox) / 2;
+    area.footTop = footLayout(mainWindow, engine, "Ag").top;
+    return area;
 }
 
 // The empty view: what the program is and how to open a level.
@@ -294,7 +318,7 @@ void blitToWindow(Engine &engine, RenderTarget &target, bool levelDrawn) {
 // The status lines, the hint of an empty view and the message's slide.
 void drawStatus(MainWindow &mainWindow, Engine &engine) {
     shell.loadingTextX = ease(shell.loadingTextX, shell.loadingTextTargetX.load());
-    drawStatusLines(engine);
+    drawStatusLines(mainWindow, engine);
     if (!gLevel.levelReady.load() && !gLoadJob.busy.load() && !gLoadJob.done.load() &&
         shell.levelPath.length() == 0)
         drawStartHint(mainWindow, engine);
@@ -329,7 +353,8 @@ void drawOverlays(MainWindow &mainWindow, Engine &engine, TextureSlotTable &hudT
     glEnable(GL_LIGHTING);
     if (LevelReadGuard tables{gLevel})
         RenderDebug(gLevel, mainWindow.renderer, mainWindow.sim, shell.view, engine, camera.position,
-                    cameraForward(camera), cameraUp(camera), cameraSide(camera));
+                    cameraForward(camera), cameraUp(camera), cameraSide(camera),
+                    overlayArea(mainWindow, engine));
     glDisable(GL_LIGHTING);
     if (mainWindow.sim.walkMode < 1.0f && shell.helpFade < 0.9f) drawHelpPanel(engine, hudTable);
     shell.helpFade = ease(shell.helpFade, shell.helpFadeTarget);
@@ -367,8 +392,9 @@ void runFrame(MainWindow &mainWindow, RedrawGate &redraw, RenderTarget *targets[
                                                mainWindow.panels.post.controls, post, targets);
         shell.letterbox = ease(shell.letterbox, shell.letterboxTarget.load());
         blitToWindow(engine, *targets[pingPong], levelDrawn);
-        drawStatus(mainWindow, engine);
+        // The status lines last: nothing of the overlay is drawn over them.
         drawOverlays(mainWindow, engine, hudTable);
+        drawStatus(mainWindow, engine);
         pollLoadJob(mainWindow);
     }
 
@@ -402,11 +428,17 @@ void runFrame(MainWindow &mainWindow, RedrawGate &redraw, RenderTarget *targets[
 
 int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     Engine &engine = gEngine;
-    // A snapshot of a given size gets a window whose view is exactly that size.
+    // A snapshot of a given size gets a window whose view is exactly that size; it neither
+    // takes nor leaves the place a window remembers.
     bool snapshotSize = gSnapshot.active && gSnapshot.width > 0 && gSnapshot.height > 0;
-    setClientSize(mainWindow, snapshotSize ? gSnapshot.width : 1280,
-                  mainWindow.titleBarHeight + (snapshotSize ? gSnapshot.height : 720));
+    WindowPlace place;
+    if (snapshotSize)
+        setClientSize(mainWindow, gSnapshot.width, mainWindow.titleBarHeight + gSnapshot.height);
+    const bool remembered = !snapshotSize && !gSnapshot.active && loadWindowPlace(place);
+    // The window is placed once it is shown: a hidden window's place does not hold on X11 (it is
+    // centred again when it is mapped).
     showPlatformWindow(mainWindow.window);
+    if (remembered) applyWindowPlace(mainWindow, place);
 
     if (!initialiseEngine(engine, mainWindow.window, 1280, 720)) {
         showMessageBox("Vantolex", kIncompatible);
@@ -468,6 +500,7 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
         }
     }
 
+    if (!gSnapshot.active) saveWindowPlace(currentWindowPlace(mainWindow));
     // Tear-down. A load still running owns the level's tables: let it finish first.
     if (gLoadJob.worker.joinable()) gLoadJob.worker.join();
     resetLevel(gLevel);

@@ -14,14 +14,17 @@
 #include "level/level.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 MainWindow *gMainWindow = nullptr;
 
 namespace {
-constexpr float kTitleBarGrey = 0x5B / 255.0f; // 0x5B5B5B
-constexpr int kDesignWidth = 1266, kDesignHeight = 720;
+constexpr float kTitleBarGrey = 0x5B / 255.0f;        // 0x5B5B5B
+constexpr int kStartWidth = 1280, kStartHeight = 745; // a 1280 x 720 view below the title bar
+constexpr int kGrip = 5;                              // pixels along each edge that resize the window
+constexpr int kCornerGrip = 16;                       // and in the corners, both ways
 
 // Drop target: each dropped file overwrites the queued path, so the last one wins. The path is
 // kept whole (no 4096-byte cut), and an empty one would only cancel the pending load: skipped.
@@ -31,8 +34,9 @@ void FormDropFile(const std::string &path) {
 } // namespace
 
 MainWindow *createMainWindow(Engine &engine, Level &level) {
-    PlatformWindow *window = createPlatformWindow(kDesignWidth, kDesignHeight, "Vantolex");
+    PlatformWindow *window = createPlatformWindow(kStartWidth, kStartHeight, "Vantolex");
     if (!window) return nullptr;
+    setWindowMinimumSize(window, kMinimumWindowWidth, kMinimumWindowHeight);
     auto *mainWindow = new MainWindow;
     mainWindow->window = window;
     mainWindow->engine = &engine;
@@ -81,24 +85,114 @@ void onViewDoubleClick(MainWindow &mainWindow) {
     if (mainWindow.level) readInspectorRange(mainWindow.panels.inspector, *mainWindow.level);
 }
 
+namespace {
+void placeWindow(MainWindow &mainWindow, int left, int top, int width, int height) {
+    setWindowPosition(mainWindow.window, left, top);
+    setClientSize(mainWindow, width, height);
+}
+
+// The window as it stands, before it is maximised or fills the screen.
+void rememberNormalPlace(MainWindow &mainWindow) {
+    WindowPlace &p = mainWindow.normalPlace;
+    windowPosition(mainWindow.window, p.left, p.top);
+    clientSize(mainWindow, p.width, p.height);
+}
+
+void fillArea(MainWindow &mainWindow, bool usable) {
+    int x = 0, y = 0, width = 0, height = 0;
+    screenArea(mainWindow.window, usable, x, y, width, height);
+    placeWindow(mainWindow, x, y, width, height);
+}
+
+void restoreNormalPlace(MainWindow &mainWindow) {
+    const WindowPlace &p = mainWindow.normalPlace;
+    placeWindow(mainWindow, p.left, p.top, p.width, p.height);
+}
+} // namespace
+
+// The window's own state decides, not its width (a window may now have any width, the width of
+// the screen too): Alt+Enter always brings back the window it left.
 void toggleFullScreen(MainWindow &mainWindow) {
-    int width = 0, height = 0;
-    clientSize(mainWindow, width, height);
-    // Full screen on a screen 1280 pixels wide keeps the width of a window: the hidden title bar
-    // tells the two apart there, or Alt+Enter could never bring the window back.
-    if (width == 1280 && mainWindow.titleBarVisible) {
+    if (!mainWindow.fullScreen) {
+        if (!mainWindow.maximised) rememberNormalPlace(mainWindow);
+        mainWindow.fullScreen = true;
         mainWindow.titleBarVisible = false;
-        windowPosition(mainWindow.window, mainWindow.rememberedLeft, mainWindow.rememberedTop);
-        int screenWidth = 0, screenHeight = 0;
-        screenSize(mainWindow.window, screenWidth, screenHeight);
-        setClientSize(mainWindow, screenWidth, screenHeight);
-        setWindowPosition(mainWindow.window, 0, 0);
+        fillArea(mainWindow, false);
     } else {
-        setClientSize(mainWindow, 1280, mainWindow.titleBarHeight + 720);
-        setWindowPosition(mainWindow.window, mainWindow.rememberedLeft, mainWindow.rememberedTop);
+        mainWindow.fullScreen = false;
         mainWindow.titleBarVisible = true;
+        if (mainWindow.maximised)
+            fillArea(mainWindow, true);
+        else
+            restoreNormalPlace(mainWindow);
     }
     onWindowResize(mainWindow);
+}
+
+void toggleMaximised(MainWindow &mainWindow) {
+    if (mainWindow.fullScreen) return; // the screen is already filled
+    if (!mainWindow.maximised) {
+        rememberNormalPlace(mainWindow);
+        mainWindow.maximised = true;
+        fillArea(mainWindow, true);
+    } else {
+        mainWindow.maximised = false;
+        restoreNormalPlace(mainWindow);
+    }
+    onWindowResize(mainWindow);
+}
+
+WindowPlace currentWindowPlace(MainWindow &mainWindow) {
+    WindowPlace place = mainWindow.normalPlace;
+    if (!mainWindow.maximised && !mainWindow.fullScreen) {
+        windowPosition(mainWindow.window, place.left, place.top);
+        clientSize(mainWindow, place.width, place.height);
+    }
+    place.maximised = mainWindow.maximised;
+    place.fullScreen = mainWindow.fullScreen;
+    return place;
+}
+
+void applyWindowPlace(MainWindow &mainWindow, const WindowPlace &place) {
+    int x = 0, y = 0, width = 0, height = 0;
+    screenArea(mainWindow.window, true, x, y, width, height);
+    WindowPlace p = place;
+    // A screen that went away, or grew smaller: the window comes back whole and where it is seen.
+    p.width = std::min(p.width, std::max(kMinimumWindowWidth, width));
+    p.height = std::min(p.height, std::max(kMinimumWindowHeight, height));
+    if (!rectangleOnScreen(p.left, p.top, p.width, mainWindow.titleBarHeight, 48))
+        p.left = x + (width - p.width) / 2, p.top = y + (height - p.height) / 2;
+    mainWindow.normalPlace = p;
+    placeWindow(mainWindow, p.left, p.top, p.width, p.height);
+    mainWindow.maximised = mainWindow.fullScreen = false;
+    if (p.maximised) toggleMaximised(mainWindow);
+    if (p.fullScreen) toggleFullScreen(mainWindow);
+    onWindowResize(mainWindow);
+}
+
+int resizeEdgesAt(MainWindow &mainWindow, int x, int y) {
+    if (mainWindow.maximised || mainWindow.fullScreen) return 0;
+    int width = 0, height = 0;
+    clientSize(mainWindow, width, height);
+    auto near = [](int v, int edge, int grip) { return v >= edge - grip && v < edge + grip; };
+    int edges = 0;
+    if (near(x, 0, kGrip)) edges |= 1;
+    if (near(x, width - 1, kGrip)) edges |= 2;
+    if (near(y, 0, kGrip)) edges |= 4;
+    if (near(y, height - 1, kGrip)) edges |= 8;
+    // The corners are larger, so that both ways are easy to catch.
+    const bool left = x < kCornerGrip, right = x >= width - kCornerGrip;
+    const bool top = y < kCornerGrip, bottom = y >= height - kCornerGrip;
+    if (edges != 0 && (left || right) && (top || bottom)) edges = (left ? 1 : 2) | (top ? 4 : 8);
+    return edges;
+}
+
+void maximiseBoxRect(MainWindow &mainWindow, int &left, int &top, int &width, int &height) {
+    int closeLeft = 0, closeTop = 0, closeWidth = 0, closeHeight = 0;
+    closeLabelRect(mainWindow, closeLeft, closeTop, closeWidth, closeHeight);
+    width = height = 12;
+    left = closeLeft - 12 - width;
+    top = (mainWindow.titleBarHeight - height) / 2;
 }
 
 void closeLabelRect(MainWindow &mainWindow, int &left, int &top, int &width, int &height) {
@@ -129,6 +223,46 @@ int buttonBit(int button) {
 
 bool onTitleBar(MainWindow &mainWindow, int y) {
     return mainWindow.titleBarVisible && y >= 0 && y < mainWindow.titleBarHeight;
+}
+
+bool onMaximiseBox(MainWindow &mainWindow, int x, int y) {
+    int left, top, width, height;
+    maximiseBoxRect(mainWindow, left, top, width, height);
+    // The box is small: the whole height of the bar over it counts.
+    return x >= left - 4 && x < left + width + 4 && y >= 0 && y < mainWindow.titleBarHeight;
+}
+
+// The pointer on the desktop: the window's place plus the event's pointer in it. (The desktop
+// pointer SDL reports is only queried again after raw input events, which synthetic input and
+// some servers never send.)
+void desktopPointer(MainWindow &mainWindow, int x, int y, int &desktopX, int &desktopY) {
+    windowPosition(mainWindow.window, desktopX, desktopY);
+    desktopX += x, desktopY += y;
+}
+
+void startResize(MainWindow &mainWindow, int edges, int x, int y) {
+    mainWindow.resizeEdges = edges;
+    desktopPointer(mainWindow, x, y, mainWindow.resizeStartX, mainWindow.resizeStartY);
+    mainWindow.resizeStart = currentWindowPlace(mainWindow);
+    capturePointer(true);
+}
+
+// The held edges follow the pointer's travel on the desktop since the press (the window moves
+// and changes under the pointer, so its own coordinates alone would not do); the far edges stay
+// where they are.
+void followResize(MainWindow &mainWindow, int pointerX, int pointerY) {
+    int x = 0, y = 0;
+    desktopPointer(mainWindow, pointerX, pointerY, x, y);
+    const WindowPlace &s = mainWindow.resizeStart;
+    const int dx = x - mainWindow.resizeStartX, dy = y - mainWindow.resizeStartY;
+    int left = s.left, top = s.top, width = s.width, height = s.height;
+    const int edges = mainWindow.resizeEdges;
+    if (edges & 2) width = std::max(kMinimumWindowWidth, s.width + dx);
+    if (edges & 8) height = std::max(kMinimumWindowHeight, s.height + dy);
+    if (edges & 1) width = std::max(kMinimumWindowWidth, s.width - dx), left = s.left + s.width - width;
+    if (edges & 4) height = std::max(kMinimumWindowHeight, s.height - dy), top = s.top + s.height - height;
+    placeWindow(mainWindow, left, top, width, height);
+    onWindowResize(mainWindow);
 }
 
 void titleBarMouseDown(MainWindow &mainWindow, int x, int y) {
@@ -173,10 +307,15 @@ void pumpEvents(MainWindow &mainWindow) {
         // belong to the title bar.
         case PlatformEvent::MouseDown:
             mainWindow.heldButtons |= buttonBit(e.button);
-            if (!mainWindow.viewCapture && onTitleBar(mainWindow, e.y)) {
-                // The close label closes on any button; the rest of the title bar drags with the left one.
+            if (!mainWindow.viewCapture && e.button == 1 && resizeEdgesAt(mainWindow, e.x, e.y) != 0) {
+                startResize(mainWindow, resizeEdgesAt(mainWindow, e.x, e.y), e.x, e.y);
+            } else if (!mainWindow.viewCapture && onTitleBar(mainWindow, e.y)) {
+                // The close label closes on any button, the maximise box maximises and a double
+                // click on the bar does too; the rest of the title bar drags with the left one.
                 if (onCloseLabel(mainWindow, e.x, e.y))
                     onWindowClose(mainWindow);
+                else if (e.button == 1 && (onMaximiseBox(mainWindow, e.x, e.y) || e.clicks == 2))
+                    toggleMaximised(mainWindow);
                 else if (e.button == 1)
                     titleBarMouseDown(mainWindow, e.x, e.y);
             } else {
@@ -191,7 +330,18 @@ void pumpEvents(MainWindow &mainWindow) {
             break;
         case PlatformEvent::MouseMove:
             mainWindow.heldButtons = e.buttons;
-            if (mainWindow.dragging) {
+            if (!mainWindow.viewCapture && !mainWindow.dragging)
+                setPointerShape(mainWindow.resizeEdges != 0 ? mainWindow.resizeEdges
+                                                            : resizeEdgesAt(mainWindow, e.x, e.y));
+            if (mainWindow.resizeEdges != 0) {
+                // A left or top edge moves the window under the pointer, and the pointer's
+                // place in it lags behind that move: those edges follow at the release only.
+                if (e.buttons & 1) {
+                    if ((mainWindow.resizeEdges & 5) == 0) followResize(mainWindow, e.x, e.y);
+                } else {
+                    mainWindow.resizeEdges = 0, capturePointer(false);
+                }
+            } else if (mainWindow.dragging) {
                 if (e.buttons & 1)
                     titleBarMouseMove(mainWindow, e.x, e.y);
                 else
@@ -203,7 +353,11 @@ void pumpEvents(MainWindow &mainWindow) {
             break;
         case PlatformEvent::MouseUp:
             mainWindow.heldButtons &= ~buttonBit(e.button);
-            if (mainWindow.dragging && e.button == 1) {
+            if (mainWindow.resizeEdges != 0 && e.button == 1) {
+                followResize(mainWindow, e.x, e.y);
+                mainWindow.resizeEdges = 0;
+                capturePointer(false);
+            } else if (mainWindow.dragging && e.button == 1) {
                 mainWindow.dragging = false;
                 capturePointer(false);
             } else if (mainWindow.viewCapture) {
@@ -258,22 +412,49 @@ void drawTitleBar(MainWindow &mainWindow) {
     ext::glActiveTextureARB(GL_TEXTURE0_ARB);
     glEnable(GL_TEXTURE_2D);
 
-    auto drawLabel = [](const TitleLabel &label, int x, int y) {
-        if (!label.texture) return;
+    // A label wider than `room` is cut there (a long level name in a narrow window), never
+    // under the boxes at the right.
+    auto drawLabel = [](const TitleLabel &label, int x, int y, int room) {
+        if (!label.texture || room <= 0) return;
+        const int w = std::min(label.width, room);
+        const float u = static_cast<float>(w) / static_cast<float>(label.width);
         glBindTexture(GL_TEXTURE_2D, label.texture);
         glColor4f(1, 1, 1, 1);
         glBegin(GL_QUADS);
         glTexCoord2f(0, 0), glVertex2i(x, y);
-        glTexCoord2f(1, 0), glVertex2i(x + label.width, y);
-        glTexCoord2f(1, 1), glVertex2i(x + label.width, y + label.height);
+        glTexCoord2f(u, 0), glVertex2i(x + w, y);
+        glTexCoord2f(u, 1), glVertex2i(x + w, y + label.height);
         glTexCoord2f(0, 1), glVertex2i(x, y + label.height);
         glEnd();
     };
-    drawLabel(bar.title, 4, 4);
     int left, top, labelWidth, labelHeight;
     closeLabelRect(mainWindow, left, top, labelWidth, labelHeight);
-    drawLabel(bar.close, left, top);
+    drawLabel(bar.close, left, top, labelWidth);
+    int boxLeft, boxTop, boxWidth, boxHeight;
+    maximiseBoxRect(mainWindow, boxLeft, boxTop, boxWidth, boxHeight);
+    drawLabel(bar.title, 4, 4, boxLeft - 12 - 4);
     glBindTexture(GL_TEXTURE_2D, 0);
+
+    // The maximise box, silver like the labels: one square, or two overlapping ones while the
+    // window is maximised (a click gives the old size back).
+    setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
+    glColor4f(0xC0 / 255.0f, 0xC0 / 255.0f, 0xC0 / 255.0f, 1);
+    glLineWidth(1.0f);
+    auto square = [](float x0, float y0, float x1, float y1) {
+        glBegin(GL_LINE_LOOP);
+        glVertex2f(x0 + 0.5f, y0 + 0.5f), glVertex2f(x1 - 0.5f, y0 + 0.5f);
+        glVertex2f(x1 - 0.5f, y1 - 0.5f), glVertex2f(x0 + 0.5f, y1 - 0.5f);
+        glEnd();
+    };
+    const float bx = static_cast<float>(boxLeft), by = static_cast<float>(boxTop);
+    const float bw = static_cast<float>(boxWidth), bh = static_cast<float>(boxHeight);
+    if (mainWindow.maximised) {
+        square(bx + 3, by, bx + bw, by + bh - 3);
+        square(bx, by + 3, bx + bw - 3, by + bh);
+    } else {
+        square(bx, by, bx + bw, by + bh);
+        square(bx, by + 1, bx + bw, by + 2); // the thicker top of a window
+    }
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

@@ -1,11 +1,13 @@
 // The main window: a borderless window with our own title bar on its top 25 pixels, dragging,
-// the close label, resizing, full screen and the event dispatch.
+// the close and maximise labels, resizing by the edges, maximising, full screen, the place it
+// remembers and the event dispatch.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "app/panels/panels.h"
+#include "app/window_place.h"
 #include "render/level_renderer.h"
 #include "sim/sim_state.h"
 
@@ -20,7 +22,13 @@ struct MainWindow {
     bool titleBarVisible = true;
     int dragOriginX = 0, dragOriginY = 0; // negated pointer position at the title-bar press
     bool dragging = false;
-    int rememberedLeft = 0, rememberedTop = 0;
+    bool maximised = false, fullScreen = false;
+    WindowPlace normalPlace; // where the window goes back to from maximised or full screen
+    // A resize by the window's edges: the edges held (1 left, 2 right, 4 top, 8 bottom), the
+    // pointer on the desktop and the window's place and size at the press.
+    int resizeEdges = 0;
+    int resizeStartX = 0, resizeStartY = 0;
+    WindowPlace resizeStart;
     int frameLoopRunning = 0; // the frame loop runs while this is not 0
     int heldButtons = 0;      // mouse buttons held, as the event stream tells them (bit 0 left, 2 right)
     bool viewCapture = false; // a press in the 3D view: the window gets the pointer until all are up
@@ -53,6 +61,13 @@ void onWindowResize(MainWindow &mainWindow);
 void onWindowClose(MainWindow &mainWindow);
 void onViewDoubleClick(MainWindow &mainWindow);
 void toggleFullScreen(MainWindow &mainWindow);
+// Fills the screen's usable area (title bar kept), or goes back to the place it had.
+void toggleMaximised(MainWindow &mainWindow);
+// Where the window is now (its normal place while maximised or full screen) and its state.
+WindowPlace currentWindowPlace(MainWindow &mainWindow);
+// Moves and sizes the window to a remembered place (kept on a screen), then maximises it or
+// fills the screen as it was.
+void applyWindowPlace(MainWindow &mainWindow, const WindowPlace &place);
 void setClientSize(MainWindow &mainWindow, int width, int height);
 void clientSize(MainWindow &mainWindow, int &width, int &height);
 
@@ -66,3 +81,8 @@ void showLevelName(MainWindow &mainWindow, const std::string &levelName);
 
 // Close label rectangle in client pixels; exposed for tests.
 void closeLabelRect(MainWindow &mainWindow, int &left, int &top, int &width, int &height);
+// The maximise box left of the close label, in client pixels.
+void maximiseBoxRect(MainWindow &mainWindow, int &left, int &top, int &width, int &height);
+// The edges a press at (x, y) would drag to resize the window (bits as resizeEdges); 0 inside,
+// and always 0 while maximised or full screen.
+int resizeEdgesAt(MainWindow &mainWindow, int x, int y);

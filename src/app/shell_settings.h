@@ -20,6 +20,8 @@ struct ShellSettings {
     std::atomic<int32_t> messageTimer{120}; // frames the message stays in
     std::atomic<float> loadingTextTargetX{0.0125f};
     std::atomic<float> letterboxTarget{1.0f}; // 0.8 or 1.0
+    // How far the status and loading lines have come in, easing from -1 (out) to 0.0125 (in):
+    // the lines are drawn whole at the margin and this is their opacity, not their place.
     float messageX = -1.0f;
     float messageTargetX = 0.0125f;
     float loadingTextX = -1.0f;

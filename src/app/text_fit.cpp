@@ -25,3 +25,30 @@ MessageFit fitMessage(const std::string &text, float size, float available,
     float wide = std::max(measure(first, size), measure(second, size));
     return {first + "\n" + second, fittedTextSize(size, wide, available)};
 }
+
+float fittedHeight(const MessageFit &fit, float aspect) {
+    if (fit.text.empty() || fit.size <= 0) return 0;
+    const float rows = fit.text.find('\n') == std::string::npos ? 1.0f : 2.0f;
+    return rows * 2 * aspect / fit.size;
+}
+
+FootLayout layoutFoot(const std::string &loading, const std::string &status, float aspect, float width,
+                      const std::function<float(const std::string &, float)> &measure) {
+    FootLayout foot;
+    // A line no taller than a twelfth of the view: in a wide, low window the size that fits
+    // the width would make letters taller than the picture can spare.
+    const float size = std::max(kStatusSize, 2 * aspect / (1.0f / 12));
+    float bottom = 1 - kFootMargin * 0.5f;
+    if (!loading.empty()) {
+        foot.loading = fitMessage(loading, size, width, measure);
+        foot.loadingY = bottom - fittedHeight(foot.loading, aspect);
+        bottom = foot.loadingY;
+    }
+    if (!status.empty()) {
+        foot.status = fitMessage(status, size, width, measure);
+        foot.statusY = bottom - fittedHeight(foot.status, aspect);
+        bottom = foot.statusY;
+    }
+    foot.top = bottom;
+    return foot;
+}

@@ -12,8 +12,24 @@
 #include <cstdarg>
 #include <cstdio>
 
-const char *const kGlyphSet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi jklmnopqrstuvwxyz .0123456789=-+/\\:()[]{}_";
+namespace {
+// The letters first, in the order the atlas has always had them; then the rest of printable
+// ASCII (messages carry , ! ' | and more) and the Latin-1 letters, so that a file name such as
+// "Écluse.tr4" shows whole.
+std::string glyphSetText() {
+    std::string set = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi jklmnopqrstuvwxyz .0123456789=-+/\\:()[]{}_";
+    for (int c = 0x21; c < 0x7F; ++c)
+        if (set.find(static_cast<char>(c)) == std::string::npos) set += static_cast<char>(c);
+    for (int c = 0xA1; c <= 0xFF; ++c)
+        if (c != 0xAD) set += static_cast<char>(c); // the soft hyphen has no picture of its own
+    return set;
+}
+} // namespace
+
+const char *const kGlyphSet = [] {
+    static const std::string set = glyphSetText();
+    return set.c_str();
+}();
 
 namespace {
 
@@ -84,6 +100,11 @@ void fillAtlas(FontAtlas &font) {
 }
 } // namespace
 
+uint8_t nextAtlasCharacter(const unsigned char *&text) {
+    const uint32_t code = nextCodePoint(text);
+    return code < 256 ? static_cast<uint8_t>(code) : '?';
+}
+
 std::string fontFaceFor(const char *face) { return askFontconfig(face, FaceStyle::Regular).name; }
 
 std::string defaultFontFace() { return fontFaceFor("Verdana"); }
@@ -139,12 +160,13 @@ float drawText(Engine &engine, int32_t font, const char *text, float x, float y,
     const FlatScale s = flatScale(engine, *f, size);
     const float startX = x, advance = lineAdvance(engine, font, size);
     if (s.usable) glBegin(GL_QUADS);
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
-        if (*p == 10) {
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p;) {
+        const uint8_t c = nextAtlasCharacter(p);
+        if (c == 10) {
             x = startX;
             y += advance;
         } else if (s.usable) {
-            x += emitGlyph(f->glyphs[*p], s, x, y);
+            x += emitGlyph(f->glyphs[c], s, x, y);
         }
     }
     if (s.usable) glEnd();
@@ -192,12 +214,14 @@ void drawLabel(Engine &engine, int32_t font, const char *text, Vec4 position, fl
     const float s = size / (wide.right - wide.left);
     const unsigned char *begin = reinterpret_cast<const unsigned char *>(text);
     float total = 0;
-    for (const unsigned char *p = begin; *p; ++p)
-        total += (f->glyphs[*p].right - f->glyphs[*p].left) * s;
+    for (const unsigned char *p = begin; *p;) {
+        const GlyphRect &g = f->glyphs[nextAtlasCharacter(p)];
+        total += (g.right - g.left) * s;
+    }
     Vec4 p = add(position, scale(side, total * 0.5f));
     glBegin(GL_QUADS);
-    for (const unsigned char *c = begin; *c; ++c) {
-        const GlyphRect &g = f->glyphs[*c];
+    for (const unsigned char *c = begin; *c;) {
+        const GlyphRect &g = f->glyphs[nextAtlasCharacter(c)];
         float w = (g.right - g.left) * s, h = (g.bottom - g.top) * s;
         Vec4 across = subtract(p, scale(side, w)), rise = scale(up, h);
         Vec4 corners[4] = {p, across, add(across, rise), add(p, rise)};
@@ -221,16 +245,37 @@ float flatTextWidth(const FontAtlas &font, const char *text, float size) {
     const float unit = (a.right - a.left) * size;
     if (!text || unit == 0 || size <= 0) return 0;
     float widest = 0, line = 0;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
-        if (*p == '\n') {
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p;) {
+        const uint8_t c = nextAtlasCharacter(p);
+        if (c == '\n') {
             widest = std::max(widest, line);
             line = 0;
             continue;
         }
-        const GlyphRect &g = font.glyphs[*p];
+        const GlyphRect &g = font.glyphs[c];
         line += 2 * (g.right - g.left) / unit;
     }
     return std::max(widest, line);
+}
+
+float textWidth(const Engine &engine, const char *text, float size) {
+    const FontAtlas *f = fontAt(engine, engine.defaultFont);
+    return f ? flatTextWidth(*f, text, size) : 0;
+}
+
+void drawTextBacking(Engine &engine, float x, float y, float width, float height, float alpha) {
+    if (width <= 0 || height <= 0) return;
+    // A few pixels of margin, the same on every side whatever the view's shape.
+    const float padX = 3.0f / static_cast<float>(std::max(1u, engine.width));
+    const float padY = 2.0f / static_cast<float>(std::max(1u, engine.height));
+    setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_NO_DEPTH | RS_BLEND);
+    pushTextSpace();
+    glColor4f(0, 0, 0, alpha);
+    glBegin(GL_QUADS);
+    glVertex3f(x - padX, y - padY, -10), glVertex3f(x + width + padX, y - padY, -10);
+    glVertex3f(x + width + padX, y + height + padY, -10), glVertex3f(x - padX, y + height + padY, -10);
+    glEnd();
+    popTextSpace();
 }
 
 float fittedTextSize(float size, float width, float available) {

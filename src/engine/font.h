@@ -37,6 +37,10 @@ struct GlyphBitmap : CoverageImage {
     bool rendered = false; // false when no usable font file was found
 };
 
+// The glyph-table index of the next character of UTF-8 `text`, which is advanced past it; a
+// character outside Latin-1 shows as '?'.
+uint8_t nextAtlasCharacter(const unsigned char *&text);
+
 // The installed face fontconfig picks for `face` ("Verdana" falls back to a sans face), as
 // "Family Style"; empty when fontconfig has nothing.
 std::string fontFaceFor(const char *face);
@@ -68,6 +72,11 @@ float lineAdvance(Engine &engine, int32_t font, float size);
 float textSizeForLineHeight(const Engine &engine, float lineHeight);
 // Width (view fractions) of the widest line of `text` at `size` in `font`.
 float flatTextWidth(const FontAtlas &font, const char *text, float size);
+// Width (view fractions) of the widest line of `text` at `size` in the engine's default font.
+float textWidth(const Engine &engine, const char *text, float size);
+// A dark band behind text, so that it reads over any picture: black at `alpha`, a little larger
+// than the box of (x, y) and the size given (text space, as drawText).
+void drawTextBacking(Engine &engine, float x, float y, float width, float height, float alpha);
 // `size` if text `width` wide at that size fits in `available`, else the size at which it just
 // does. Widths scale as 1 / size, so fitting only ever raises the size.
 float fittedTextSize(float size, float width, float available);

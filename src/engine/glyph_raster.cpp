@@ -33,6 +33,22 @@ void drawGlyph(CoverageImage &image, const FT_GlyphSlot g, int penX, int baselin
 }
 } // namespace
 
+uint32_t nextCodePoint(const unsigned char *&text) {
+    const unsigned char c = *text++;
+    const int length = c < 0xC2 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 1;
+    if (length == 1) return c;
+    uint32_t code = c & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        if ((text[k - 1] & 0xC0) != 0x80) return c; // not a sequence: the byte alone
+        code = code << 6 | (text[k - 1] & 0x3F);
+    }
+    // Over-long forms and surrogates are no characters either.
+    const uint32_t least = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
+    if (code < least || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) return c;
+    text += length - 1;
+    return code;
+}
+
 GlyphFace::GlyphFace(const FontFile &file, int pixels) : lineHeight(pixels) {
     if (file.path.empty() || FT_Init_FreeType(&library_) ||
         FT_New_Face(library_, file.path.c_str(), file.index, &face_)) {
@@ -49,32 +65,50 @@ GlyphFace::~GlyphFace() {
     if (library_) FT_Done_FreeType(library_);
 }
 
-int GlyphFace::load(uint8_t c) {
+int GlyphFace::load(uint32_t c) {
     if (!ok() || FT_Load_Char(face_, c, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL)) return -1;
     return pixelsOf(face_->glyph->advance.x);
 }
 
-std::vector<GlyphCell> GlyphFace::set(const char *text, CoverageImage &image) {
+std::vector<GlyphCell> GlyphFace::setCodes(const std::vector<uint32_t> &codes, CoverageImage &image,
+                                           bool apart) {
     std::vector<GlyphCell> cells;
     int penX = 0, penY = 0;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
-        const int advance = load(*p);
+    for (uint32_t code : codes) {
+        const int advance = load(code);
         if (advance < 0) continue;
-        if (penX + advance > image.width) penX = 0, penY += lineHeight;
-        cells.push_back({*p, penX, penY, advance});
-        drawGlyph(image, face_->glyph, penX, penY + ascent);
-        penX += advance;
+        // Apart, each glyph's ink that reaches past its cell (the hook of "f", the tail of "J")
+        // gets room of its own, and a blank column follows: drawn small with linear filtering,
+        // a cell would otherwise show bits of its neighbours.
+        const FT_GlyphSlot g = face_->glyph;
+        const int inkLeft = apart ? std::max(0, -g->bitmap_left) : 0;
+        const int inkRight =
+            apart ? std::max(0, g->bitmap_left + static_cast<int>(g->bitmap.width) - advance) + 1 : 0;
+        if (penX + inkLeft + advance + inkRight > image.width) penX = 0, penY += lineHeight;
+        cells.push_back({static_cast<uint8_t>(code < 256 ? code : 0), penX + inkLeft, penY, advance});
+        drawGlyph(image, g, penX + inkLeft, penY + ascent);
+        penX += inkLeft + advance + inkRight;
     }
     return cells;
 }
 
-CoverageImage GlyphFace::render(const char *text) {
-    CoverageImage run;
+std::vector<GlyphCell> GlyphFace::set(const char *text, CoverageImage &image) {
+    std::vector<uint32_t> codes;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
-        run.width += std::max(0, load(*p));
+        codes.push_back(*p);
+    return setCodes(codes, image, true);
+}
+
+CoverageImage GlyphFace::render(const char *text) {
+    std::vector<uint32_t> codes;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p;)
+        codes.push_back(nextCodePoint(p));
+    CoverageImage run;
+    for (uint32_t code : codes)
+        run.width += std::max(0, load(code));
     run.height = lineHeight;
     run.coverage.assign(static_cast<size_t>(run.width) * run.height, 0);
-    set(text, run); // as wide as its advances: never wraps
+    setCodes(codes, run, false); // as wide as its advances: never wraps
     return run;
 }
 

@@ -15,6 +15,11 @@ struct CoverageImage {
     std::vector<uint8_t> coverage;
 };
 
+// The next character of `text`, which is advanced past it: a UTF-8 sequence gives its code point;
+// a byte that starts no valid sequence stands for itself, as in Latin-1 (file names written in
+// that encoding show their letters too).
+uint32_t nextCodePoint(const unsigned char *&text);
+
 // Where a glyph was set: its cell's left and top in the image, and its advance, all in pixels.
 struct GlyphCell {
     uint8_t character = 0;
@@ -30,16 +35,20 @@ class GlyphFace {
     GlyphFace(const GlyphFace &) = delete;
     GlyphFace &operator=(const GlyphFace &) = delete;
     bool ok() const { return face_ != nullptr; }
-    // Draws `text` from the image's top-left corner in rows lineHeight high, wrapping before a
-    // glyph would cross the right edge; where an overhang meets a neighbour the brighter coverage
-    // stays. Characters the face cannot load are left out.
+    // Draws the bytes of `text`, each a Latin-1 character (an atlas holds one glyph per byte
+    // value), from the image's top-left corner in rows lineHeight high, wrapping before a glyph
+    // would cross the right edge; cells lie apart, with room for ink that reaches past them.
+    // Characters the face cannot load are left out.
     std::vector<GlyphCell> set(const char *text, CoverageImage &image);
-    // `text` on one line: as wide as the sum of its advances, lineHeight high.
+    // UTF-8 `text` on one line: as wide as the sum of its advances, lineHeight high.
     CoverageImage render(const char *text);
     int ascent = 0;     // pixels above the baseline
     int lineHeight = 0; // ascent plus descent, without the gap between lines
   private:
-    int load(uint8_t c); // the advance of `c`, rendered into the glyph slot; -1: not loaded
+    int load(uint32_t c); // the advance of code point `c`, rendered into the glyph slot; -1: not loaded
+    // Apart: as `set` does; else side by side, where an overhang meets a neighbour the brighter
+    // coverage stays (a run of text).
+    std::vector<GlyphCell> setCodes(const std::vector<uint32_t> &codes, CoverageImage &image, bool apart);
     FT_LibraryRec_ *library_ = nullptr;
     FT_FaceRec_ *face_ = nullptr;
 };

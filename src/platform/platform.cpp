@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +87,8 @@ PlatformWindow *createPlatformWindow(int width, int height, const char *title) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_Window *w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE |
+                                         SDL_WINDOW_HIDDEN);
     if (!w) {
         std::fprintf(stderr, "vantolex: cannot create the window: %s\n", SDL_GetError());
         return nullptr;
@@ -151,18 +153,47 @@ void windowClientSize(PlatformWindow *window, int &width, int &height) {
 void setWindowClientSize(PlatformWindow *window, int width, int height) {
     SDL_SetWindowSize(window->window, width, height);
 }
-void screenSize(PlatformWindow *window, int &width, int &height) {
-    SDL_DisplayMode mode{};
+void screenArea(PlatformWindow *window, bool usable, int &x, int &y, int &width, int &height) {
     int display = window ? SDL_GetWindowDisplayIndex(window->window) : 0;
-    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0) {
-        width = 1280;
-        height = 745;
-        return;
-    }
-    width = mode.w;
-    height = mode.h;
+    SDL_Rect r{0, 0, 0, 0};
+    const int got = usable ? SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &r)
+                           : SDL_GetDisplayBounds(display < 0 ? 0 : display, &r);
+    if (got != 0 || r.w <= 0 || r.h <= 0) r = {0, 0, 1280, 745};
+    x = r.x, y = r.y, width = r.w, height = r.h;
 }
-void globalPointer(int &x, int &y) { SDL_GetGlobalMouseState(&x, &y); }
+
+bool rectangleOnScreen(int x, int y, int width, int height, int margin) {
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(d, &r) != 0) continue;
+        const int across = std::min(x + width, r.x + r.w) - std::max(x, r.x);
+        const int down = std::min(y + height, r.y + r.h) - std::max(y, r.y);
+        if (across >= std::min(margin, width) && down >= std::min(margin, height)) return true;
+    }
+    return false;
+}
+
+void setWindowMinimumSize(PlatformWindow *window, int width, int height) {
+    SDL_SetWindowMinimumSize(window->window, width, height);
+}
+
+void setPointerShape(int edges) {
+    static SDL_Cursor *cursors[16] = {};
+    static int shown = -1;
+    edges &= 15;
+    if (edges == shown) return;
+    const bool across = edges & 3, down = edges & 12;
+    const bool falling = (edges & 5) == 5 || (edges & 10) == 10; // top left or bottom right
+    const SDL_SystemCursor shape = !across && !down ? SDL_SYSTEM_CURSOR_ARROW
+                                   : across && down
+                                       ? (falling ? SDL_SYSTEM_CURSOR_SIZENWSE : SDL_SYSTEM_CURSOR_SIZENESW)
+                                   : across ? SDL_SYSTEM_CURSOR_SIZEWE
+                                            : SDL_SYSTEM_CURSOR_SIZENS;
+    if (!cursors[edges]) cursors[edges] = SDL_CreateSystemCursor(shape);
+    if (cursors[edges]) SDL_SetCursor(cursors[edges]);
+    shown = edges;
+}
+
 void capturePointer(bool on) { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
 
 uint64_t performanceCounter() { return SDL_GetPerformanceCounter(); }

@@ -12,7 +12,7 @@ bool platformInit(std::string &error);
 void platformQuit();
 bool platformHasDisplay();
 
-// A borderless window of the given client size, centred on the screen, with a GL 2.1
+// A borderless, resizable window of the given client size, centred on the screen, with a GL 2.1
 // compatibility visual (double buffer, RGB 8-8-8, depth >= 16, stencil 1).
 PlatformWindow *createPlatformWindow(int width, int height, const char *title);
 void destroyPlatformWindow(PlatformWindow *window);
@@ -39,8 +39,17 @@ void windowPosition(PlatformWindow *window, int &x, int &y);
 void setWindowPosition(PlatformWindow *window, int x, int y);
 void windowClientSize(PlatformWindow *window, int &width, int &height);
 void setWindowClientSize(PlatformWindow *window, int width, int height);
-void screenSize(PlatformWindow *window, int &width, int &height);
-void globalPointer(int &x, int &y);
+// The screen the window is on (or the first): all of it, or what the desktop leaves to windows
+// (without panels and docks), in desktop pixels.
+void screenArea(PlatformWindow *window, bool usable, int &x, int &y, int &width, int &height);
+// True when the rectangle shows at least `margin` pixels each way (all of a smaller side) on one
+// of the screens.
+bool rectangleOnScreen(int x, int y, int width, int height, int margin);
+// The smallest client size the window can be given, by the user or by the program.
+void setWindowMinimumSize(PlatformWindow *window, int width, int height);
+// The pointer's look: 0 the arrow; else the resize arrows for the edges it would drag (bits:
+// 1 left, 2 right, 4 top, 8 bottom).
+void setPointerShape(int edges);
 void capturePointer(bool on);
 
 uint64_t performanceCounter();

@@ -17,6 +17,7 @@
 #include "render/view_state.h"
 #include "sim/sim_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -45,24 +46,62 @@ void drawSolidBox(Vec4 mn, Vec4 mx) {
 
 float labelWidth(const Engine &engine, const char *text, float size);
 
+// A scissor box for as long as it lives. In a frame the redraw gate skips, the scissor test is
+// already on with an empty box (nothing is drawn at all): it is left as it is then.
+class ScopedClip {
+  public:
+    explicit ScopedClip(const ClipBox &box) : skipped_(glIsEnabled(GL_SCISSOR_TEST)) {
+        set(box);
+        if (!skipped_) glEnable(GL_SCISSOR_TEST);
+    }
+    ~ScopedClip() {
+        if (!skipped_) glDisable(GL_SCISSOR_TEST);
+    }
+    ScopedClip(const ScopedClip &) = delete;
+    ScopedClip &operator=(const ScopedClip &) = delete;
+    void set(const ClipBox &b) {
+        if (!skipped_) glScissor(b.x, b.y, b.width, b.height);
+    }
+
+  private:
+    bool skipped_;
+};
+
+// The rows between `top` and `bottom` (view fractions from the top) across the whole view.
+ClipBox rowsBox(float top, float bottom, int viewWidth, int viewHeight) {
+    const int y0 = static_cast<int>(std::lround((1 - bottom) * static_cast<float>(viewHeight)));
+    const int y1 = static_cast<int>(std::lround((1 - top) * static_cast<float>(viewHeight)));
+    return {0, y0, viewWidth, std::max(0, y1 - y0)};
+}
+
 // One thumbnail of a list: what it shows, where, and the angle it turned to this frame.
 struct Card {
     int32_t index = 0; // movable or mesh index
     Vec4 centre, boundsMin, boundsMax;
     float row = 0, spin = 0;
+    Vec4 side, up; // the camera's: the card stands in the view's plane
 };
 
-// A card's placement: to its centre, scaled so that its box's largest side is 200 units (a
-// box without extent scales it to nothing), turned; then to the middle of its box. Pushes one
-// matrix.
-void placeCard(const Card &c, float enlarge) {
-    const Vec4 middle = scale(add(c.boundsMin, c.boundsMax), 0.5f);
+// The scale that makes a card's largest side 200 units (nothing for a box without extent).
+float cardScale(const Card &c) {
     const Vec4 extent = absoluteIntegerParts(subtract(c.boundsMax, c.boundsMin));
     const float s = maximumOf3(extent.x, extent.y, extent.z);
-    const float k = s != 0 ? kCardSize / s : 0;
+    return s != 0 ? kCardSize / s : 0;
+}
+
+// A card's placement: to its centre, scaled, stood upright in the view (the model's vertical
+// axis along the camera's up, whatever its pitch: looking down, a card still shows its front,
+// not its top), turned about that axis; then to the middle of its box. Pushes one matrix.
+void placeCard(const Card &c, float enlarge) {
+    const Vec4 middle = scale(add(c.boundsMin, c.boundsMax), 0.5f);
+    const float k = cardScale(c);
+    const Vec4 depth = cross(c.side, c.up);
+    const float upright[16] = {c.side.x, c.side.y, c.side.z, 0, c.up.x, c.up.y, c.up.z, 0,
+                               depth.x,  depth.y,  depth.z,  0, 0,      0,      0,      1};
     glPushMatrix();
     glTranslatef(c.centre.x, c.centre.y, c.centre.z);
     glScalef(k, k, k);
+    glMultMatrixf(upright);
     glRotatef(c.spin, 0, 1, 0);
     if (enlarge != 1) glScalef(enlarge, enlarge, enlarge);
     glTranslatef(-middle.x, -middle.y, -middle.z);
@@ -73,7 +112,8 @@ void placeCard(const Card &c, float enlarge) {
 // changes a few times per list rather than a dozen times per card, which software GL pays for
 // dearly.
 void drawCards(Level &level, LevelRenderer &renderer, Engine &engine, const Card *cards, int32_t count,
-               bool movables, Vec4 side, Vec4 up, float sideDistance) {
+               bool movables, Vec4 side, Vec4 up, float sideDistance, ScopedClip &clip,
+               const ClipBox &labelRows) {
     if (count == 0) return;
     glBindTexture(GL_TEXTURE_2D, renderer.atlas.texture);
 
@@ -123,7 +163,8 @@ void drawCards(Level &level, LevelRenderer &renderer, Engine &engine, const Card
         setRenderState(RS_NO_CULL | RS_TEXTURE | RS_OPAQUE);
         return;
     }
-    // The labels under the cards.
+    // The labels over the cards: wider than a column, they are kept only to the list's rows.
+    clip.set(labelRows);
     setRenderState(RS_NO_CULL | RS_TEXTURE | RS_OPAQUE);
     for (int32_t i = 0; i < count; ++i) {
         const Card &c = cards[i];
@@ -137,7 +178,10 @@ void drawCards(Level &level, LevelRenderer &renderer, Engine &engine, const Card
         // on a card near the edge would run off it, so it moves inward by what it would overhang.
         const float overhang =
             kListSideDistance + labelWidth(engine, text, 35) * 0.5f - 0.98f * kCardDistance;
-        Vec4 at = add(c.centre, scale(up, 175));
+        // Just above its own card, nearer to it than to the card of the next row.
+        const float halfHeight = cardScale(c) * (c.boundsMax.y - c.boundsMin.y) * 0.5f;
+        // (Up runs down the screen here: the glyphs rise from `at` along minus up.)
+        Vec4 at = add(c.centre, scale(up, -(std::fabs(halfHeight) + 12)));
         if (overhang > 0) at = add(at, scale(side, sideDistance > 0 ? overhang : -overhang));
         drawLabel(engine, engine.defaultFont, text, at, 35);
     }
@@ -163,8 +207,10 @@ float labelWidth(const Engine &engine, const char *text, float size) {
     const float w = glyphs['W'].right - glyphs['W'].left;
     if (w <= 0) return 0;
     float total = 0;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
-        total += (glyphs[*p].right - glyphs[*p].left) / w * size;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p;) {
+        const GlyphRect &g = glyphs[nextAtlasCharacter(p)];
+        total += (g.right - g.left) / w * size;
+    }
     return total;
 }
 
@@ -204,12 +250,27 @@ void drawRoundedRect(float cx, float cy, float width, float height, float radius
     glPopMatrix();
 }
 
+bool sideListColumn(float sideDistance, float top, float bottom, int viewWidth, int viewHeight,
+                    ClipBox &box) {
+    // At the cards' distance the view spans the card distance to either side (a 90 degree view);
+    // a turning card reaches its box's diagonal, half the card size times the square root of 2.
+    const float reach = kCardSize * 0.75f;
+    const float left = (1 + (sideDistance - reach) / kCardDistance) / 2;
+    const float right = (1 + (sideDistance + reach) / kCardDistance) / 2;
+    const float w = static_cast<float>(viewWidth);
+    const int x0 = std::clamp(static_cast<int>(std::lround(left * w)), 0, viewWidth);
+    const int x1 = std::clamp(static_cast<int>(std::lround(right * w)), 0, viewWidth);
+    box = rowsBox(top, bottom, viewWidth, viewHeight);
+    box.x = x0, box.width = x1 - x0;
+    return box.width > 0 && box.height > 0;
+}
+
 namespace {
 
 // One side list, its middle row at the list's scroll position: the right one shows every
 // movable, the left one the static mesh of every mesh link.
 void drawSideList(Level &level, LevelRenderer &renderer, const SimState &sim, Engine &engine, bool movables,
-                  Vec4 position, Vec4 forward, Vec4 up, Vec4 side) {
+                  Vec4 position, Vec4 forward, Vec4 up, Vec4 side, float top, float bottom) {
     const float slide = 500 * sim.walkBlend + kListSideDistance;
     const float d = movables ? slide : -slide;
     const float scroll = movables ? sim.edit.scrollPosition2 : sim.edit.scrollPosition1;
@@ -224,47 +285,78 @@ void drawSideList(Level &level, LevelRenderer &renderer, const SimState &sim, En
         const Vec4 lo = movables ? level.movables[index].boundsMin : level.meshes[index].boundsMin;
         const Vec4 hi = movables ? level.movables[index].boundsMax : level.meshes[index].boundsMax;
         spin += 0.2f;
-        cards[n++] = Card{index, cardCentre(position, forward, side, up, d, row), lo, hi, row, spin};
+        cards[n++] =
+            Card{index, cardCentre(position, forward, side, up, d, row), lo, hi, row, spin, side, up};
     }
-    drawCards(level, renderer, engine, cards, n, movables, side, up, d);
+    // Each list stays in its column and inside the picture: a row scrolled to the edge is cut
+    // there, never drawn over the cinema bars, the banner or the status line.
+    ClipBox box;
+    if (!sideListColumn(d, top, bottom, static_cast<int>(engine.width), static_cast<int>(engine.height), box))
+        return;
+    ScopedClip clip(box);
+    drawCards(level, renderer, engine, cards, n, movables, side, up, d, clip,
+              rowsBox(top, bottom, static_cast<int>(engine.width), static_cast<int>(engine.height)));
 }
 
-// Left Ctrl + T: the counts of the level's tables along the foot of the view.
-void drawStatistics(const Level &level, const ParticlePool &particles, Engine &engine) {
+// Left Ctrl + T: the counts of the level's tables in two lines just above the foot, on a dark
+// band. Returns the top of the band.
+float drawStatistics(const Level &level, const ParticlePool &particles, Engine &engine, float footTop) {
     const LevelCounts c = levelCounts(level);
     int32_t active = 0, free = 0;
     particleCounts(particles, active, free);
     char text[256];
-    std::snprintf(
-        text, sizeof text,
-        "Sectors %d Items %d Meshes %d Texture Rects %d Texture Pages %d \nMovables %d Animations %d "
-        "Sprites %d MeshLinks %d Particles %d:%d",
-        c.sectors, c.items, c.meshes, c.textureRects, c.texturePages, c.movables, c.animations, c.sprites,
-        c.meshLinks, active, free);
+    std::snprintf(text, sizeof text,
+                  "Rooms %d Items %d Meshes %d Texture Rects %d Texture Pages %d \nMovables %d Animations %d "
+                  "Sprites %d MeshLinks %d Particles %d:%d",
+                  c.sectors, c.items, c.meshes, c.textureRects, c.texturePages, c.movables, c.animations,
+                  c.sprites, c.meshLinks, active, free);
     const float size = fittingTextSize(engine, text, 65, 0.97f);
-    glColor4f(0, 0, 0, 1);
-    drawText(engine, engine.defaultFont, text, 0.012f, 0.922f, size);
-    glColor4f(0.5f, 0.5f, 0.5f, 1);
-    drawText(engine, engine.defaultFont, text, 0.01f, 0.92f, size);
+    const float height = 2 * lineAdvance(engine, engine.defaultFont, size);
+    const float x = 0.01f, y = footTop - height - 0.006f;
+    drawTextBacking(engine, x, y, textWidth(engine, text, size), height, 0.55f);
+    glColor4f(0.8f, 0.8f, 0.8f, 1);
+    drawText(engine, engine.defaultFont, text, x, y, size);
+    return y;
 }
 
-// Key 7: the two label lines over every item within reach of the camera.
-void drawItemLabels(const Level &level, Engine &engine, Vec4 position, Vec4 up) {
+// A label's line height in world units at `size` (the world width of "W").
+float labelLineHeight(const Engine &engine, float size) {
+    if (engine.defaultFont < 0 || static_cast<size_t>(engine.defaultFont) >= engine.fonts.size()) return 0;
+    const GlyphRect *glyphs = engine.fonts[static_cast<size_t>(engine.defaultFont)].glyphs;
+    const float w = glyphs['W'].right - glyphs['W'].left;
+    return w > 0 ? size * (glyphs['A'].top - glyphs['A'].bottom) / w : 0;
+}
+
+// Key 7: the two label lines over every item within reach of the camera. A far label is drawn
+// larger, so that its lines never shrink below a fortieth of the view's height (10 pixels at
+// least): readable, and still small beside a near one.
+void drawItemLabels(const Level &level, Engine &engine, Vec4 position, Vec4 forward, Vec4 up) {
+    constexpr float kSize = 100;
+    const float minimumPixels = std::max(10.0f, static_cast<float>(engine.height) / 40);
+    const float lineHeight = labelLineHeight(engine, kSize);
+    const float focal = static_cast<float>(engine.height) * 0.5f /
+                        std::tan(engine.camera.fieldOfView * 0.5f * 3.141f / 180.0f);
     char line1[64], line2[64];
     for (int32_t i = 0; i < level.items.count(); ++i) {
         const Item &item = level.items[i];
         const Vec4 p = make(item.position.x, item.position.y, item.position.z);
         if (!(length(subtract(position, p)) < kLabelReach)) continue;
+        const float depth = dot(subtract(p, position), forward);
+        float grow = 1;
+        if (depth > 0 && lineHeight > 0 && std::isfinite(focal)) {
+            const float pixels = lineHeight * focal / depth;
+            if (pixels < minimumPixels) grow = minimumPixels / pixels;
+        }
         itemLabelLines(level.generation, i, item, line1, sizeof line1, line2, sizeof line2);
-        drawLabel(engine, engine.defaultFont, line1, p, 100);
-        drawLabel(engine, engine.defaultFont, line2, add(p, scale(up, 100)), 100);
+        drawLabel(engine, engine.defaultFont, line1, p, kSize * grow);
+        drawLabel(engine, engine.defaultFont, line2, add(p, scale(up, kSize * grow)), kSize * grow);
     }
 }
 
 } // namespace
 
 void RenderDebug(Level &level, LevelRenderer &renderer, const SimState &sim, const ViewState &view,
-                 Engine &engine, Vec4 position, Vec4 forward, Vec4 up, Vec4 side) {
+                 Engine &engine, Vec4 position, Vec4 forward, Vec4 up, Vec4 side, const OverlayArea &area) {
     if (!level.levelReady.load()) return;
     // The caller holds the tables (LevelReadGuard); the GL state was changed behind the caches.
     followLevel(renderer, level);
@@ -276,15 +368,28 @@ void RenderDebug(Level &level, LevelRenderer &renderer, const SimState &sim, con
 
     const bool editing = sim.walkBlend < 0.95f;
     const bool shelves = view.hideShelves == 0;
+    // The statistics first, above the foot: what the scene draws keeps above them.
+    float bottom = std::min(area.bottom, area.footTop);
+    if (view.showDebugText) {
+        bottom = std::min(bottom, drawStatistics(level, sim.particles, engine, area.footTop));
+        loadCameraMatrices(engine.camera);
+    }
+    // Below the banner ("Edit Mode" at size 50 reaches 2 aspect / 50 down while it is in).
+    const float bannerBottom = shelves ? 0.005f + 2.0f * engine.aspect / 50 - sim.walkBlend : 0;
+    const float top = std::max(area.top, bannerBottom);
     if (shelves && editing) {
-        drawSideList(level, renderer, sim, engine, true, position, forward, up, side);
-        drawSideList(level, renderer, sim, engine, false, position, forward, up, side);
+        drawSideList(level, renderer, sim, engine, true, position, forward, up, side, top, bottom);
+        drawSideList(level, renderer, sim, engine, false, position, forward, up, side, top, bottom);
     }
     setClientArrays(CA_NONE);
-    if (view.showDebugText) drawStatistics(level, sim.particles, engine);
     setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND);
     glColor4f(0.15f, 0.75f, 0.15f, 1.0f);
-    if (view.showItemLabels) drawItemLabels(level, engine, position, up);
+    if (view.showItemLabels && bottom > area.top) {
+        // Labels stay in the picture: not over the cinema bars or the lines at the foot.
+        ScopedClip clip(
+            rowsBox(area.top, bottom, static_cast<int>(engine.width), static_cast<int>(engine.height)));
+        drawItemLabels(level, engine, position, forward, up);
+    }
     if (shelves) drawBanner(sim.walkBlend, engine);
 }
 

@@ -24,7 +24,14 @@ void describeFloorData(const Level &level, Engine &engine, uint32_t index) {
         level, index,
         [](void *context, float x, float y, const char *text) {
             const Sink &s = *static_cast<Sink *>(context);
-            drawTextF(*s.engine, x, y, s.size, "%s", text);
+            // On a dark band, so that the line reads over any picture.
+            float current[4];
+            glGetFloatv(GL_CURRENT_COLOR, current);
+            // Smaller where the line would run off the right edge of a narrow window.
+            const float size = fittedTextSize(s.size, textWidth(*s.engine, text, s.size), 0.995f - x);
+            drawTextBacking(*s.engine, x, y, textWidth(*s.engine, text, size), kDebugTextRow, 0.6f);
+            glColor4fv(current);
+            drawText(*s.engine, s.engine->defaultFont, text, x, y, size);
         },
         &sink);
 }

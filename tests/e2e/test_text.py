@@ -43,9 +43,9 @@ class TextTest(unittest.TestCase):
         return shot.count(x0, y0, x1, y1, predicate)
 
     def status_band(self, shot):
-        # The status line is drawn at y = 0.9; its glyphs reach 0.955 (the loading line below it
-        # starts at 0.95).
-        return self.count(shot, 0.0, 0.9, 0.5, 0.945, WHITE_TEXT)
+        # The status line sits at the foot of the view, one line of size 65 (0.055 of a 16:9
+        # view) above the bottom margin, or above the loading line while that shows.
+        return self.count(shot, 0.0, 0.88, 0.5, 1.0, WHITE_TEXT)
 
     def wait_for(self, condition, timeout, what):
         deadline = time.time() + timeout
@@ -67,12 +67,12 @@ class TextTest(unittest.TestCase):
         self.app.key("period")
         self.assertEqual(self.status_band(before), 0)
 
-        # "Render resolution 800 600" slides in from the left edge and rests at x = 0.0125 for
-        # about two seconds; it never reaches past x 0.6.
+        # "Render resolution 800 600" fades in at x = 0.0125 and stays for about two seconds;
+        # it never reaches past x 0.6.
         after = self.wait_for(lambda s: self.status_band(s) > 300, 15, "status text after '.'")
-        self.assertEqual(self.count(after, 0.75, 0.9, 1.0, 0.945, WHITE_TEXT), 0)
+        self.assertEqual(self.count(after, 0.75, 0.88, 1.0, 1.0, WHITE_TEXT), 0)
         # It is a line of text, not a block: the band's rows are far from all lit.
-        self.assertLess(self.status_band(after), 0.5 * 0.5 * VIEW_W * 0.045 * VIEW_H)
+        self.assertLess(self.status_band(after), 0.5 * 0.5 * VIEW_W * 0.12 * VIEW_H)
 
     def test_f2_shows_reference_lines_and_section_labels(self):
         before = self.quiet()
@@ -110,6 +110,48 @@ class TextTest(unittest.TestCase):
         self.app.click(*self.view(0.024, 0.025))
         self.wait_for(lambda s: plot(s) > 200, 15, "the first section's history plotted")
 
+
+class PunctuationTest(unittest.TestCase):
+    """A status message with , ! ' and | shows them: the refusal of a path that holds them is
+    wider than the same refusal without them by their glyphs (a font without them drew the first
+    exactly as the second)."""
+
+    def status_extent(self, path):
+        config = tempfile.mkdtemp(prefix="vx-e2e-text-config-")
+        app = vxe2e.App([path], env={"XDG_CONFIG_HOME": config})
+        self.addCleanup(app.close)
+        app.wait_for_window()
+        x, y, w, h = app.geometry()
+
+        def extent(shot):
+            # The rightmost white pixel of the foot of the view, where the refusal shows (the
+            # empty view's hint is higher up).
+            right = -1
+            for py in range(y + BAR + int(0.9 * (h - BAR)), y + h - 1, 2):
+                for px in range(x + w - 1, x + right, -1):
+                    if WHITE_TEXT(shot.pixel(px, py)):
+                        right = max(right, px - x)
+                        break
+            return right
+
+        # The refusal fades in: its extent holds still once it is whole.
+        last, deadline = None, time.time() + 30
+        while time.time() < deadline:
+            now = extent(vxe2e.screenshot())
+            if now > 0 and now == last:
+                app.close()
+                return now
+            last = now
+            time.sleep(0.3)
+        vxe2e.screenshot(os.path.join(app.cwd, "failed.png"))
+        self.fail("no steady refusal at the foot for %r (screen in %s)" % (path, app.cwd))
+
+    def test_comma_exclamation_apostrophe_and_bar_show(self):
+        # "Cannot open ,!'|y: No such file or directory" against "Cannot open y: ...": the
+        # archive part ",!'" is missing, and the member "y" with it.
+        with_them = self.status_extent(",!'|y")
+        without = self.status_extent("y")
+        self.assertGreater(with_them - without, 40, "four glyphs at size 65 add more than 40 pixels")
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -1,7 +1,8 @@
 """The real window under Xvfb: size, title bar, closing by Escape and by the "X", dragging."""
 import os
-import time
 import sys
+import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -12,8 +13,10 @@ SILVER_TEXT = lambda p: min(p) > 150  # noqa: E731  anti-aliased silver glyph pi
 
 class WindowTest(unittest.TestCase):
     def start(self):
-        # A level that does not exist: the window still opens and shows an empty level.
-        app = vxe2e.App(["no-such-level.tr4"])
+        # A level that does not exist: the window still opens and shows an empty level. A
+        # settings folder of its own, so that no place remembered by another run moves it.
+        config = tempfile.mkdtemp(prefix="vx-e2e-window-")
+        app = vxe2e.App(["no-such-level.tr4"], env={"XDG_CONFIG_HOME": config})
         self.addCleanup(app.close)
         app.wait_for_window()
         return app

@@ -115,6 +115,43 @@ TEST(FontAtlas, TextureCarriesCoverageInAlphaInsideTheCells) {
         EXPECT_EQ(texel(u, (blank.top + blank.bottom) / 2)[3], 0);
 }
 
+// Messages carry any printable ASCII character ("generation 4, 4 rooms", "Unknown File type!",
+// "archive.zip|member", "Lara's Home") and file names the Latin-1 letters: each has a cell with
+// ink in it, and the blank a cell without.
+TEST(FontAtlas, HoldsEveryPrintableAsciiCharacterAndTheLatin1Letters) {
+    const FontAtlas &f = defaultAtlas();
+    std::vector<uint8_t> rgba(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4);
+    glBindTexture(GL_TEXTURE_2D, f.texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    auto ink = [&](const GlyphRect &g) {
+        int lit = 0;
+        const int x0 = static_cast<int>(g.left * kAtlasSize), x1 = static_cast<int>(g.right * kAtlasSize);
+        const int y0 = static_cast<int>(g.bottom * kAtlasSize), y1 = static_cast<int>(g.top * kAtlasSize);
+        for (int y = std::max(0, y0); y < std::min(kAtlasSize, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(kAtlasSize, x1); ++x)
+                lit += rgba[(static_cast<size_t>(y) * kAtlasSize + x) * 4 + 3] > 128;
+        return lit;
+    };
+    std::vector<int> characters;
+    for (int c = 0x21; c <= 0x7E; ++c)
+        characters.push_back(c);
+    for (int c = 0xC0; c <= 0xFF; ++c) // the Latin-1 letters (and the two signs among them)
+        characters.push_back(c);
+    for (int c : {0xA1, 0xA9, 0xBF})
+        characters.push_back(c);
+    for (int c : characters) {
+        SCOPED_TRACE(c);
+        const GlyphRect &g = f.glyphs[c];
+        EXPECT_TRUE(inGlyphSet(c));
+        ASSERT_GT(g.right, g.left);
+        EXPECT_GT(ink(g), 0) << "no ink in the cell of " << static_cast<char>(c);
+    }
+    EXPECT_GT(f.glyphs[' '].right, f.glyphs[' '].left);
+    EXPECT_EQ(ink(f.glyphs[' ']), 0);
+    for (int c : {0x09, 0x7F, 0x80, 0x9F})
+        EXPECT_FALSE(inGlyphSet(c)) << c << " is no printable character";
+}
+
 TEST(FontAtlas, WideGlyphSetWrapsToTheNextRow) {
     GlyphBitmap b;
     renderGlyphs(b, "Verdana", 60, "ABCDEFGHIJKLMNOP");
@@ -150,15 +187,18 @@ TEST(FlatText, ReturnsTheXWhereTheNextTextContinues) {
         {"", 0},
         {"A", 2.0f / 65},
         {"AA", 4.0f / 65},
-        {"A!\t", 2.0f / 65},    // outside the glyph set: no advance
+        {"A\x7F\t", 2.0f / 65}, // outside the glyph set: no advance
         {"AAAA\nA", 2.0f / 65}, // a line feed returns to the start x
         {"Wi", width('W', 65) + width('i', 65)},
+        {"\xC3\x89", width(0xC9, 65)},               // UTF-8: one letter, "É"
+        {"\xC9t", width(0xC9, 65) + width('t', 65)}, // no UTF-8 sequence: the Latin-1 letter
+        {"\xE2\x82\xAC", width('?', 65)},            // beyond Latin-1: a question mark
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_NEAR(drawText(e, e.defaultFont, c.text, 0.1f, 0.2f, 65), 0.1f + c.expected, 1e-5f);
     }
-    EXPECT_NEAR(drawGlyph(e, e.defaultFont, '!', 0.1f, 0.2f, 65), 0.0f, 0.0f);
+    EXPECT_NEAR(drawGlyph(e, e.defaultFont, '\x7F', 0.1f, 0.2f, 65), 0.0f, 0.0f);
     EXPECT_NEAR(lineAdvance(e, e.defaultFont, 65), 2 * (16.0f / 9) / 65, 1e-5f);
     EXPECT_EQ(drawText(e, 99, "A", 0.3f, 0.2f, 65), 0.3f); // no such font: nothing drawn
 }
