@@ -99,5 +99,3 @@ extern const char *const kAllKeysHint;
 // The help panel with its lit parts and the line above it, and the pointer triangle; the caller
 // checks walk mode and the panel's fade.
 void drawHelpPanel(Engine &engine, TextureSlotTable &table);
-// Draws the GL textures the engine made itself as thumbnails (the texture viewer).
-void drawTextureThumbnails(Engine &engine);

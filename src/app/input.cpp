@@ -8,6 +8,7 @@
 #include "app/cli/save_command.h"
 #include "app/globals.h"
 #include "app/gltf_export.h"
+#include "app/hud.h"
 #include "app/main_window.h"
 #include "app/panels/file_browser.h"
 #include "app/panels/inspector_panel.h"
@@ -175,7 +176,7 @@ void runKeyAction(const KeyBinding &b, int key, MainWindow &mainWindow, Engine &
     case KeyAction::ToggleKeysWindow: toggleKeysPanel(mainWindow.panels.keys); break;
     case KeyAction::FullScreen: toggleFullScreen(mainWindow); break;
     case KeyAction::DropOrQuit:
-        if (!dropShownSelection(level, sim)) onWindowClose(mainWindow);
+        if (!dropShownSelection(level, sim)) requestClose(mainWindow);
         break;
     }
 }
@@ -198,9 +199,6 @@ void readFrameKeys(FrameKeys &keys, const Panels &panels) {
 KeyEffects handleKeys(const FrameKeys &keys, MainWindow &mainWindow, Engine &engine, Level &level,
                       SimState &sim) {
     KeyEffects effects;
-    // Where the Textures window finds the level's pages and the fonts, however it was opened.
-    mainWindow.panels.textures.atlas = &mainWindow.renderer.atlas;
-    mainWindow.panels.textures.engine = &engine;
     for (size_t i = 0; i < kKeyBindingCount; ++i) {
         const KeyBinding &b = kKeyBindings[i];
         if (b.when != KeyWhen::Pressed || !modifierHeld(keys, b.modifier)) continue;
@@ -276,11 +274,10 @@ void dragView(Camera &camera, int x, int y) {
     if (camera.targetPitch > 90) camera.targetPitch = 90;
 }
 
-bool helpPanelContains(float u, float v, float helpFade) {
-    // The panel is the unit quad scaled by (0.125, 0.1) about (0.55, -0.85 - helpFade) in device
-    // coordinates; device x runs -1..1 left to right, y 1..-1 top to bottom.
-    const float x = u * 2 - 1, y = 1 - v * 2, centreY = -0.85f - helpFade;
-    return x >= 0.55f - 0.125f && x <= 0.55f + 0.125f && y >= centreY - 0.1f && y <= centreY + 0.1f;
+bool helpPanelContains(float u, float v, float helpFade, float aspect) {
+    // Where the HUD draws the panel: it keeps its pictures' shape whatever the window's.
+    const HelpPanelPlace p = helpPanelPlace(aspect, helpFade);
+    return u >= p.left && u <= p.right && v >= p.top && v <= p.bottom;
 }
 
 void wheelStep(EditState &edit, Camera &camera, int delta, float u) {
@@ -326,7 +323,7 @@ void onMouseDown(MainWindow &mainWindow, int button, int buttons, int x, int y) 
         // The help panel's picture has no keys on it: a click on it lists them all.
         KeysPanel &keys = mainWindow.panels.keys;
         if (mainWindow.sim.walkMode < 1.0f && shell.helpFade < 0.9f && !keys.open &&
-            helpPanelContains(shell.mouseX, shell.mouseY, shell.helpFade))
+            helpPanelContains(shell.mouseX, shell.mouseY, shell.helpFade, engine.aspect))
             toggleKeysPanel(keys);
     }
     if (button == 3) {

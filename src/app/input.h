@@ -53,8 +53,8 @@ void pointerFractions(int x, int y, int clientWidth, int clientHeight, int bar, 
 void startViewDrag(Camera &camera, int x, int y);
 void dragView(Camera &camera, int x, int y);
 // Whether the pointer fractions (u, v) of the 3D area fall on the help panel as it is drawn with
-// `helpFade` (0 in place, 1 slid out below the view).
-bool helpPanelContains(float u, float v, float helpFade);
+// `helpFade` (0 in place, 1 slid out below the view) in a view of `aspect` (width / height).
+bool helpPanelContains(float u, float v, float helpFade, float aspect = 16.0f / 9);
 // The wheel at fraction u of the client width: the left fifth scrolls the first list, the right
 // fifth the second, the middle steps the camera 2000 units forward (delta > 0) or back.
 void wheelStep(EditState &edit, Camera &camera, int delta, float u);

@@ -31,6 +31,7 @@
 #include "render/debug_overlay.h"
 #include "render/level_renderer.h"
 #include "render/render_level.h"
+#include "sim/edit_history.h"
 #include "sim/edit_mode.h"
 #include "sim/world_step.h"
 
@@ -154,10 +155,23 @@ bool acceptLevelFile(const std::string &path) {
     return false;
 }
 
+// A `*` after the level's name in the title while it holds edits not saved.
+void showUnsavedMark(MainWindow &mainWindow) {
+    LevelReadGuard tables(gLevel);
+    if (!tables || hasUnsavedEdits(gLevel.history) == mainWindow.unsavedMarkShown) return;
+    mainWindow.unsavedMarkShown = !mainWindow.unsavedMarkShown;
+    showLevelName(mainWindow, shell.loadingName + (mainWindow.unsavedMarkShown ? " *" : ""));
+}
+
 void startQueuedLoad(MainWindow &mainWindow, TextureSlotTable &hudTable) {
     // Two loads never run at once: a path that arrives during a load waits here (the latest
     // wins) until the worker has finished.
     if (shell.levelPath.length() == 0 || gLoadJob.busy.load()) return;
+    if (const char *hold = holdForUnsavedEdits(gLevel, false)) {
+        shell.levelPath = "";
+        showMessage(hold);
+        return;
+    }
     // The file is judged before anything is emptied: a file that is refused leaves the level
     // that is shown in place.
     const std::string path = openablePath(std::string(shell.levelPath.view()));
@@ -332,22 +346,7 @@ void drawStatus(MainWindow &mainWindow, Engine &engine) {
     }
 }
 
-// The texture viewer (F3), flat on the view in normalised device units.
-void drawTextureViewer(Engine &engine) {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    drawTextureThumbnails(engine);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-}
-
-// Overlays at window resolution: the debug overlay, the help panel, the texture viewer.
+// Overlays at window resolution: the debug overlay and the help panel.
 void drawOverlays(MainWindow &mainWindow, Engine &engine, TextureSlotTable &hudTable) {
     Camera &camera = engine.camera;
     glEnable(GL_LIGHTING);
@@ -358,7 +357,6 @@ void drawOverlays(MainWindow &mainWindow, Engine &engine, TextureSlotTable &hudT
     glDisable(GL_LIGHTING);
     if (mainWindow.sim.walkMode < 1.0f && shell.helpFade < 0.9f) drawHelpPanel(engine, hudTable);
     shell.helpFade = ease(shell.helpFade, shell.helpFadeTarget);
-    if (shell.textureViewer) drawTextureViewer(engine);
 }
 
 // The next (+1) or previous (-1) render resolution.
@@ -422,6 +420,7 @@ void runFrame(MainWindow &mainWindow, RedrawGate &redraw, RenderTarget *targets[
         showMessage(setMipMapping(mainWindow.renderer.atlas, !mainWindow.renderer.atlas.mipMapping));
     stepRenderResolution(targets, resolutionIndex, keys.resolutionStep);
     pumpEvents(mainWindow);
+    showUnsavedMark(mainWindow);
     startQueuedLoad(mainWindow, hudTable);
 }
 } // namespace
@@ -475,6 +474,10 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     PostProcessing post;
 
     loadHudImages(*hudTable);
+    // Where the Textures window finds the level's pages, the fonts and the HUD pictures.
+    mainWindow.panels.textures.atlas = &mainWindow.renderer.atlas;
+    mainWindow.panels.textures.engine = mainWindow.engine;
+    mainWindow.panels.textures.hud = hudTable;
     onWindowResize(mainWindow);
     initPanels(mainWindow.panels, mainWindow.window);
 

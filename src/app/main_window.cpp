@@ -7,12 +7,14 @@
 #include "app/panels/file_browser.h"
 #include "app/panels/inspector_panel.h"
 #include "app/panels/panels.h"
+#include "app/shell_settings.h"
 #include "app/title_bar.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
 #include "level/level.h"
 #include "platform/platform.h"
+#include "sim/edit_history.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -79,6 +81,15 @@ void onWindowResize(MainWindow &mainWindow) {
 }
 
 void onWindowClose(MainWindow &mainWindow) { mainWindow.frameLoopRunning = 0; }
+
+void requestClose(MainWindow &mainWindow) {
+    if (mainWindow.level)
+        if (const char *hold = holdForUnsavedEdits(*mainWindow.level, true)) {
+            showMessage(hold);
+            return;
+        }
+    onWindowClose(mainWindow);
+}
 
 void onViewDoubleClick(MainWindow &mainWindow) {
     mainWindow.panels.post.visible = !mainWindow.panels.post.visible;
@@ -294,7 +305,7 @@ void pumpEvents(MainWindow &mainWindow) {
             continue;
         }
         switch (e.kind) {
-        case PlatformEvent::Close: onWindowClose(mainWindow); break;
+        case PlatformEvent::Close: requestClose(mainWindow); break;
         case PlatformEvent::Resized: onWindowResize(mainWindow); break;
         case PlatformEvent::KeyDown:
             fileBrowserKey(e.key);
@@ -313,7 +324,7 @@ void pumpEvents(MainWindow &mainWindow) {
                 // The close label closes on any button, the maximise box maximises and a double
                 // click on the bar does too; the rest of the title bar drags with the left one.
                 if (onCloseLabel(mainWindow, e.x, e.y))
-                    onWindowClose(mainWindow);
+                    requestClose(mainWindow);
                 else if (e.button == 1 && (onMaximiseBox(mainWindow, e.x, e.y) || e.clicks == 2))
                     toggleMaximised(mainWindow);
                 else if (e.button == 1)

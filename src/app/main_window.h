@@ -48,6 +48,7 @@ struct MainWindow {
     int hintLeft = 0, hintTop = 0, hintRight = 0, hintBottom = 0;
     bool hintPressed = false; // the left button went down on the hint
     int hintPressX = 0, hintPressY = 0;
+    bool unsavedMarkShown = false; // the title shows a `*` after the level's name: edits not saved
 };
 
 extern MainWindow *gMainWindow;
@@ -59,6 +60,9 @@ void destroyMainWindow(MainWindow *mainWindow);
 void onWindowCreate(MainWindow &mainWindow);
 void onWindowResize(MainWindow &mainWindow);
 void onWindowClose(MainWindow &mainWindow);
+// Escape, the window manager's close and the title bar's "X": closes unless unsaved edits are
+// asked about first (on the status line; asked again, it closes).
+void requestClose(MainWindow &mainWindow);
 void onViewDoubleClick(MainWindow &mainWindow);
 void toggleFullScreen(MainWindow &mainWindow);
 // Fills the screen's usable area (title bar kept), or goes back to the place it had.

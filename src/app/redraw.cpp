@@ -104,7 +104,7 @@ void gatherRedrawInputs(const MainWindow &mainWindow, RedrawInputs &inputs) {
     s.add(shell.loadingTextX), s.add(shell.loadingTextTargetX.load());
     s.add(shell.letterbox), s.add(shell.letterboxTarget.load());
     s.add(shell.view), s.add(shell.ssaoEnabled), s.add(shell.bloomEnabled);
-    s.add(shell.textureViewer), s.add(shell.leftButtonHeld), s.add(shell.rightButtonHeld);
+    s.add(shell.leftButtonHeld), s.add(shell.rightButtonHeld);
     s.add(shell.wheelShow), s.add(shell.moveShow), s.add(shell.keyShow);
 
     // View and atlas state: the main thread's own, whatever a load does.

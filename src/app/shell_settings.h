@@ -33,7 +33,6 @@ struct ShellSettings {
     int32_t wheelShow = 0, moveShow = 0, keyShow = 0; // frame counters of the input icons
     uint8_t ssaoEnabled = 0;
     uint8_t bloomEnabled = 0;
-    uint8_t textureViewer = 0;
     float letterbox = 1.0f;
     ByteString levelPath;       // the level to load next; empty when nothing is pending
     std::string levelTitle;     // its file name

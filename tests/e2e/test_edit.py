@@ -117,6 +117,9 @@ class EditTest(unittest.TestCase):
         self.assertIsNone(app.wait_exit(1.5), "the first Escape only drops the selection")
         dropped = self.settled()
         self.assertGreater(self.brightened(dropped, moved, now), 40, "the selection box is gone")
+        # The moved idol is an unsaved edit: the second Escape asks, the third quits.
+        app.key("Escape")
+        self.assertIsNone(app.wait_exit(1.5), "unsaved edits are asked about first")
         app.key("Escape")
         self.assertEqual(app.wait_exit(5.0), 0, app.errors())
 

@@ -27,6 +27,9 @@ class App:
     def __init__(self, args=(), cwd=None, env=None):
         self.cwd = cwd or tempfile.mkdtemp(prefix="vx-e2e-")
         full_env = dict(os.environ)
+        # Each run keeps its settings (window place, recent list, panel layout) to itself unless
+        # the test names a folder: one test's window must not move or resize the next one's.
+        full_env["XDG_CONFIG_HOME"] = os.path.join(self.cwd, "config")
         full_env.update(env or {})
         self.stdout = open(os.path.join(self.cwd, "stdout.txt"), "w+")
         self.stderr = open(os.path.join(self.cwd, "stderr.txt"), "w+")
