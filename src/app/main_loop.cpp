@@ -431,8 +431,11 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     // takes nor leaves the place a window remembers.
     bool snapshotSize = gSnapshot.active && gSnapshot.width > 0 && gSnapshot.height > 0;
     WindowPlace place;
-    if (snapshotSize)
+    if (snapshotSize) {
+        // A picture smaller than a window a user may shrink to is still that size.
+        setWindowMinimumSize(mainWindow.window, 1, 1);
         setClientSize(mainWindow, gSnapshot.width, mainWindow.titleBarHeight + gSnapshot.height);
+    }
     const bool remembered = !snapshotSize && !gSnapshot.active && loadWindowPlace(place);
     // The window is placed once it is shown: a hidden window's place does not hold on X11 (it is
     // centred again when it is mapped).

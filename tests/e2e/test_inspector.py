@@ -21,8 +21,8 @@ def yellow(p):  # the top text lines
     return p[0] > 120 and p[1] > 120 and p[2] < 50 and abs(p[0] - p[1]) < 30
 
 
-def blue(p):  # the rows under them
-    return p[2] > 120 and p[0] < 80 and p[1] < 80
+def blue(p):  # the rows under them, lightened to read on their dark band
+    return p[2] > 200 and p[2] - p[0] > 60 and p[2] - p[1] > 60
 
 
 def light_grey(p):  # text in the browser's list
