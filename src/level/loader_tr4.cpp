@@ -51,14 +51,14 @@ bool loadTR4(Level &level, Stream &s, const char **refusal) {
     ChunkInflation after;
     using Use = ChunkInflation::Use;
     const Use uses[] = {Use::Check, Use::Check, Use::Keep};
-    after.start(s, uses, 3, pageWorkBudget(pageBytes));
+    const int onSecondThread = after.start(s, uses, 3, pageWorkBudget(pageBytes));
 
     ChunkResult a = readChunk(s, pages, true, pageBytes);
     if (a.tooBig) return refuse(level, kLevelTooBig, true, refusal);
     if (a.inflated && a.result != 0) return refuse(level, kTr4Encrypted, true, refusal);
     // The pages are built first, so that chunks B and C, when read here, can be checked in the
     // storage chunk A leaves behind.
-    buildPagesFromChunk(level, pages, pageCount);
+    buildPagesFromChunk(level, pages, pageCount, onSecondThread >= 2);
     {
         ChunkResult b = after.next(s, pages, false); // only its size is used
         if (b.inflated && b.result != 0) return refuse(level, kTr4PagesBroken, false, refusal);

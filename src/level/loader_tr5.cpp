@@ -41,9 +41,9 @@ void loadTR5(Level &level, Stream &s) {
     // a second thread while this one inflates chunk A and builds the pages.
     ChunkInflation after;
     const ChunkInflation::Use uses[] = {ChunkInflation::Use::Check, ChunkInflation::Use::Check};
-    after.start(s, uses, 2, pageWorkBudget(pageBytes));
+    const int onSecondThread = after.start(s, uses, 2, pageWorkBudget(pageBytes));
     readChunk(s, pages, true, pageBytes); // a chunk that does not inflate is not acted upon
-    buildPagesFromChunk(level, pages, pageCount);
+    buildPagesFromChunk(level, pages, pageCount, onSecondThread == 2);
     for (int i = 0; i < 2; ++i)
         after.next(s, pages, false);
     releaseTable(pages);

@@ -234,7 +234,7 @@ void giveBack(const uint8_t *begin, const uint8_t *end) {
 }
 
 // Pages [from, to) of chunk A, with red and blue exchanged, into their allocated images.
-void convertPages(Image *pages, const uint8_t *chunkA, int32_t from, int32_t to) {
+void convertPages(Image *pages, const uint8_t *chunkA, int32_t from, int32_t to, bool release) {
     for (int32_t p = from; p < to; ++p) {
         const uint8_t *in = chunkA + (size_t)p * kPage32Bytes;
         uint8_t *out = pages[p].pixels.data();
@@ -256,11 +256,11 @@ void convertPages(Image *pages, const uint8_t *chunkA, int32_t from, int32_t to)
                 out[t + 3] = in[t + 3];
             }
         }
-        // The chunk's bytes are never read again: their memory goes back as the pages are
-        // built (a few pages at a time: each call costs a flush of the other core's view), so
-        // that the chunk and its pages are not both held whole.
+        // A chunk released goes back as its pages are built (a few pages at a time: each call
+        // costs a flush of the other core's view), so that it and its pages are not both held
+        // whole.
         constexpr int32_t kGiveBackPages = 8;
-        if ((p - from + 1) % kGiveBackPages == 0 || p + 1 == to) {
+        if (release && ((p - from + 1) % kGiveBackPages == 0 || p + 1 == to)) {
             const uint8_t *done = chunkA + (size_t)(p + 1) * kPage32Bytes;
             giveBack(done - (size_t)((p - from) % kGiveBackPages + 1) * kPage32Bytes, done);
         }
@@ -269,7 +269,7 @@ void convertPages(Image *pages, const uint8_t *chunkA, int32_t from, int32_t to)
 
 } // namespace
 
-void buildPagesFromChunk(Level &level, DynArray<uint8_t> &chunkA, uint32_t pageCount) {
+void buildPagesFromChunk(Level &level, DynArray<uint8_t> &chunkA, uint32_t pageCount, bool releaseChunk) {
     // The page count comes from chunk B; chunk A may hold fewer pages. Only whole pages that
     // chunk A holds are built, and none beyond the atlas's cells.
     uint32_t held = (uint32_t)(chunkA.count() / kPage32Bytes);
@@ -287,12 +287,12 @@ void buildPagesFromChunk(Level &level, DynArray<uint8_t> &chunkA, uint32_t pageC
     std::thread other;
     if (made >= 2 && secondThreadFits()) {
         try {
-            other = std::thread(convertPages, pages, chunkA.data(), made / 2, made);
+            other = std::thread(convertPages, pages, chunkA.data(), made / 2, made, releaseChunk);
             half = made / 2;
         } catch (const std::system_error &) {
         }
     }
-    convertPages(pages, chunkA.data(), 0, half);
+    convertPages(pages, chunkA.data(), 0, half, releaseChunk);
     if (other.joinable()) other.join();
 }
 

@@ -69,9 +69,10 @@ ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep = true,
 uint32_t peekPageCount(const Stream &stream);
 
 // Fills `texturePages` from a chunk of 32-bit BGRA pages with red and blue exchanged. At most
-// `pageCount` pages, and never more than the chunk holds. The chunk is used up: the memory of
-// the pages it held goes back as they are built, and it reads as zeros afterwards.
-void buildPagesFromChunk(Level &level, DynArray<uint8_t> &chunkA, uint32_t pageCount);
+// `pageCount` pages, and never more than the chunk holds. With `releaseChunk` the chunk's
+// storage is not used again: its memory goes back as the pages are built (its bytes read as
+// zeros afterwards); without, it is kept for the chunks checked in it.
+void buildPagesFromChunk(Level &level, DynArray<uint8_t> &chunkA, uint32_t pageCount, bool releaseChunk);
 
 // Layouts: the standard first-generation layout (palette at the end) or the add-on one
 // (palette after the sprite sequences).
