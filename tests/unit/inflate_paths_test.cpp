@@ -151,7 +151,9 @@ TEST(InflatePaths, TwoThreadsGiveWhatOneThreadGives) {
             SCOPED_TRACE(std::string(c.name) + ", budget " + std::to_string(budget));
             ChunksRead one = readFourChunks(file, budget, false), two = readFourChunks(file, budget, true);
             EXPECT_EQ(one.taken, 0);
-            if (budget == int64_t(64) << 20 && c.declared < (1u << 24)) EXPECT_EQ(two.taken, 3);
+            if (budget == int64_t(64) << 20 && c.declared < (1u << 24)) {
+                EXPECT_EQ(two.taken, 3);
+            }
             for (int i = 0; i < 4; ++i) {
                 SCOPED_TRACE("chunk " + std::to_string(i));
                 EXPECT_EQ(one.results[i].declaredSize, two.results[i].declaredSize);

@@ -102,7 +102,10 @@ TEST(TwoThreadLoad, EndsAsOneThreadLoadEnds) {
         const std::string name = std::string("threads") + levelgen::extensionFor(c.format);
         Loaded one = load(name, whole, false);
         EXPECT_EQ(load(name, whole, true), one);
-        if (std::string(c.name) == "tr4" || std::string(c.name) == "trc") EXPECT_TRUE(one.loaded);
+        if (c.breakage.badChunk == 0 && c.breakage.emptyChunk == 0 && c.breakage.zeroPages == 0 &&
+            c.breakage.hugeCount.empty()) {
+            EXPECT_TRUE(one.loaded);
+        }
         // Cut inside each chunk: the chunks before the cut are the second thread's, the cut one
         // and those after it are read in their turn.
         for (const char *chunk : {"chunkB", "chunkC", "chunkD"}) {
