@@ -24,10 +24,11 @@ class ChunkInflation {
     // Starts on the chunks that follow the one at the stream's position (which stays put), one
     // per entry of `uses`. `meanwhile` is what the caller's own chunk and pages may take from the
     // load's budget while the thread runs. A kept chunk's output is set aside from the budget
-    // before the thread starts, and the thread inflates under a budget of exactly that. Chunks
-    // that cannot be taken so (cut by the end of the file, a budget too small, no thread: see
-    // secondThreadFits) are
-    // left out and read by `next` in their turn. Returns how many were taken.
+    // before the thread starts, and the thread inflates under a budget of exactly that; checked
+    // chunks are inflated in a small window and take nothing. Chunks that cannot be taken so
+    // (cut by the end of the file, a budget too small, no second thread: see secondThreadFits)
+    // are left out, with all after them, and read by `next` in their turn. Returns how many
+    // were taken.
     int start(const Stream &stream, const Use *uses, int count, int64_t meanwhile);
     // What readChunk(stream, out, keep) gives for the chunk at the stream's position, and the
     // stream moved past it: the thread's result when it took the chunk (waiting for it, and

@@ -59,10 +59,6 @@ int inflateGrowing(z_stream &zs, uint32_t declaredSize, DynArray<uint8_t> &out, 
     }
 }
 
-// Deflate cannot expand a byte of input into more than about 1032 bytes of output; a chunk
-// that declares more than its data can honestly hold gets the growing zlib path.
-constexpr uint64_t kMaxDeflateRatio = 1032;
-
 // The fast path: the chunk inflated at once by libdeflate. The caller has already set the
 // declared size aside (it is bounded by what the input can hold), so the output is sized to it
 // in one step; storage that is never written is never touched, and an output that comes out
@@ -70,7 +66,8 @@ constexpr uint64_t kMaxDeflateRatio = 1032;
 // libdeflate rejects the chunk for any reason, so the caller runs the zlib path and every
 // result stays the one zlib gives, its recovery included.
 bool inflateWhole(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize, DynArray<uint8_t> &out) {
-    if (declaredSize == 0 || declaredSize > (uint64_t)inputSize * kMaxDeflateRatio + 64) return false;
+    // A chunk that declares more than its data can honestly hold gets the growing zlib path.
+    if (declaredSize == 0 || declaredSize > (uint64_t)inputSize * kDeflateBestRatio + 64) return false;
     // One decompressor per thread: making one costs an allocation we would otherwise repeat
     // for every chunk.
     thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> decompressor(
