@@ -1,10 +1,12 @@
 // Load time of a large .TR4 level against the time zlib alone takes to inflate its chunks, and
 // the peak memory of a load against the chunks' uncompressed size.
 //   bench_load [LEVEL.tr4]      (without a level, a large one is written to /tmp first)
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "level/chunk_inflate.h"
 #include "level/level.h"
 #include "level/load_driver.h"
 #include "levelgen/levelgen.h"
@@ -66,6 +69,12 @@ double inflateSeconds(const std::vector<uint8_t> &file, const std::vector<Chunk>
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 double loadSeconds(Level &level, const std::string &path) {
     auto start = Clock::now();
     LoadOutcome outcome = runFormatCheck(level, ByteString(path.c_str()));
@@ -105,22 +114,44 @@ int main(int argc, char **argv) {
 
     const int runs = 7;
     double bestLoad = 1e9, bestInflate = 1e9, sumLoad = 0, sumInflate = 0;
+    std::vector<double> loads;
     auto level = std::make_unique<Level>();
     loadSeconds(*level, path); // warm the page cache
     for (int i = 0; i < runs; ++i) {
-        double l = loadSeconds(*level, path), z = inflateSeconds(file, list);
+        // The zlib pass goes first: a load right after the warm-up found the memory the
+        // allocator kept mapped from it and took almost no page faults (4 against some 8000),
+        // a third faster than any other run; after a zlib pass the allocator has given that
+        // memory back, so every load maps its memory afresh, as a program's first load does.
+        double z = inflateSeconds(file, list);
+        long faults = minorFaults();
+        double l = loadSeconds(*level, path);
+        faults = minorFaults() - faults;
+        std::printf("run %d: load %.1f ms (%ld page faults), zlib %.1f ms\n", i + 1, l * 1e3, faults,
+                    z * 1e3);
         bestLoad = std::min(bestLoad, l), bestInflate = std::min(bestInflate, z);
         sumLoad += l, sumInflate += z;
+        loads.push_back(l);
     }
+    std::sort(loads.begin(), loads.end());
+    // The same loads with the second thread off: what the two threads gain.
+    double sumOneThread = 0;
+    chunkInflationThreads = false;
+    for (int i = 0; i < runs; ++i) {
+        inflateSeconds(file, list);
+        sumOneThread += loadSeconds(*level, path);
+    }
+    chunkInflationThreads = true;
     std::printf("file %.1f MiB, chunks %.1f MiB uncompressed (A %.1f, B %.1f, C %.1f, D %.1f)\n",
                 file.size() / 1048576.0, uncompressed / 1048576.0, list[0].size / 1048576.0,
                 list[1].size / 1048576.0, list[2].size / 1048576.0, list[3].size / 1048576.0);
     std::printf("rooms %d, meshes %d, items %d, pages %d\n", level->rooms.count(), level->meshes.count(),
                 level->items.count(), level->texturePageCount);
-    std::printf("load    best %.1f ms, mean %.1f ms\n", bestLoad * 1e3, sumLoad / runs * 1e3);
+    std::printf("load    best %.1f ms, median %.1f ms, mean %.1f ms\n", bestLoad * 1e3, loads[runs / 2] * 1e3,
+                sumLoad / runs * 1e3);
+    std::printf("load on one thread: mean %.1f ms\n", sumOneThread / runs * 1e3);
     std::printf("inflate best %.1f ms, mean %.1f ms (zlib alone, the same four chunks)\n", bestInflate * 1e3,
                 sumInflate / runs * 1e3);
-    std::printf("ratio   %.2f (best), %.2f (mean); goal <= 0.8\n", bestLoad / bestInflate,
+    std::printf("ratio   %.2f (best), %.2f (mean); goal <= 0.55\n", bestLoad / bestInflate,
                 sumLoad / sumInflate);
 
     std::string command = std::string("'") + argv[0] + "' --peak '" + path + "'";
@@ -130,7 +161,7 @@ int main(int argc, char **argv) {
         double used = (peak - before) / 1024.0;
         std::printf(
             "peak    %.1f MiB resident during the load (%.1f MiB before it), %.2f x the uncompressed chunks; "
-            "goal <= 3\n",
+            "goal <= 1.6\n",
             used, before / 1024.0, used * 1048576.0 / (double)uncompressed);
     }
     if (child) pclose(child);

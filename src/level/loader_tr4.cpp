@@ -1,6 +1,7 @@
 // Fourth-generation loader (.TR4): zlib chunks of texture pages and level data. Encrypted and
 // hub files are refused by the way their chunks fail to inflate; nothing is ever decrypted.
 #include "io/memory_budget.h"
+#include "level/chunk_inflate.h"
 #include "level/linking.h"
 #include "level/load_progress.h"
 #include "level/loaders.h"
@@ -43,17 +44,25 @@ bool loadTR4(Level &level, Stream &s, const char **refusal) {
     reportProgress(level.progress, kLoadingTextures);
 
     DynArray<uint8_t> pages(0, 2048, 1);
-    uint32_t pageCount = peekPageCount(s);
-    ChunkResult a = readChunk(s, pages, true, pageCount * (uint32_t)kPage32Bytes);
+    const uint32_t pageCount = peekPageCount(s);
+    const uint32_t pageBytes = pageCount * (uint32_t)kPage32Bytes;
+    // Chunks B and C are only checked and chunk D is kept: a second thread inflates them while
+    // this one inflates chunk A and builds the pages (meanwhile A's bytes and the pages).
+    ChunkInflation after;
+    using Use = ChunkInflation::Use;
+    const Use uses[] = {Use::Check, Use::Check, Use::Keep};
+    const int onSecondThread = after.start(s, uses, 3, pageWorkBudget(pageBytes));
+
+    ChunkResult a = readChunk(s, pages, true, pageBytes);
     if (a.tooBig) return refuse(level, kLevelTooBig, true, refusal);
     if (a.inflated && a.result != 0) return refuse(level, kTr4Encrypted, true, refusal);
-    // The pages are built first, so that chunks B and C, which are only checked, can be
-    // inflated into the storage chunk A leaves behind.
-    buildPagesFromChunk(level, pages, pageCount);
+    // The pages are built first, so that chunks B and C, when read here, can be checked in the
+    // storage chunk A leaves behind.
+    buildPagesFromChunk(level, pages, pageCount, onSecondThread >= 2);
     {
-        ChunkResult b = readChunk(s, pages, false); // only its size is used
+        ChunkResult b = after.next(s, pages, false); // only its size is used
         if (b.inflated && b.result != 0) return refuse(level, kTr4PagesBroken, false, refusal);
-        ChunkResult c = readChunk(s, pages, false);
+        ChunkResult c = after.next(s, pages, false);
         if (c.inflated && c.result != 0) return refuse(level, kTr4Hub, true, refusal);
         releaseTable(pages);
     }
@@ -61,7 +70,7 @@ bool loadTR4(Level &level, Stream &s, const char **refusal) {
 
     DynArray<uint8_t> data(0, 2048, 1);
     const int32_t levelDataAt = s.position;
-    ChunkResult d = readChunk(s, data);
+    ChunkResult d = after.next(s, data, true);
     if (d.tooBig) return refuse(level, kLevelTooBig, true, refusal);
     if (!d.inflated || d.result != 0) return refuse(level, kTr4DataBroken, false, refusal);
     Stream levelData(data);

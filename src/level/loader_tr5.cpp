@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "level/chunk_inflate.h"
 #include "level/linking.h"
 #include "level/load_progress.h"
 #include "level/loaders.h"
@@ -34,14 +35,17 @@ void loadTR5(Level &level, Stream &s) {
         s.value<uint16_t>(); // room, object and bump-map page counts
     reportProgress(level.progress, kLoadingTextures);
     DynArray<uint8_t> pages(0, 2048, 1);
-    uint32_t pageCount = peekPageCount(s);
-    readChunk(s, pages, true,
-              pageCount * (uint32_t)kPage32Bytes); // a chunk that does not inflate is not acted upon
-    // The 16-bit pages and the bump maps (chunks B and C) are not acted upon: checked in the
-    // storage chunk A leaves behind, their verdict unused.
-    buildPagesFromChunk(level, pages, pageCount);
-    readChunk(s, pages, false);
-    readChunk(s, pages, false);
+    const uint32_t pageCount = peekPageCount(s);
+    const uint32_t pageBytes = pageCount * (uint32_t)kPage32Bytes;
+    // The 16-bit pages and the bump maps (chunks B and C) are checked, their verdict unused, on
+    // a second thread while this one inflates chunk A and builds the pages.
+    ChunkInflation after;
+    const ChunkInflation::Use uses[] = {ChunkInflation::Use::Check, ChunkInflation::Use::Check};
+    const int onSecondThread = after.start(s, uses, 2, pageWorkBudget(pageBytes));
+    readChunk(s, pages, true, pageBytes); // a chunk that does not inflate is not acted upon
+    buildPagesFromChunk(level, pages, pageCount, onSecondThread == 2);
+    for (int i = 0; i < 2; ++i)
+        after.next(s, pages, false);
     releaseTable(pages);
     s.skip(32);
     s.skip(12);

@@ -3,13 +3,17 @@
 #include "level/loaders.h"
 
 #include <libdeflate.h>
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 
+#include "level/chunk_inflate.h"
 #include "level/linking.h"
 #include "level/readers.h"
 
@@ -55,10 +59,6 @@ int inflateGrowing(z_stream &zs, uint32_t declaredSize, DynArray<uint8_t> &out, 
     }
 }
 
-// Deflate cannot expand a byte of input into more than about 1032 bytes of output; a chunk
-// that declares more than its data can honestly hold gets the growing zlib path.
-constexpr uint64_t kMaxDeflateRatio = 1032;
-
 // The fast path: the chunk inflated at once by libdeflate. The caller has already set the
 // declared size aside (it is bounded by what the input can hold), so the output is sized to it
 // in one step; storage that is never written is never touched, and an output that comes out
@@ -66,7 +66,8 @@ constexpr uint64_t kMaxDeflateRatio = 1032;
 // libdeflate rejects the chunk for any reason, so the caller runs the zlib path and every
 // result stays the one zlib gives, its recovery included.
 bool inflateWhole(const uint8_t *input, uint32_t inputSize, uint32_t declaredSize, DynArray<uint8_t> &out) {
-    if (declaredSize == 0 || declaredSize > (uint64_t)inputSize * kMaxDeflateRatio + 64) return false;
+    // A chunk that declares more than its data can honestly hold gets the growing zlib path.
+    if (declaredSize == 0 || declaredSize > (uint64_t)inputSize * kDeflateBestRatio + 64) return false;
     // One decompressor per thread: making one costs an allocation we would otherwise repeat
     // for every chunk.
     thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> decompressor(
@@ -165,9 +166,7 @@ ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep, uint32_
         uint32_t bound =
             (uint32_t)std::min<uint64_t>(chunk.declaredSize, (uint64_t)available * kDeflateBestRatio + 1024);
         uint32_t kept = keep ? std::min(bound, keepLimit) : 0;
-        // The output may be rounded up to its growth step: set that aside too.
-        constexpr int64_t kSlack = 4096;
-        if (kept > kChunkCeiling || !chargeMemory((int64_t)kept + kSlack)) {
+        if (kept > kChunkCeiling || !chargeMemory((int64_t)kept + kChunkSlack)) {
             refuseMemory();
             chunk.tooBig = true;
             chunk.result = Z_MEM_ERROR;
@@ -193,15 +192,15 @@ ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep, uint32_
             // small window, with the same verdict) into the storage it was given.
             chunk.result = inflateChunk(input, (uint32_t)got, bound, out, true);
             out.setCount(0);
-        } else if (chargeMemory((int64_t)bound + kSlack)) {
+        } else if (chargeMemory((int64_t)bound + kChunkSlack)) {
             DynArray<uint8_t> scratch(0, 2048, 1);
             chunk.result = inflateChunk(input, (uint32_t)got, bound, scratch, true);
-            returnMemory((int64_t)bound + kSlack);
+            returnMemory((int64_t)bound + kChunkSlack);
         } else {
             chunk.result = inflateChunk(input, (uint32_t)got, bound, out, false);
         }
         // What was set aside for the output becomes what it really holds.
-        returnMemory((int64_t)kept + kSlack + heldBytes);
+        returnMemory((int64_t)kept + kChunkSlack + heldBytes);
         chargeMemory(chargedBytes(out));
         releaseTable(packed);
     }
@@ -220,18 +219,22 @@ uint32_t peekPageCount(const Stream &stream) {
     return std::min<uint32_t>(view.value<uint32_t>() >> 17, kAtlasPageCells);
 }
 
-void buildPagesFromChunk(Level &level, const DynArray<uint8_t> &chunkA, uint32_t pageCount) {
-    // The page count comes from chunk B; chunk A may hold fewer pages. Only whole pages that
-    // chunk A holds are built, and none beyond the atlas's cells.
-    uint32_t held = (uint32_t)(chunkA.count() / kPage32Bytes);
-    int32_t n = (int32_t)std::min({pageCount, held, kAtlasPageCells});
-    int32_t first = level.texturePages.count();
-    if (n == 0 || !sizeExactly(level.texturePages, first + n)) return;
-    for (int32_t p = 0; p < n; ++p) {
-        Image &image = level.texturePages[first + p];
-        if (!makePage32(image, (uint32_t)p)) return;
-        const uint8_t *in = chunkA.data() + (size_t)p * kPage32Bytes;
-        uint8_t *out = image.pixels.data();
+namespace {
+
+// Returns the memory of the whole memory pages within [begin, end) to the system; they read as
+// zeros afterwards.
+void giveBack(const uint8_t *begin, const uint8_t *end) {
+    const uintptr_t pageSize = 4096;
+    uintptr_t first = ((uintptr_t)begin + pageSize - 1) & ~(pageSize - 1);
+    uintptr_t last = (uintptr_t)end & ~(pageSize - 1);
+    if (last > first) madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+}
+
+// Pages [from, to) of chunk A, with red and blue exchanged, into their allocated images.
+void convertPages(Image *pages, const uint8_t *chunkA, int32_t from, int32_t to, bool release) {
+    for (int32_t p = from; p < to; ++p) {
+        const uint8_t *in = chunkA + (size_t)p * kPage32Bytes;
+        uint8_t *out = pages[p].pixels.data();
         // Blue, green, red, alpha in the file; red, green, blue, alpha for the atlas.
         if constexpr (std::endian::native == std::endian::little) {
             // Two pixels at a time as one word: several times fewer steps than byte by byte.
@@ -250,7 +253,44 @@ void buildPagesFromChunk(Level &level, const DynArray<uint8_t> &chunkA, uint32_t
                 out[t + 3] = in[t + 3];
             }
         }
+        // A chunk released goes back as its pages are built (a few pages at a time: each call
+        // costs a flush of the other core's view), so that it and its pages are not both held
+        // whole.
+        constexpr int32_t kGiveBackPages = 8;
+        if (release && ((p - from + 1) % kGiveBackPages == 0 || p + 1 == to)) {
+            const uint8_t *done = chunkA + (size_t)(p + 1) * kPage32Bytes;
+            giveBack(done - (size_t)((p - from) % kGiveBackPages + 1) * kPage32Bytes, done);
+        }
     }
+}
+
+} // namespace
+
+void buildPagesFromChunk(Level &level, DynArray<uint8_t> &chunkA, uint32_t pageCount, bool releaseChunk) {
+    // The page count comes from chunk B; chunk A may hold fewer pages. Only whole pages that
+    // chunk A holds are built, and none beyond the atlas's cells.
+    uint32_t held = (uint32_t)(chunkA.count() / kPage32Bytes);
+    int32_t n = (int32_t)std::min({pageCount, held, kAtlasPageCells});
+    int32_t first = level.texturePages.count();
+    if (n == 0 || !sizeExactly(level.texturePages, first + n)) return;
+    // The images are made here, under this thread's budget; a page the budget refuses ends
+    // the pages (and the load is refused).
+    int32_t made = 0;
+    while (made < n && makePage32(level.texturePages[first + made], (uint32_t)made))
+        ++made;
+    Image *pages = level.texturePages.data() + first;
+    // Writing fresh memory costs as much as the conversion itself: both cores share it.
+    int32_t half = made;
+    std::thread other;
+    if (made >= 2 && secondThreadFits()) {
+        try {
+            other = std::thread(convertPages, pages, chunkA.data(), made / 2, made, releaseChunk);
+            half = made / 2;
+        } catch (const std::system_error &) {
+        }
+    }
+    convertPages(pages, chunkA.data(), 0, half, releaseChunk);
+    if (other.joinable()) other.join();
 }
 
 void readAnimatedTextures(Level &level, Stream &stream) {

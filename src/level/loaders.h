@@ -36,6 +36,8 @@ constexpr uint64_t kDeflateBestRatio = 1032;
 // No chunk of a real level comes near this; it bounds what a chunk may keep even where no load
 // budget is installed.
 constexpr uint32_t kChunkCeiling = 256u << 20;
+// A kept chunk's output may be rounded up to its growth step: its budget sets that aside too.
+constexpr int64_t kChunkSlack = 4096;
 
 // Inflates one zlib-wrapped chunk. `out` grows with what the data really gives, up to
 // `declaredSize` (the chunk header's uncompressed size), so a lying header cannot make us
@@ -67,8 +69,10 @@ ChunkResult readChunk(Stream &stream, DynArray<uint8_t> &out, bool keep = true,
 uint32_t peekPageCount(const Stream &stream);
 
 // Fills `texturePages` from a chunk of 32-bit BGRA pages with red and blue exchanged. At most
-// `pageCount` pages, and never more than the chunk holds.
-void buildPagesFromChunk(Level &level, const DynArray<uint8_t> &chunkA, uint32_t pageCount);
+// `pageCount` pages, and never more than the chunk holds. With `releaseChunk` the chunk's
+// storage is not used again: its memory goes back as the pages are built (its bytes read as
+// zeros afterwards); without, it is kept for the chunks checked in it.
+void buildPagesFromChunk(Level &level, DynArray<uint8_t> &chunkA, uint32_t pageCount, bool releaseChunk);
 
 // Layouts: the standard first-generation layout (palette at the end) or the add-on one
 // (palette after the sprite sequences).

@@ -6,12 +6,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "level/chunk_inflate.h"
 #include "level/level.h"
 #include "level/level_guard.h"
 #include "level/load_job.h"
@@ -157,6 +159,42 @@ TEST(LoadWorker, ALoadWaitsForTheFrameInProgress) {
     EXPECT_EQ(level->levelReady.load(), 1);
     EXPECT_EQ(level->rooms.count(), 0);
     EXPECT_EQ(level->roomsTRC.count(), 1);
+}
+
+// The chunks of a load inflated on the worker and a second thread (and its pages built on
+// both), while the renderer draws: a level that loads, one whose chunk D breaks while the second
+// thread inflates it, and one refused at chunk A while the second thread still runs.
+TEST(LoadWorker, ChunksInflateOnTwoThreads) {
+    const bool before = chunkInflationThreads;
+    chunkInflationThreads = true;
+    struct {
+        Format format;
+        char badChunk;
+        bool loads;
+    } cases[] = {
+        {Format::TR4, 0, true}, {Format::TRC, 0, true}, {Format::TR4, 'D', false}, {Format::TR4, 'A', false}};
+    auto level = std::make_unique<Level>();
+    LoadJob job;
+    StandInRenderer renderer(*level);
+    for (const auto &c : cases) {
+        levelgen::Breakage breakage;
+        breakage.badChunk = c.badChunk;
+        std::string path = writeLevelFile("demo", c.format);
+        std::vector<uint8_t> bytes = levelgen::writeLevel(levelgen::demoLevel(), c.format, breakage);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
+        resetLevel(*level);
+        ASSERT_TRUE(startLoadJob(job, *level, path.c_str()));
+        waitUntilIdle(job);
+        EXPECT_EQ(job.outcome.loaded, c.loads) << path << " " << c.badChunk;
+        EXPECT_EQ(level->texturePageCount > 1, c.loads);
+        int drawn = renderer.framesDrawn.load();
+        while (c.loads && renderer.framesDrawn.load() < drawn + 3)
+            sleepMs(1);
+        job.done.store(0);
+    }
+    EXPECT_EQ(renderer.tablesChangedUnderUs.load(), 0);
+    chunkInflationThreads = before;
 }
 
 } // namespace

@@ -48,9 +48,11 @@ enum Ending { Loaded = 0, TooBig = 1, OutOfMemory = 2, OtherRefusal = 3, OverPea
 
 // The load of a child started by loadInChild, in a process of its own; returns its Ending.
 int childLoad(const std::string &path, int64_t headroom, int64_t peak, bool throughJob) {
-    rlimit limit;
-    limit.rlim_cur = limit.rlim_max = (rlim_t)(statusKb("VmSize:") * 1024 + headroom);
-    setrlimit(RLIMIT_AS, &limit);
+    if (headroom >= 0) {
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = (rlim_t)(statusKb("VmSize:") * 1024 + headroom);
+        setrlimit(RLIMIT_AS, &limit);
+    }
     // A child's high-water mark starts at what it had before the load.
     int64_t before = statusKb("VmRSS:");
     auto level = newLevel();
@@ -75,7 +77,8 @@ int childLoad(const std::string &path, int64_t headroom, int64_t peak, bool thro
     return outcome.loaded ? Loaded : outcome.message == kLevelTooBig ? TooBig : OtherRefusal;
 }
 
-// Loads `path` in a child whose address space may grow by `headroom` bytes beyond what it has;
+// Loads `path` in a child whose address space may grow by `headroom` bytes beyond what it has
+// (without limit when it is negative);
 // the child also checks that its resident memory grew by at most `peak`. With `throughJob` the
 // load runs in the load worker's body (on the child's own thread: a new thread's stack would not
 // fit the limit). -1 when the child crashed.
@@ -133,6 +136,21 @@ TEST_P(MemoryBound, LoadStaysWithinTheFilesBound) {
         writeTemp(std::string(c.name) + levelgen::extensionFor(levelgen::hostileFormat(c.kind)), bytes);
     int64_t bound = loadMemoryLimit((int64_t)bytes.size());
     EXPECT_EQ(loadInChild(path, bound, bound), c.ending) << bytes.size() << " bytes, bound " << bound;
+#endif
+}
+
+// Without a limit on the address space a load inflates on two threads (under one, a thread's own
+// reservations would count against the load): its resident memory keeps the same bound.
+TEST_P(MemoryBound, TwoThreadLoadStaysWithinTheFilesBound) {
+#ifdef VX_NO_ADDRESS_LIMIT
+    GTEST_SKIP() << "a sanitizer's shadow memory counts as resident";
+#else
+    const MemoryCase &c = GetParam();
+    std::vector<uint8_t> bytes = levelgen::writeHostile(c.kind, c.scale);
+    std::string path =
+        writeTemp(std::string(c.name) + levelgen::extensionFor(levelgen::hostileFormat(c.kind)), bytes);
+    int64_t bound = loadMemoryLimit((int64_t)bytes.size());
+    EXPECT_EQ(loadInChild(path, -1, bound), c.ending) << bytes.size() << " bytes, bound " << bound;
 #endif
 }
 
