@@ -6,6 +6,7 @@
 #include "engine/render_state.h"
 #include "render/render_buffers.h"
 
+#include <cmath>
 #include <cstring>
 
 static_assert(sizeof(EyeSpaceRecord) == kRecordSizeF, "the stream uses the float record layout");
@@ -39,12 +40,35 @@ bool meshBatchTakes(const MeshBatch &batch, const DynArray<uint8_t> &records) {
     return batch.active && records.count() / kRecordSize16 <= kMostRecords;
 }
 
-void appendToMeshBatch(MeshBatch &batch, const DynArray<uint8_t> &records) {
+void PoseMatrix::translate(float x, float y, float z) {
+    for (int r = 0; r < 4; ++r)
+        m[12 + r] += m[r] * x + m[4 + r] * y + m[8 + r] * z;
+}
+
+namespace {
+// Columns a and b of the matrix turned by the angle: a' = c a + s b, b' = c b - s a.
+void turnColumns(float *m, int a, int b, float degrees) {
+    const float radians = degrees * 3.14159265358979f / 180;
+    const float c = std::cos(radians), s = std::sin(radians);
+    for (int r = 0; r < 4; ++r) {
+        const float x = m[4 * a + r], y = m[4 * b + r];
+        m[4 * a + r] = c * x + s * y;
+        m[4 * b + r] = c * y - s * x;
+    }
+}
+} // namespace
+
+void PoseMatrix::rotateY(float degrees) { turnColumns(m, 2, 0, degrees); }
+void PoseMatrix::rotateX(float degrees) { turnColumns(m, 1, 2, degrees); }
+void PoseMatrix::rotateZ(float degrees) { turnColumns(m, 0, 1, degrees); }
+
+void appendToMeshBatch(MeshBatch &batch, const DynArray<uint8_t> &records, const PoseMatrix *pose) {
     const int32_t n = records.count() / kRecordSize16;
     if (n <= 0) return;
     if (batch.records.size() + static_cast<size_t>(n) > kLongestDraw) flushMeshBatch(batch);
-    float m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    float current[16];
+    if (!pose) glGetFloatv(GL_MODELVIEW_MATRIX, current);
+    const float *m = pose ? pose->m : current;
     const size_t start = batch.records.size();
     batch.records.resize(start + static_cast<size_t>(n));
     const uint8_t *in = records.data();
