@@ -113,6 +113,47 @@ void main(void) {
 }
 )";
 
+// The occlusion term computed at half the picture's size, brought back to it: each pixel takes
+// the four half-size texels around it (each computed at the picture's texel 2i, 2j) with their
+// bilinear weights, and of those only the ones on the pixel's own surface (within 5 % of its
+// distance), so that no darkening bleeds across a depth edge. A pixel none of them shares a
+// surface with (a thin thing) keeps its colour as it is.
+const char *const kAmbientOcclusionUpsamplingFragmentSource = R"(#version 110
+uniform sampler2D uRenderedTexture;
+uniform sampler2D uDepthTexture;
+uniform sampler2D uOcclusionTexture;
+uniform vec2 uTexel;     // of the picture
+uniform vec2 uHalfTexel; // of the occlusion term
+
+float eyeDistance(vec2 c) { return 1.0 / max(1.0 - texture2D(uDepthTexture, c).x, 1.0e-7); }
+
+// Half-size texel `h` (its index) with the bilinear weight `w`.
+float neighbour(vec2 h, float w, float distance, inout float weight) {
+    float same = step(abs(eyeDistance((2.0 * h + 0.5) * uTexel) - distance), 0.05 * distance);
+    weight += w * same;
+    return w * same * texture2D(uOcclusionTexture, (h + 0.5) * uHalfTexel).r;
+}
+
+void main(void) {
+    vec2 c = gl_TexCoord[0].st;
+    float distance = eyeDistance(c);
+    vec2 h = 0.5 * floor(gl_FragCoord.xy);
+    vec2 i = floor(h);
+    vec2 f = h - i;
+    float weight = 0.0;
+    float sum = neighbour(i, (1.0 - f.x) * (1.0 - f.y), distance, weight);
+    sum += neighbour(i + vec2(1.0, 0.0), f.x * (1.0 - f.y), distance, weight);
+    sum += neighbour(i + vec2(0.0, 1.0), (1.0 - f.x) * f.y, distance, weight);
+    sum += neighbour(i + vec2(1.0, 1.0), f.x * f.y, distance, weight);
+    float ao = weight > 0.0 ? sum / weight : 1.0;
+
+    vec3 colour = texture2D(uRenderedTexture, c).rgb;
+    float avg = (colour.r + colour.g + colour.b) / 3.0;
+    vec3 lum = vec3(clamp(3.0 * max(0.0, avg - 1.0), 0.0, 1.0));
+    gl_FragColor = vec4(colour * mix(vec3(ao), vec3(1.0), lum), 1.0);
+}
+)";
+
 const char *const kBlurFragmentSource = R"(#version 110
 uniform sampler2D source;
 uniform float coefficients[5];
@@ -263,3 +304,32 @@ void destroyShaderProgram(ShaderProgram &s) {
     if (s.fragmentShader) ext::glDeleteShader(s.fragmentShader);
     s.program = s.vertexShader = s.fragmentShader = 0;
 }
+
+// The blurred levels summed once at the chain's base size, so that the combine over the whole
+// picture reads one texture for the glow: the same weights as the combine of the four.
+const char *const kBloomSumFragmentSource = R"(#version 110
+uniform sampler2D Pass0;
+uniform sampler2D Pass1;
+uniform sampler2D Pass2;
+uniform sampler2D Pass3;
+
+void main(void) {
+    vec2 c = gl_TexCoord[0].st;
+    vec3 glow = (0.2 * texture2D(Pass0, c).rgb + 0.3 * texture2D(Pass1, c).rgb + 0.4 * texture2D(Pass2, c).rgb +
+                 0.5 * texture2D(Pass3, c).rgb) / 1.4;
+    gl_FragColor = vec4(glow, 1.0);
+}
+)";
+
+// The scene and `BloomAmount` times the summed glow.
+const char *const kBloomSummedCombineFragmentSource = R"(#version 110
+uniform sampler2D Glow;
+uniform sampler2D Scene;
+uniform float BloomAmount;
+
+void main(void) {
+    vec2 c = gl_TexCoord[0].st;
+    vec4 scene = texture2D(Scene, c);
+    gl_FragColor = vec4(scene.rgb + BloomAmount * texture2D(Glow, c).rgb, scene.a);
+}
+)";
