@@ -29,6 +29,7 @@ struct MeshBatch {
     std::vector<EyeSpaceRecord> records; // pending, drawn from client memory
     Vec4 light;                          // the object light the pending records were drawn with
     bool lightKnown = false;
+    float frontSign = 1; // which way the eye-space facing test reads front faces, from the projection
 };
 
 // A modelview matrix kept on the CPU (column-major, as GL keeps it): the item pass poses its
