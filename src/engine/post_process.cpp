@@ -51,6 +51,7 @@ bool setUpPostProcessing(PostProcessing &post) {
     bool linked = compileShaderProgram(chain.brightPass, kPassThroughVertexSource, kBrightPassFragmentSource);
     linked &= compileShaderProgram(chain.blur, kPassThroughVertexSource, kBlurFragmentSource);
     linked &= compileShaderProgram(chain.combine, kPassThroughVertexSource, kBloomCombineFragmentSource);
+    linked &= compileShaderProgram(chain.blur2D, kPassThroughVertexSource, kBlur2DFragmentSource);
     linked &= compileShaderProgram(chain.sum, kPassThroughVertexSource, kBloomSumFragmentSource);
     linked &= compileShaderProgram(chain.summedCombine, kPassThroughVertexSource,
                                    kBloomSummedCombineFragmentSource);
@@ -63,8 +64,8 @@ bool setUpPostProcessing(PostProcessing &post) {
 
 void releasePostProcessing(PostProcessing &post) {
     BloomChain &chain = post.bloom;
-    for (ShaderProgram *p : {&chain.brightPass, &chain.blur, &chain.combine, &chain.sum, &chain.summedCombine,
-                             &post.smoothing, &post.upsampling})
+    for (ShaderProgram *p : {&chain.brightPass, &chain.blur, &chain.combine, &chain.blur2D, &chain.sum,
+                             &chain.summedCombine, &post.smoothing, &post.upsampling})
         destroyShaderProgram(*p);
     for (int i = 0; i < 4; ++i) {
         releaseRenderTarget(chain.levelA[i]);
@@ -145,6 +146,51 @@ bool runAmbientOcclusionPass(const ShaderProgram &shader, PostProcessing &post, 
     return true;
 }
 
+namespace {
+// Each level blurred horizontally from A into B, then vertically back into A.
+void blurBothWays(BloomChain &chain) {
+    useShaderProgram(chain.blur);
+    setUniformInt(chain.blur, "source", 0);
+    static const char *const kCoefficients[5] = {"coefficients[0]", "coefficients[1]", "coefficients[2]",
+                                                 "coefficients[3]", "coefficients[4]"};
+    static const char *const kOffsets[5] = {"offsets[0]", "offsets[1]", "offsets[2]", "offsets[3]",
+                                            "offsets[4]"};
+    for (int k = 0; k < 5; ++k)
+        setUniformFloat(chain.blur, kCoefficients[k], chain.weights[k]);
+    for (int i = 0; i < 4; ++i) { // horizontal, A into B
+        float texel = 1.0f / static_cast<float>(chain.levelA[i].width);
+        for (int k = 0; k < 5; ++k)
+            setUniformVec2(chain.blur, kOffsets[k], static_cast<float>(k - 2) * texel, 0);
+        bindRenderTarget(chain.levelB[i]);
+        bindColourTexture(chain.levelA[i]);
+        drawFullQuad();
+    }
+    for (int i = 0; i < 4; ++i) { // vertical, B back into A
+        float texel = 1.0f / static_cast<float>(chain.levelB[i].height);
+        for (int k = 0; k < 5; ++k)
+            setUniformVec2(chain.blur, kOffsets[k], 0, static_cast<float>(k - 2) * texel);
+        bindRenderTarget(chain.levelA[i]);
+        bindColourTexture(chain.levelB[i]);
+        drawFullQuad();
+    }
+    stopShaderProgram();
+}
+
+// Each level blurred both ways from A into B at once.
+void blurInOnePass(BloomChain &chain) {
+    useShaderProgram(chain.blur2D);
+    setUniformInt(chain.blur2D, "source", 0);
+    for (int i = 0; i < 4; ++i) {
+        setUniformVec2(chain.blur2D, "texel", 1.0f / static_cast<float>(chain.levelA[i].width),
+                       1.0f / static_cast<float>(chain.levelA[i].height));
+        bindRenderTarget(chain.levelB[i]);
+        bindColourTexture(chain.levelA[i]);
+        drawFullQuad();
+    }
+    stopShaderProgram();
+}
+} // namespace
+
 bool runBloomPass(BloomChain &chain, const PostControls &controls, const RenderTarget &source,
                   const RenderTarget &destination, bool fullQuality) {
     if (!linked(chain.brightPass) || !linked(chain.blur)) return false;
@@ -172,41 +218,22 @@ bool runBloomPass(BloomChain &chain, const PostControls &controls, const RenderT
         bindColourTexture(chain.levelA[i]);
     }
 
-    useShaderProgram(chain.blur);
-    setUniformInt(chain.blur, "source", 0);
-    static const char *const kCoefficients[5] = {"coefficients[0]", "coefficients[1]", "coefficients[2]",
-                                                 "coefficients[3]", "coefficients[4]"};
-    static const char *const kOffsets[5] = {"offsets[0]", "offsets[1]", "offsets[2]", "offsets[3]",
-                                            "offsets[4]"};
-    for (int k = 0; k < 5; ++k)
-        setUniformFloat(chain.blur, kCoefficients[k], chain.weights[k]);
-    for (int i = 0; i < 4; ++i) { // horizontal, A into B
-        float texel = 1.0f / static_cast<float>(chain.levelA[i].width);
-        for (int k = 0; k < 5; ++k)
-            setUniformVec2(chain.blur, kOffsets[k], static_cast<float>(k - 2) * texel, 0);
-        bindRenderTarget(chain.levelB[i]);
-        bindColourTexture(chain.levelA[i]);
-        drawFullQuad();
-    }
-    for (int i = 0; i < 4; ++i) { // vertical, B back into A
-        float texel = 1.0f / static_cast<float>(chain.levelB[i].height);
-        for (int k = 0; k < 5; ++k)
-            setUniformVec2(chain.blur, kOffsets[k], 0, static_cast<float>(k - 2) * texel);
-        bindRenderTarget(chain.levelA[i]);
-        bindColourTexture(chain.levelB[i]);
-        drawFullQuad();
-    }
-    stopShaderProgram();
+    if (fullQuality)
+        blurBothWays(chain);
+    else
+        blurInOnePass(chain);
 
     static const char *const kPasses[5] = {"Pass0", "Pass1", "Pass2", "Pass3", "Scene"};
-    // The levels' sum into B[0] (free once the blur is done), read by a combine of two textures.
+    // Full quality: the four blurred levels (back in A) and the scene in one combine. Otherwise
+    // the levels (in B) are summed into A[0], free since the blur, and the combine reads that.
+    const RenderTarget *blurred = fullQuality ? chain.levelA : chain.levelB;
     const ShaderProgram &gather = fullQuality ? chain.combine : chain.sum;
-    if (!fullQuality) bindRenderTarget(chain.levelB[0]);
+    if (!fullQuality) bindRenderTarget(chain.levelA[0]);
     useShaderProgram(gather);
     for (int unit = 0; unit < 4; ++unit) {
         ext::glActiveTextureARB(GL_TEXTURE0_ARB + unit);
         glEnable(GL_TEXTURE_2D);
-        bindColourTexture(chain.levelA[unit]);
+        bindColourTexture(blurred[unit]);
         setUniformInt(gather, kPasses[unit], unit);
     }
     ext::glActiveTextureARB(GL_TEXTURE0_ARB + 4);
@@ -222,7 +249,7 @@ bool runBloomPass(BloomChain &chain, const PostControls &controls, const RenderT
         combine = &chain.summedCombine;
         useShaderProgram(*combine);
         ext::glActiveTextureARB(GL_TEXTURE0_ARB);
-        bindColourTexture(chain.levelB[0]);
+        bindColourTexture(chain.levelA[0]);
         setUniformInt(*combine, "Glow", 0);
         setUniformInt(*combine, "Scene", 4);
     }

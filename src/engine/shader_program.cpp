@@ -333,3 +333,23 @@ void main(void) {
     gl_FragColor = vec4(scene.rgb + BloomAmount * texture2D(Glow, c).rgb, scene.a);
 }
 )";
+
+// The blur of the chain in one pass: the 1, 4, 7, 4, 1 weights both ways, over a 5 x 5 block
+// read as 3 x 3 linear taps (a pair of texels weighing 1 and 4 is one tap 1.2 texels out,
+// weighing 5).
+const char *const kBlur2DFragmentSource = R"(#version 110
+uniform sampler2D source;
+uniform vec2 texel;
+
+void main(void) {
+    vec2 c = gl_TexCoord[0].st;
+    vec2 o = 1.2 * texel;
+    vec4 row0 = 5.0 * texture2D(source, c + vec2(-o.x, -o.y)) + 7.0 * texture2D(source, c + vec2(0.0, -o.y)) +
+                5.0 * texture2D(source, c + vec2(o.x, -o.y));
+    vec4 row1 = 5.0 * texture2D(source, c + vec2(-o.x, 0.0)) + 7.0 * texture2D(source, c) +
+                5.0 * texture2D(source, c + vec2(o.x, 0.0));
+    vec4 row2 = 5.0 * texture2D(source, c + vec2(-o.x, o.y)) + 7.0 * texture2D(source, c + vec2(0.0, o.y)) +
+                5.0 * texture2D(source, c + o);
+    gl_FragColor = (5.0 * row0 + 7.0 * row1 + 5.0 * row2) / 289.0;
+}
+)";
