@@ -113,11 +113,11 @@ void main(void) {
 }
 )";
 
-// The occlusion term computed at half the picture's size, brought back to it: each pixel takes
-// the four half-size texels around it (each computed at the picture's texel 2i, 2j) with their
-// bilinear weights, and of those only the ones on the pixel's own surface (within 5 % of its
-// distance), so that no darkening bleeds across a depth edge. A pixel none of them shares a
-// surface with (a thin thing) keeps its colour as it is.
+// The occlusion term computed at half the picture's size, brought back to it: each pixel averages
+// the 2 x 2 half-size texels from its own on (texel i computed at the picture's texel 2 i), which
+// hold the four turns of the sampling pattern, so the average leaves no grain. Of those only the
+// ones on the pixel's own surface (within 5 % of its distance) count, so that no darkening bleeds
+// across a depth edge. A pixel none of them shares a surface with (a thin thing) keeps its colour.
 const char *const kAmbientOcclusionUpsamplingFragmentSource = R"(#version 110
 uniform sampler2D uRenderedTexture;
 uniform sampler2D uDepthTexture;
@@ -127,24 +127,22 @@ uniform vec2 uHalfTexel; // of the occlusion term
 
 float eyeDistance(vec2 c) { return 1.0 / max(1.0 - texture2D(uDepthTexture, c).x, 1.0e-7); }
 
-// Half-size texel `h` (its index) with the bilinear weight `w`.
-float neighbour(vec2 h, float w, float distance, inout float weight) {
+// Half-size texel `h` (its index), when it lies on the pixel's surface.
+float neighbour(vec2 h, float distance, inout float weight) {
     float same = step(abs(eyeDistance((2.0 * h + 0.5) * uTexel) - distance), 0.05 * distance);
-    weight += w * same;
-    return w * same * texture2D(uOcclusionTexture, (h + 0.5) * uHalfTexel).r;
+    weight += same;
+    return same * texture2D(uOcclusionTexture, (h + 0.5) * uHalfTexel).r;
 }
 
 void main(void) {
     vec2 c = gl_TexCoord[0].st;
     float distance = eyeDistance(c);
-    vec2 h = 0.5 * floor(gl_FragCoord.xy);
-    vec2 i = floor(h);
-    vec2 f = h - i;
+    vec2 i = floor(0.5 * floor(gl_FragCoord.xy));
     float weight = 0.0;
-    float sum = neighbour(i, (1.0 - f.x) * (1.0 - f.y), distance, weight);
-    sum += neighbour(i + vec2(1.0, 0.0), f.x * (1.0 - f.y), distance, weight);
-    sum += neighbour(i + vec2(0.0, 1.0), (1.0 - f.x) * f.y, distance, weight);
-    sum += neighbour(i + vec2(1.0, 1.0), f.x * f.y, distance, weight);
+    float sum = neighbour(i, distance, weight);
+    sum += neighbour(i + vec2(1.0, 0.0), distance, weight);
+    sum += neighbour(i + vec2(0.0, 1.0), distance, weight);
+    sum += neighbour(i + vec2(1.0, 1.0), distance, weight);
     float ao = weight > 0.0 ? sum / weight : 1.0;
 
     vec3 colour = texture2D(uRenderedTexture, c).rgb;
