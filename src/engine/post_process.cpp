@@ -176,15 +176,16 @@ void blurBothWays(BloomChain &chain) {
     stopShaderProgram();
 }
 
-// Each level blurred both ways from A into B at once.
+// A pyramid in B: level 0 is A[0] blurred both ways at once, each further level the one before
+// it halved and blurred in the same pass (it is blurred already, so halving it misses nothing).
 void blurInOnePass(BloomChain &chain) {
     useShaderProgram(chain.blur2D);
     setUniformInt(chain.blur2D, "source", 0);
     for (int i = 0; i < 4; ++i) {
-        setUniformVec2(chain.blur2D, "texel", 1.0f / static_cast<float>(chain.levelA[i].width),
-                       1.0f / static_cast<float>(chain.levelA[i].height));
+        setUniformVec2(chain.blur2D, "texel", 1.0f / static_cast<float>(chain.levelB[i].width),
+                       1.0f / static_cast<float>(chain.levelB[i].height));
         bindRenderTarget(chain.levelB[i]);
-        bindColourTexture(chain.levelA[i]);
+        bindColourTexture(i == 0 ? chain.levelA[0] : chain.levelB[i - 1]);
         drawFullQuad();
     }
     stopShaderProgram();
@@ -211,17 +212,17 @@ bool runBloomPass(BloomChain &chain, const PostControls &controls, const RenderT
                    0.25f / static_cast<float>(chain.levelA[0].height));
     drawFullQuad();
     stopShaderProgram();
-    bindColourTexture(chain.levelA[0]);
-    for (int i = 1; i < 4; ++i) {
-        bindRenderTarget(chain.levelA[i]);
-        drawFullQuad();
-        bindColourTexture(chain.levelA[i]);
-    }
-
-    if (fullQuality)
+    if (fullQuality) {
+        bindColourTexture(chain.levelA[0]);
+        for (int i = 1; i < 4; ++i) {
+            bindRenderTarget(chain.levelA[i]);
+            drawFullQuad();
+            bindColourTexture(chain.levelA[i]);
+        }
         blurBothWays(chain);
-    else
+    } else {
         blurInOnePass(chain);
+    }
 
     static const char *const kPasses[5] = {"Pass0", "Pass1", "Pass2", "Pass3", "Scene"};
     // Full quality: the four blurred levels (back in A) and the scene in one combine. Otherwise

@@ -25,8 +25,8 @@ struct PostControls {
 // 32 and 16 square for the 128 base, whatever the render resolution.
 struct BloomChain {
     ShaderProgram brightPass, blur, combine;
-    // The faster chain: each level blurred both ways in one pass into B, the levels summed into
-    // A[0], and a combine over the picture that reads that one texture.
+    // The faster chain: a pyramid in B, each level blurred both ways in the pass that makes it,
+    // the levels summed into A[0], and a combine over the picture that reads that one texture.
     ShaderProgram blur2D, sum, summedCombine;
     RenderTarget levelA[4], levelB[4];
     uint32_t baseWidth = 128, baseHeight = 128;
