@@ -22,10 +22,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,7 +41,8 @@ ViewState benchView;
 using bench::Clock;
 using bench::cpuSeconds;
 using bench::seconds;
-// The frames are rendered at 640 x 480 and shown 1:1; the passes alone are timed into targets.
+// The frames are rendered at 640 x 480 and at 1280 x 720 and shown 1:1 in a window of that size;
+// the passes alone are timed into targets.
 constexpr int kWindowWidth = 640, kWindowHeight = 480;
 constexpr int kRounds = 5;
 
@@ -88,6 +91,27 @@ void blit(Engine &engine, const RenderTarget &target) {
     clearEngine(engine, 0, 0, 0, 0, 1.0f);
     bindColourTexture(target);
     drawFullQuad();
+}
+
+std::vector<uint8_t> readColour(const RenderTarget &target) {
+    std::vector<uint8_t> rgba(size_t(target.width) * target.height * 4);
+    bindRenderTarget(target);
+    glReadPixels(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height), GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+// Peak signal-to-noise ratio of the red, green and blue channels, in dB (999 when equal).
+double psnr(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
+    double squares = 0;
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c, ++n) {
+            const double d = double(a[i + c]) - double(b[i + c]);
+            squares += d * d;
+        }
+    if (squares == 0 || n == 0) return 999;
+    return 10 * std::log10(255.0 * 255.0 / (squares / double(n)));
 }
 } // namespace
 
@@ -159,35 +183,51 @@ int main(int, char **argv) {
                     size[1], 1000 * ssao.wall, 1000 * ssao.cpu, 1000 * glow.wall, 1000 * glow.cpu);
     }
 
-    for (RenderTarget *t : targets)
-        resizeRenderTarget(*t, 640, 480);
     auto frame = [&](bool passes) {
         drawLevelInto(*engine, *level, *renderer, *targets[0]);
         int shown = runPostProcessing(passes, passes, ambientOcclusion, controls, post, targets);
         blit(*engine, *targets[shown]);
         swapEngine(*engine);
+        return shown;
     };
-    std::printf("large level rendered at 640 x 480 in a %d x %d window, best of %d rounds of 15 frames:\n"
-                "%-34s %9s %9s %12s\n",
-                kWindowWidth, kWindowHeight, 2 * kRounds, "view", "off fps", "on fps", "on CPU ms");
-    double offSeconds = 0, onSeconds = 0;
-    double worstOn = 1e9;
-    for (const LargeLevelView &v : kLargeLevelViews) {
-        look(v);
-        frame(false); // rooms first in view are built
-        Cost off, on;
-        for (int round = 0; round < 2; ++round) { // interleaved, so load from elsewhere hits both alike
-            bestOf(off, 15, [&] { frame(false); });
-            bestOf(on, 15, [&] { frame(true); });
+    const int goals[2] = {60, 30};
+    for (int s = 0; s < 2; ++s) {
+        const int width = sizes[s][0], height = sizes[s][1];
+        for (RenderTarget *t : targets)
+            resizeRenderTarget(*t, width, height);
+        setWindowClientSize(window, width, height);
+        setViewport(*engine, width, height);
+        std::printf(
+            "\nlarge level rendered at %d x %d, shown 1:1 in a %d x %d window, best of %d rounds of 15 "
+            "frames; the picture against the passes at full quality:\n"
+            "%-34s %9s %9s %12s %9s\n",
+            width, height, width, height, 2 * kRounds, "view", "off fps", "on fps", "on CPU ms", "PSNR dB");
+        double offSeconds = 0, onSeconds = 0;
+        double worstOn = 1e9, worstPsnr = 1e9;
+        for (const LargeLevelView &v : kLargeLevelViews) {
+            look(v);
+            frame(false); // rooms first in view are built
+            post.fullQuality = true;
+            const std::vector<uint8_t> full = readColour(*targets[frame(true)]);
+            post.fullQuality = false;
+            const double db = psnr(full, readColour(*targets[frame(true)]));
+            worstPsnr = std::min(worstPsnr, db);
+            Cost off, on;
+            for (int round = 0; round < 2; ++round) { // interleaved, so load from elsewhere hits both alike
+                bestOf(off, 15, [&] { frame(false); });
+                bestOf(on, 15, [&] { frame(true); });
+            }
+            offSeconds += off.wall, onSeconds += on.wall;
+            worstOn = std::min(worstOn, 1 / on.wall);
+            std::printf("%-34s %9.1f %9.1f %12.1f %9.1f\n", v.name, 1 / off.wall, 1 / on.wall, 1000 * on.cpu,
+                        db);
         }
-        offSeconds += off.wall, onSeconds += on.wall;
-        worstOn = std::min(worstOn, 1 / on.wall);
-        std::printf("%-34s %9.1f %9.1f %12.1f\n", v.name, 1 / off.wall, 1 / on.wall, 1000 * on.cpu);
+        const double n = sizeof kLargeLevelViews / sizeof kLargeLevelViews[0];
+        std::printf(
+            "%d x %d over the views (frames / time): both passes off %.1f fps, both on %.1f fps; slowest "
+            "view with both on %.1f fps (goal %d fps); lowest PSNR %.1f dB (goal 35 dB)\n",
+            width, height, n / offSeconds, n / onSeconds, worstOn, goals[s], worstPsnr);
     }
-    const double n = sizeof kLargeLevelViews / sizeof kLargeLevelViews[0];
-    std::printf("over the views (frames / time): both passes off %.1f fps, both on %.1f fps; slowest view "
-                "with both on %.1f fps (goal 30 fps)\n",
-                n / offSeconds, n / onSeconds, worstOn);
 
     releasePostProcessing(post);
     destroyShaderProgram(ambientOcclusion);

@@ -25,6 +25,9 @@ struct PostControls {
 // 32 and 16 square for the 128 base, whatever the render resolution.
 struct BloomChain {
     ShaderProgram brightPass, blur, combine;
+    // The faster chain: a pyramid in B, each level blurred both ways in the pass that makes it,
+    // the levels summed into A[0], and a combine over the picture that reads that one texture.
+    ShaderProgram blur2D, sum, summedCombine;
     RenderTarget levelA[4], levelB[4];
     uint32_t baseWidth = 128, baseHeight = 128;
     float weights[5] = {}; // 1, 4, 7, 4, 1 over their sum
@@ -32,10 +35,16 @@ struct BloomChain {
 
 // The GL objects of both passes, made once the GL context is up (the ambient-occlusion program
 // itself is a global built at start-up).
+// By default the occlusion term is computed at half the picture's size and brought back with a
+// depth-aware upsampling, and the bloom's combine reads its levels summed once: over the eight
+// views of the large level the picture stays within 35 dB (peak signal to noise) of full
+// quality at a fraction of the cost.
 struct PostProcessing {
     BloomChain bloom;
-    ShaderProgram smoothing; // the ambient occlusion's depth-aware blur
-    RenderTarget occlusion;  // the occlusion term before the blur, at the picture's size
+    ShaderProgram smoothing;  // full quality: the ambient occlusion's depth-aware 2 x 2 blur
+    ShaderProgram upsampling; // the half-size term's depth-aware upsampling
+    RenderTarget occlusion;   // the occlusion term, at the picture's size or half of it
+    bool fullQuality = false; // the slower passes the faster ones are measured against
 };
 
 // One textured quad over the whole viewport, texture coordinates 0..1: every pass draws it.
@@ -59,7 +68,7 @@ bool runAmbientOcclusionPass(const ShaderProgram &shader, PostProcessing &post, 
 // Bright-pass into the chain, blur each level both ways, add them to the scene in `destination`.
 // False (nothing drawn) when the chain's programs did not link.
 bool runBloomPass(BloomChain &chain, const PostControls &controls, const RenderTarget &source,
-                  const RenderTarget &destination);
+                  const RenderTarget &destination, bool fullQuality = false);
 
 // Frame steps 14 to 16: the image starts in targets[0]; each pass that is on (ambient occlusion
 // first, then bloom on its result) draws into the other target. Returns the index of the target

@@ -18,7 +18,7 @@ struct RenderTarget {
 void createRenderTarget(RenderTarget &target, uint32_t identifier, bool withDepth, uint32_t width,
                         uint32_t height, bool linear);
 // Re-allocates the textures at the new size; afterwards the colour texture samples with
-// GL_REPEAT and GL_LINEAR whatever was set before.
+// GL_REPEAT and GL_LINEAR whatever was set before; the depth texture is clamped at its edges.
 void resizeRenderTarget(RenderTarget &target, uint32_t width, uint32_t height);
 void setRenderTargetWrap(RenderTarget &target, bool repeat);
 // Framebuffer, viewport and identity projection and model-view.

@@ -113,6 +113,45 @@ void main(void) {
 }
 )";
 
+// The occlusion term computed at half the picture's size, brought back to it: each pixel averages
+// the 2 x 2 half-size texels from its own on (texel i computed at the picture's texel 2 i), which
+// hold the four turns of the sampling pattern, so the average leaves no grain. Of those only the
+// ones on the pixel's own surface (within 5 % of its distance) count, so that no darkening bleeds
+// across a depth edge. A pixel none of them shares a surface with (a thin thing) keeps its colour.
+const char *const kAmbientOcclusionUpsamplingFragmentSource = R"(#version 110
+uniform sampler2D uRenderedTexture;
+uniform sampler2D uDepthTexture;
+uniform sampler2D uOcclusionTexture;
+uniform vec2 uTexel;     // of the picture
+uniform vec2 uHalfTexel; // of the occlusion term
+
+float eyeDistance(vec2 c) { return 1.0 / max(1.0 - texture2D(uDepthTexture, c).x, 1.0e-7); }
+
+// Half-size texel `h` (its index), when it lies on the pixel's surface.
+float neighbour(vec2 h, float distance, inout float weight) {
+    float same = step(abs(eyeDistance((2.0 * h + 0.5) * uTexel) - distance), 0.05 * distance);
+    weight += same;
+    return same * texture2D(uOcclusionTexture, (h + 0.5) * uHalfTexel).r;
+}
+
+void main(void) {
+    vec2 c = gl_TexCoord[0].st;
+    float distance = eyeDistance(c);
+    vec2 i = floor(0.5 * floor(gl_FragCoord.xy));
+    float weight = 0.0;
+    float sum = neighbour(i, distance, weight);
+    sum += neighbour(i + vec2(1.0, 0.0), distance, weight);
+    sum += neighbour(i + vec2(0.0, 1.0), distance, weight);
+    sum += neighbour(i + vec2(1.0, 1.0), distance, weight);
+    float ao = weight > 0.0 ? sum / weight : 1.0;
+
+    vec3 colour = texture2D(uRenderedTexture, c).rgb;
+    float avg = (colour.r + colour.g + colour.b) / 3.0;
+    vec3 lum = vec3(clamp(3.0 * max(0.0, avg - 1.0), 0.0, 1.0));
+    gl_FragColor = vec4(colour * mix(vec3(ao), vec3(1.0), lum), 1.0);
+}
+)";
+
 const char *const kBlurFragmentSource = R"(#version 110
 uniform sampler2D source;
 uniform float coefficients[5];
@@ -263,3 +302,52 @@ void destroyShaderProgram(ShaderProgram &s) {
     if (s.fragmentShader) ext::glDeleteShader(s.fragmentShader);
     s.program = s.vertexShader = s.fragmentShader = 0;
 }
+
+// The blurred levels summed once at the chain's base size, so that the combine over the whole
+// picture reads one texture for the glow: the same weights as the combine of the four.
+const char *const kBloomSumFragmentSource = R"(#version 110
+uniform sampler2D Pass0;
+uniform sampler2D Pass1;
+uniform sampler2D Pass2;
+uniform sampler2D Pass3;
+
+void main(void) {
+    vec2 c = gl_TexCoord[0].st;
+    vec3 glow = (0.2 * texture2D(Pass0, c).rgb + 0.3 * texture2D(Pass1, c).rgb + 0.4 * texture2D(Pass2, c).rgb +
+                 0.5 * texture2D(Pass3, c).rgb) / 1.4;
+    gl_FragColor = vec4(glow, 1.0);
+}
+)";
+
+// The scene and `BloomAmount` times the summed glow.
+const char *const kBloomSummedCombineFragmentSource = R"(#version 110
+uniform sampler2D Glow;
+uniform sampler2D Scene;
+uniform float BloomAmount;
+
+void main(void) {
+    vec2 c = gl_TexCoord[0].st;
+    vec4 scene = texture2D(Scene, c);
+    gl_FragColor = vec4(scene.rgb + BloomAmount * texture2D(Glow, c).rgb, scene.a);
+}
+)";
+
+// The blur of the chain in one pass: the 1, 4, 7, 4, 1 weights both ways, over a 5 x 5 block
+// read as 3 x 3 linear taps (a pair of texels weighing 1 and 4 is one tap 1.2 texels out,
+// weighing 5).
+const char *const kBlur2DFragmentSource = R"(#version 110
+uniform sampler2D source;
+uniform vec2 texel;
+
+void main(void) {
+    vec2 c = gl_TexCoord[0].st;
+    vec2 o = 1.2 * texel;
+    vec4 row0 = 5.0 * texture2D(source, c + vec2(-o.x, -o.y)) + 7.0 * texture2D(source, c + vec2(0.0, -o.y)) +
+                5.0 * texture2D(source, c + vec2(o.x, -o.y));
+    vec4 row1 = 5.0 * texture2D(source, c + vec2(-o.x, 0.0)) + 7.0 * texture2D(source, c) +
+                5.0 * texture2D(source, c + vec2(o.x, 0.0));
+    vec4 row2 = 5.0 * texture2D(source, c + vec2(-o.x, o.y)) + 7.0 * texture2D(source, c + vec2(0.0, o.y)) +
+                5.0 * texture2D(source, c + o);
+    gl_FragColor = (5.0 * row0 + 7.0 * row1 + 5.0 * row2) / 289.0;
+}
+)";

@@ -20,6 +20,11 @@ extern const char *const kAmbientOcclusionSmoothingFragmentSource; // its blur, 
 extern const char *const kBlurFragmentSource;
 extern const char *const kBrightPassFragmentSource; // what of the scene glows
 extern const char *const kBloomCombineFragmentSource;
+// The faster forms the passes use unless asked for full quality.
+extern const char *const kAmbientOcclusionUpsamplingFragmentSource; // half-size term, laid over the colour
+extern const char *const kBlur2DFragmentSource;                     // the blur both ways in one pass
+extern const char *const kBloomSumFragmentSource;                   // the blurred levels summed once
+extern const char *const kBloomSummedCombineFragmentSource;         // the scene and the summed glow
 
 // Stores both texts; the GL names stay 0. Null texts make an empty program.
 void constructShaderProgram(ShaderProgram &shader, const char *vertex, const char *fragment);

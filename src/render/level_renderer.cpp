@@ -5,6 +5,7 @@
 
 void forgetLevelTables(LevelRenderer &renderer) {
     releaseLevelBuffers(renderer.buffers);
+    forgetStaticBakes(renderer.staticBakes);
     forgetViewCulling(renderer.viewCulling);
     forgetOcclusionHistory(renderer.occlusion);
     renderer.atlas.pagesUploaded = 0;

@@ -9,6 +9,7 @@
 #include "render/mesh_batch.h"
 #include "render/occlusion_culling.h"
 #include "render/render_buffers.h"
+#include "render/static_bake.h"
 #include "render/view_culling.h"
 
 struct Level;
@@ -19,6 +20,7 @@ struct LevelRenderer {
     ViewCulling viewCulling;
     OcclusionCulling occlusion;
     MeshBatch meshBatch;
+    StaticBakes staticBakes;                     // by room: the statics in one batch per light
     float movableCardSpin = 0, meshCardSpin = 0; // degrees; every drawn card turns its list on
     uint32_t loadSerial = 0; // the Level's loadSerial the buffers and culling history belong to
 };

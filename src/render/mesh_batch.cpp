@@ -6,6 +6,7 @@
 #include "engine/render_state.h"
 #include "render/render_buffers.h"
 
+#include <cmath>
 #include <cstring>
 
 static_assert(sizeof(EyeSpaceRecord) == kRecordSizeF, "the stream uses the float record layout");
@@ -23,6 +24,12 @@ void beginMeshBatch(MeshBatch &batch, const LevelBuffers &buffers) {
     if (!batch.enabled || buffers.drawRecorder) return;
     batch.active = true;
     batch.lightKnown = false;
+    // Front faces are clockwise on the screen: in eye space the eye then lies on the side of a
+    // front face's plane its corners' cross product points away from, unless the projection
+    // mirrors one axis.
+    float projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    batch.frontSign = projection[0] * projection[5] < 0 ? -1.0f : 1.0f;
     batch.records.clear();
 }
 
@@ -39,24 +46,58 @@ bool meshBatchTakes(const MeshBatch &batch, const DynArray<uint8_t> &records) {
     return batch.active && records.count() / kRecordSize16 <= kMostRecords;
 }
 
-void appendToMeshBatch(MeshBatch &batch, const DynArray<uint8_t> &records) {
-    const int32_t n = records.count() / kRecordSize16;
+void PoseMatrix::translate(float x, float y, float z) {
+    for (int r = 0; r < 4; ++r)
+        m[12 + r] += m[r] * x + m[4 + r] * y + m[8 + r] * z;
+}
+
+namespace {
+// Columns a and b of the matrix turned by the angle: a' = c a + s b, b' = c b - s a.
+void turnColumns(float *m, int a, int b, float degrees) {
+    const float radians = degrees * 3.14159265358979f / 180;
+    const float c = std::cos(radians), s = std::sin(radians);
+    for (int r = 0; r < 4; ++r) {
+        const float x = m[4 * a + r], y = m[4 * b + r];
+        m[4 * a + r] = c * x + s * y;
+        m[4 * b + r] = c * y - s * x;
+    }
+}
+} // namespace
+
+void PoseMatrix::rotateY(float degrees) { turnColumns(m, 2, 0, degrees); }
+void PoseMatrix::rotateX(float degrees) { turnColumns(m, 1, 2, degrees); }
+void PoseMatrix::rotateZ(float degrees) { turnColumns(m, 0, 1, degrees); }
+
+void appendToMeshBatch(MeshBatch &batch, const DynArray<uint8_t> &records, const PoseMatrix *pose) {
+    const int32_t n = records.count() / kRecordSize16 / 3 * 3;
     if (n <= 0) return;
     if (batch.records.size() + static_cast<size_t>(n) > kLongestDraw) flushMeshBatch(batch);
-    float m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    const size_t start = batch.records.size();
-    batch.records.resize(start + static_cast<size_t>(n));
+    float current[16];
+    if (!pose) glGetFloatv(GL_MODELVIEW_MATRIX, current);
+    const float *m = pose ? pose->m : current;
+    size_t kept = batch.records.size();
+    batch.records.resize(kept + static_cast<size_t>(n));
     const uint8_t *in = records.data();
-    EyeSpaceRecord *out = batch.records.data() + start;
-    for (int32_t i = 0; i < n; ++i, in += kRecordSize16, ++out) {
-        std::memcpy(out, in, 24); // colour and texture coordinates
-        int16_t p[3];
-        std::memcpy(p, in + 24, sizeof p);
-        const float x = p[0], y = p[1], z = p[2];
-        for (int r = 0; r < 3; ++r)
-            out->position[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+    for (int32_t t = 0; t < n; t += 3) {
+        EyeSpaceRecord *out = batch.records.data() + kept;
+        for (int c = 0; c < 3; ++c, in += kRecordSize16) {
+            std::memcpy(&out[c], in, 24); // colour and texture coordinates
+            int16_t p[3];
+            std::memcpy(p, in + 24, sizeof p);
+            const float x = p[0], y = p[1], z = p[2];
+            for (int r = 0; r < 3; ++r)
+                out[c].position[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+        }
+        // A triangle whose back the eye sees would be culled by GL: it is left out here, where
+        // it costs a cross product rather than the driver's whole vertex pipeline.
+        const float *a = out[0].position, *b = out[1].position, *c = out[2].position;
+        const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                    v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const float facing = a[0] * (u[1] * v[2] - u[2] * v[1]) + a[1] * (u[2] * v[0] - u[0] * v[2]) +
+                             a[2] * (u[0] * v[1] - u[1] * v[0]);
+        if (facing * batch.frontSign > 0) kept += 3;
     }
+    batch.records.resize(kept);
 }
 
 void flushMeshBatch(MeshBatch &batch) {

@@ -29,6 +29,18 @@ struct MeshBatch {
     std::vector<EyeSpaceRecord> records; // pending, drawn from client memory
     Vec4 light;                          // the object light the pending records were drawn with
     bool lightKnown = false;
+    float frontSign = 1; // which way the eye-space facing test reads front faces, from the projection
+};
+
+// A modelview matrix kept on the CPU (column-major, as GL keeps it): the item pass poses its
+// meshes with it rather than with GL's matrix calls, each of which costs the software driver more
+// than the arithmetic. translate and rotate multiply on the right, as glTranslatef and glRotatef do.
+struct PoseMatrix {
+    float m[16];
+    void translate(float x, float y, float z);
+    void rotateY(float degrees);
+    void rotateX(float degrees);
+    void rotateZ(float degrees);
 };
 
 // Starts a batch, unless batching is off or buffer draws are being recorded (each must stay a
@@ -40,8 +52,8 @@ void endMeshBatch(MeshBatch &batch);
 // moving on the CPU. Past a few dozen corners a draw of its own costs less than the copy; such a
 // mesh is drawn at once, opaque as it is, and the depth test keeps the picture whatever the order.
 bool meshBatchTakes(const MeshBatch &batch, const DynArray<uint8_t> &records);
-// Appends 30-byte mesh records, moved by the current modelview matrix.
-void appendToMeshBatch(MeshBatch &batch, const DynArray<uint8_t> &records);
+// Appends 30-byte mesh records, moved by `pose` (null: the current modelview matrix).
+void appendToMeshBatch(MeshBatch &batch, const DynArray<uint8_t> &records, const PoseMatrix *pose = nullptr);
 // Draws what is pending with the current render state's textures and depth test, backs culled
 // and alpha tested, and an identity modelview (restored after).
 void flushMeshBatch(MeshBatch &batch);

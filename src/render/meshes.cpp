@@ -10,6 +10,7 @@
 #include "render/level_renderer.h"
 #include "render/render_level.h"
 #include "render/room_geometry.h"
+#include "render/static_bake.h"
 #include "sim/animation.h"
 #include "sim/flip_map.h"
 
@@ -126,16 +127,20 @@ void placeItem(const Item &item) {
 }
 } // namespace
 
-void drawMesh(const Level &level, LevelRenderer &renderer, int32_t meshIndex, Vec4 colour,
-              int32_t lightingWord) {
+namespace {
+// `pose`: the matrix it is drawn with, kept on the CPU (null: GL's current modelview matrix).
+void drawMeshAt(const Level &level, LevelRenderer &renderer, int32_t meshIndex, Vec4 colour,
+                int32_t lightingWord, const PoseMatrix *pose) {
     if (!level.meshes.inRange(meshIndex)) return;
     const Mesh &mesh = level.meshes[meshIndex];
     if (mesh.vertices.count() == 5) return; // such meshes are never drawn
     MeshParts &parts = meshParts(renderer.buffers, meshIndex);
     MeshBatch &stream = renderer.meshBatch;
+    const bool streamed = parts.opaque.buffer != 0 && meshBatchTakes(stream, parts.opaque.records);
+    if (pose && !streamed) glLoadMatrixf(pose->m);
     if (parts.opaque.buffer != 0) {
-        if (meshBatchTakes(stream, parts.opaque.records)) {
-            appendToMeshBatch(stream, parts.opaque.records);
+        if (streamed) {
+            appendToMeshBatch(stream, parts.opaque.records, pose);
         } else {
             setRenderState(RS_CULL_BACK | RS_CUTOUT);
             drawBatch(renderer.buffers, parts.opaque, kRecordSize16);
@@ -143,6 +148,7 @@ void drawMesh(const Level &level, LevelRenderer &renderer, int32_t meshIndex, Ve
     }
     if (parts.additive.buffer != 0) {
         flushMeshBatch(stream); // the additive part goes over what came before it
+        if (pose) glLoadMatrixf(pose->m);
         setRenderState(RS_NO_CULL | RS_ADDITIVE);
         glDepthMask(GL_FALSE);
         drawBatch(renderer.buffers, parts.additive, kRecordSize16);
@@ -151,6 +157,12 @@ void drawMesh(const Level &level, LevelRenderer &renderer, int32_t meshIndex, Ve
         return;
     }
     if (parts.opaque.buffer == 0) buildMeshBatches(level, renderer, mesh, parts, colour, lightingWord);
+}
+} // namespace
+
+void drawMesh(const Level &level, LevelRenderer &renderer, int32_t meshIndex, Vec4 colour,
+              int32_t lightingWord) {
+    drawMeshAt(level, renderer, meshIndex, colour, lightingWord, nullptr);
 }
 
 bool readMeshRotation(const Level &level, int64_t &cursor, MeshRotation &out) {
@@ -187,8 +199,37 @@ bool readMeshRotation(const Level &level, int64_t &cursor, MeshRotation &out) {
     return true;
 }
 
-void drawMovable(Level &level, LevelRenderer &renderer, int32_t movableIndex, int32_t animation,
-                 int32_t frame, uint32_t mask, Vec4 colour, int32_t lightingWord) {
+namespace {
+// The matrix calls of posing a movable, made on GL's modelview stack, or on a stack of CPU
+// matrices when `pose` is given (its top is `pose`).
+struct PoseCalls {
+    PoseMatrix *pose;
+    PoseMatrix saved[32];
+    int32_t pushes = 0, limit = 32;
+    void push() {
+        if (pose)
+            saved[pushes] = *pose;
+        else
+            glPushMatrix();
+        ++pushes;
+    }
+    void pop() {
+        --pushes;
+        if (pose)
+            *pose = saved[pushes];
+        else
+            glPopMatrix();
+    }
+    void translate(float x, float y, float z) { pose ? pose->translate(x, y, z) : glTranslatef(x, y, z); }
+    void rotate(const MeshRotation &r) {
+        if (r.useY) pose ? pose->rotateY(r.y) : glRotatef(r.y, 0, 1, 0);
+        if (r.useX) pose ? pose->rotateX(r.x) : glRotatef(r.x, 1, 0, 0);
+        if (r.useZ) pose ? pose->rotateZ(r.z) : glRotatef(r.z, 0, 0, 1);
+    }
+};
+
+void poseMovable(Level &level, LevelRenderer &renderer, int32_t movableIndex, int32_t animation,
+                 int32_t frame, uint32_t mask, Vec4 colour, int32_t lightingWord, PoseMatrix *pose) {
     lightObject(renderer, colour);
     if (!level.movables.inRange(movableIndex)) return;
     if (movableIndex == 0 && level.generation >= 3) return; // a placeholder: the skin is drawn instead
@@ -205,21 +246,24 @@ void drawMovable(Level &level, LevelRenderer &renderer, int32_t movableIndex, in
     // The mesh tree pushes and pops the matrix stack. A bad tree may ask for more of either than
     // it can have: pops are only made for the tree's own pushes and pushes stop at the stack's
     // limit, so the caller's matrices are never touched.
-    GLint stackDepth = 0, stackLimit = 32;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stackDepth);
-    glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &stackLimit);
-    int32_t flags = 0, pushes = 0;
+    PoseCalls calls{pose};
+    GLint stackDepth = 0;
+    if (!pose) {
+        GLint stackLimit = 32;
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stackDepth);
+        glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &stackLimit);
+        calls.limit = stackLimit;
+    }
+    int32_t flags = 0;
     uint64_t k = m.meshTreeIndex;
     for (int32_t i = 0; i < n; ++i) {
-        if ((flags & 1) && pushes > 0) glPopMatrix(), --pushes;
-        if ((flags & 2) && stackDepth + pushes < stackLimit) glPushMatrix(), ++pushes;
-        glTranslatef(ox, oy, oz);
+        if ((flags & 1) && calls.pushes > 0) calls.pop();
+        if ((flags & 2) && stackDepth + calls.pushes < calls.limit) calls.push();
+        calls.translate(ox, oy, oz);
         MeshRotation r;
         if (!readMeshRotation(level, cursor, r)) break;
-        if (r.useY) glRotatef(r.y, 0, 1, 0);
-        if (r.useX) glRotatef(r.x, 1, 0, 0);
-        if (r.useZ) glRotatef(r.z, 0, 0, 1);
-        drawMesh(level, renderer, m.startingMesh + i, colour, lightingWord);
+        calls.rotate(r);
+        drawMeshAt(level, renderer, m.startingMesh + i, colour, lightingWord, pose);
         if (level.meshTrees.count() == 0) {
             flags = 0, ox = oy = oz = 0;
             continue;
@@ -230,15 +274,19 @@ void drawMovable(Level &level, LevelRenderer &renderer, int32_t movableIndex, in
         oz = static_cast<int16_t>(treeWord(level, k + 3));
         k += 4;
     }
-    while (pushes > 0)
-        glPopMatrix(), --pushes;
+    while (calls.pushes > 0)
+        calls.pop();
+}
+} // namespace
+
+void drawMovable(Level &level, LevelRenderer &renderer, int32_t movableIndex, int32_t animation,
+                 int32_t frame, uint32_t mask, Vec4 colour, int32_t lightingWord) {
+    poseMovable(level, renderer, movableIndex, animation, frame, mask, colour, lightingWord, nullptr);
 }
 
 namespace {
 // `lit`: the statics' own light is set first (the fifth generation's rooms light them otherwise).
-void drawStatics(const Level &level, LevelRenderer &renderer, const DynArray<RoomStatic> &statics,
-                 uint32_t mask, bool lit) {
-    setRenderState(mask);
+void drawStatics(const Level &level, LevelRenderer &renderer, const DynArray<RoomStatic> &statics, bool lit) {
     for (const RoomStatic &s : statics) {
         if (s.meshIndex == 0xFFFFFFFFu || !staticInView(renderer, level, s)) continue;
         glPushMatrix();
@@ -250,18 +298,31 @@ void drawStatics(const Level &level, LevelRenderer &renderer, const DynArray<Roo
         glPopMatrix();
     }
 }
+
+// A room's statics from its bake when it has one, one by one otherwise; none while none is in view.
+void drawPlacedStatics(const Level &level, LevelRenderer &renderer, bool fifth, int32_t room,
+                       const DynArray<RoomStatic> &statics, uint32_t mask) {
+    bool any = false;
+    for (const RoomStatic &s : statics)
+        if (s.meshIndex != 0xFFFFFFFFu && staticInView(renderer, level, s)) {
+            any = true;
+            break;
+        }
+    if (!any) return;
+    setRenderState(mask);
+    if (!drawBakedStatics(level, renderer, fifth, room, statics, !fifth))
+        drawStatics(level, renderer, statics, !fifth);
+}
 } // namespace
 
 void drawRoomStatics(const Level &level, LevelRenderer &renderer, int32_t roomIndex, uint32_t mask) {
-    if (roomContentsHidden(renderer.occlusion, roomIndex)) return;
-    if (roomDrawn(level, roomIndex, true))
-        drawStatics(level, renderer, level.rooms[roomIndex].statics, mask, true);
+    if (roomContentsHidden(renderer.occlusion, roomIndex) || !roomDrawn(level, roomIndex, true)) return;
+    drawPlacedStatics(level, renderer, false, roomIndex, level.rooms[roomIndex].statics, mask);
 }
 
 void drawRoomStaticsTRC(const Level &level, LevelRenderer &renderer, int32_t roomIndex, uint32_t mask) {
-    if (roomContentsHidden(renderer.occlusion, roomIndex)) return;
-    if (level.roomsTRC.inRange(roomIndex))
-        drawStatics(level, renderer, level.roomsTRC[roomIndex].statics, mask, false);
+    if (roomContentsHidden(renderer.occlusion, roomIndex) || !level.roomsTRC.inRange(roomIndex)) return;
+    drawPlacedStatics(level, renderer, true, roomIndex, level.roomsTRC[roomIndex].statics, mask);
 }
 
 int32_t skinMovable(const Level &level, bool joints) {
@@ -331,6 +392,11 @@ void drawItems(Level &level, LevelRenderer &renderer, uint32_t mask) {
     if (level.items.count() == 0) return;
     setRenderState(mask);
     beginMeshBatch(renderer.meshBatch, renderer.buffers);
+    // With the stream on, items are posed on the CPU from the camera's matrix; a mesh drawn on
+    // its own loads its matrix, so the camera's is loaded again at the end.
+    const bool onCpu = renderer.meshBatch.active;
+    PoseMatrix view;
+    if (onCpu) glGetFloatv(GL_MODELVIEW_MATRIX, view.m);
     for (int32_t i = 0; i < level.items.count(); ++i) {
         const Item &item = level.items[i];
         if (item.movableIndex == -1 || item.movableIndex == 0) continue;
@@ -340,10 +406,19 @@ void drawItems(Level &level, LevelRenderer &renderer, uint32_t mask) {
         const float reach = movableReach(level, renderer.buffers, item.movableIndex, item.currentAnimation,
                                          item.currentFrame);
         if (!itemReachInView(renderer.viewCulling, item, reach)) continue;
+        if (onCpu) {
+            PoseMatrix pose = view;
+            pose.translate(item.position.x, item.position.y, item.position.z);
+            pose.rotateY(item.angleDegrees);
+            poseMovable(level, renderer, item.movableIndex, item.currentAnimation, item.currentFrame, mask,
+                        item.colour, item.intensity1, &pose);
+            continue;
+        }
         glPushMatrix();
         placeItem(item);
         drawItemMovable(level, renderer, item.movableIndex, item, mask);
         glPopMatrix();
     }
     endMeshBatch(renderer.meshBatch);
+    if (onCpu) glLoadMatrixf(view.m);
 }

@@ -166,6 +166,7 @@ bool RenderLevel(Level &level, LevelRenderer &renderer, const SimState &sim, con
     glBindTexture(GL_TEXTURE_2D, renderer.atlas.texture);
     setClientArrays(CA_MESH);
     beginViewCulling(renderer.viewCulling); // the camera's matrices are loaded now
+    walkRoomPortals(renderer.viewCulling, level);
 
     drawSky(level, renderer, engine, textures);
     drawRooms(level, renderer, textures);

@@ -27,10 +27,19 @@ void beginViewCulling(ViewCulling &culling) {
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
     multiplyMatrices(projection, modelView, clip);
     culling.frustum = frustumFromClipMatrix(clip);
+    std::copy(clip, clip + 16, culling.clip);
     culling.eye = eyeFromModelView(modelView);
+    culling.walk.active = false;
 }
 
-void forgetViewCulling(ViewCulling &culling) { culling.active = culling.warm = false; }
+void walkRoomPortals(ViewCulling &culling, const Level &level) {
+    if (culling.active) walkPortals(culling.walk, level, culling.clip, culling.eye);
+}
+
+void forgetViewCulling(ViewCulling &culling) {
+    culling.active = culling.warm = false;
+    forgetPortalWalk(culling.walk);
+}
 
 bool builtRoomBox(const LevelBuffers &buffers, const Level &level, bool fifth, int32_t room, Vec4 &min,
                   Vec4 &max) {
@@ -75,7 +84,8 @@ bool roomInView(const LevelRenderer &renderer, const Level &level, int32_t room)
     const Room &r = level.rooms[room];
     // A room's batch is built at its first visit: one not built yet is visited whatever.
     if (!roomBuilt(renderer.buffers, false, room) || r.geometry.vertices.count() == 0) return true;
-    return !outside(renderer.viewCulling, r.boundsMin, r.boundsMax);
+    return !outside(renderer.viewCulling, r.boundsMin, r.boundsMax) &&
+           roomReached(renderer.viewCulling.walk, room);
 }
 
 bool roomTRCInView(const LevelRenderer &renderer, const Level &level, int32_t room) {

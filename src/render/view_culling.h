@@ -8,6 +8,7 @@
 
 #include "base/vec4.h"
 #include "engine/frustum.h"
+#include "render/portal_walk.h"
 
 struct Level;
 struct LevelBuffers;
@@ -27,7 +28,9 @@ struct ViewCulling {
     bool active = false; // this frame culls
     bool warm = false;   // a frame has drawn (built) everything since the tables were filled
     Frustum frustum;
+    float clip[16] = {}; // projection times model-view
     Vec4 eye;
+    PortalWalk walk; // rooms of generations 1 to 4 that the walk did not reach are out of view
     // roomsToDraw's answers, by table (the fifth generation's second), and its sort keys.
     std::vector<int32_t> order[2];
     std::vector<std::pair<float, int32_t>> keyed;
@@ -36,6 +39,8 @@ struct ViewCulling {
 // Takes the frustum from the projection and model-view matrices loaded now (the camera's).
 // The level's tables are held.
 void beginViewCulling(ViewCulling &culling);
+// Walks the portals from the eye's room, while this frame culls. The level's tables are held.
+void walkRoomPortals(ViewCulling &culling, const Level &level);
 // The tables were emptied: the next frame draws everything again.
 void forgetViewCulling(ViewCulling &culling);
 

@@ -145,7 +145,11 @@ TEST(PostProcessing, EveryProgramCompilesAndLinksOnAStrictCompiler) {
                  {"five-tap blur", kBlurFragmentSource},
                  {"ambient-occlusion smoothing", kAmbientOcclusionSmoothingFragmentSource},
                  {"bright pass", kBrightPassFragmentSource},
-                 {"bloom combine", kBloomCombineFragmentSource}};
+                 {"bloom combine", kBloomCombineFragmentSource},
+                 {"ambient-occlusion upsampling", kAmbientOcclusionUpsamplingFragmentSource},
+                 {"blur both ways", kBlur2DFragmentSource},
+                 {"bloom sum", kBloomSumFragmentSource},
+                 {"summed bloom combine", kBloomSummedCombineFragmentSource}};
     for (const Case &c : cases) {
         ShaderProgram program;
         constructShaderProgram(program, kPassThroughVertexSource, c.fragment);

@@ -29,7 +29,7 @@ TEST(ViewCulling, PicturesEqualWithAndWithoutCulling) {
     bool &culling = renderer.viewCulling.enabled;
     ScopedSwitch<bool> off(culling, false);
     drawFrame(level, views[0]); // the first frame after a load builds every batch
-    int viewsThatCulled = 0;
+    int viewsThatCulled = 0, viewsWalked = 0;
     for (const View &v : views) {
         culling = false;
         const Frame all = drawFrame(level, v);
@@ -39,11 +39,56 @@ TEST(ViewCulling, PicturesEqualWithAndWithoutCulling) {
         const int32_t shown = roomsInViewCount(renderer, *level);
         EXPECT_EQ(everyRoom, level->rooms.count());
         if (shown < everyRoom) ++viewsThatCulled;
+        if (renderer.viewCulling.walk.active) ++viewsWalked;
         EXPECT_TRUE(all.pixels == culled.pixels)
             << "view at " << v.x << " " << v.y << " " << v.z << " yaw " << v.yaw << " pitch " << v.pitch
             << ": " << shown << " of " << everyRoom << " rooms drawn";
     }
     EXPECT_GE(viewsThatCulled, 4); // the test is no use if nothing was left out
+    EXPECT_GE(viewsWalked, 4);     // from inside a room the portals are walked
+}
+
+TEST(ViewCulling, PortalsThatLieAreNotWalkedAndEveryRoomInViewIsDrawn) {
+    struct Lie {
+        const char *name;
+        void (*spoil)(levelgen::LevelDesc &);
+    } lies[] = {
+        {"portals leading to the wrong room",
+         [](levelgen::LevelDesc &d) {
+             for (auto &p : d.rooms[7].portals)
+                 p.adjoiningRoom = 20;
+         }},
+        {"a portal's corners off its room",
+         [](levelgen::LevelDesc &d) {
+             for (int k = 0; k < 4; ++k)
+                 d.rooms[7].portals[0].vertices[3 * k] = 30000;
+         }},
+        {"a room's portals left out", [](levelgen::LevelDesc &d) { d.rooms[14].portals.clear(); }},
+    };
+    const View views[] = {
+        {3 * 1024, -1024, 3 * 1024, 225, -10},  // the first room, along the diagonal
+        {13 * 1024, -1024, 13 * 1024, 0, 0},    // in the middle, level
+        {13 * 1024, -1024, 13 * 1024, 270, -5}, // the middle, along a row
+    };
+    for (const Lie &lie : lies) {
+        levelgen::LevelDesc desc = levelgen::largeLevel(8, 36, 60, 300);
+        for (auto &animation : desc.animations)
+            animation.keyframes.resize(1);
+        lie.spoil(desc);
+        LevelPtr level = loadLevel(desc, levelgen::Format::TR4);
+        LevelRenderer &renderer = level.renderer();
+        bool &culling = renderer.viewCulling.enabled;
+        ScopedSwitch<bool> off(culling, false);
+        drawFrame(level, views[0]); // builds
+        for (const View &v : views) {
+            culling = false;
+            const Frame all = drawFrame(level, v);
+            culling = true;
+            const Frame culled = drawFrame(level, v);
+            EXPECT_FALSE(renderer.viewCulling.walk.active) << lie.name;
+            EXPECT_TRUE(all.pixels == culled.pixels) << lie.name << ", view yaw " << v.yaw;
+        }
+    }
 }
 
 TEST(ViewCulling, ARoomStraddlingTheEdgeOfTheViewIsDrawn) {
