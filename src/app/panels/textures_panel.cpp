@@ -156,7 +156,7 @@ void levelTab(TexturesPanel &panel, const Level *level, TexturesPanel::Look &loo
     const int pages = level ? shownPageCount(*level, panel.atlas) : 0;
     if (panel.readout.empty()) panel.readout = hoverText(Hover{});
     if (pages == 0) {
-        ImGui::TextUnformatted(level ? "No texture pages in the atlas yet." : "Loading...");
+        ImGui::TextUnformatted(level ? "No texture pages in the atlas yet." : "No level");
         return;
     }
     if (panel.zoomPage >= pages) panel.zoomPage = -1;
