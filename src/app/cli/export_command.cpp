@@ -2,8 +2,9 @@
 // animations, written as GLB without a window.
 #include "app/cli/export_command.h"
 
+#include "app/cli/info_command.h"
 #include "app/gltf_export.h"
-#include "level/load_driver.h"
+#include "level/level.h"
 #include "render/view_state.h"
 
 #include <tiny_gltf.h>
@@ -51,16 +52,8 @@ int runExportCommand(int argc, char **argv, int at) {
     long long objectId = -1;
     if (objectText && !parseId(objectText, objectId)) return usage("not an object id:", objectText);
 
-    std::unique_ptr<Level> level = std::make_unique<Level>(); // too big for the stack
-    LoadOutcome outcome = runFormatCheck(*level, ByteString(levelPath));
-    if (!outcome.loaded) {
-        const char *message = outcome.message ? outcome.message : kUnknownFileType;
-        if (std::strncmp(message, "Cannot open ", 12) == 0)
-            std::fprintf(stderr, "vantolex: %s\n", message);
-        else
-            std::fprintf(stderr, "vantolex: %s: %s\n", levelPath, message);
-        return 1;
-    }
+    std::unique_ptr<Level> level = loadLevelForCommand(levelPath);
+    if (!level) return 1;
 
     tinygltf::Model model;
     GltfExportStats stats;

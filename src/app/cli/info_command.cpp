@@ -254,23 +254,25 @@ std::vector<LevelCount> infoCounts(const Level &level) {
     };
 }
 
+std::unique_ptr<Level> loadLevelForCommand(const char *levelPath) {
+    std::unique_ptr<Level> level = std::make_unique<Level>(); // too big for the stack
+    LoadOutcome outcome = runFormatCheck(*level, ByteString(levelPath));
+    if (outcome.loaded) return level;
+    const char *message = outcome.message ? outcome.message : kUnknownFileType;
+    // "Cannot open PATH: REASON" names the path itself.
+    if (std::strncmp(message, "Cannot open ", 12) == 0)
+        std::fprintf(stderr, "vantolex: %s\n", message);
+    else
+        std::fprintf(stderr, "vantolex: %s: %s\n", levelPath, message);
+    return nullptr;
+}
+
 int runInfoCommand(const char *levelPath, bool dump) {
     if (!levelPath) return 2;
-    // Not a member of the one global Level: the command runs without a window, and the Level is
-    // too big for the stack.
-    std::unique_ptr<Level> level = std::make_unique<Level>();
     auto started = std::chrono::steady_clock::now();
-    LoadOutcome outcome = runFormatCheck(*level, ByteString(levelPath));
+    std::unique_ptr<Level> level = loadLevelForCommand(levelPath);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (!outcome.loaded) {
-        const char *message = outcome.message ? outcome.message : kUnknownFileType;
-        // "Cannot open PATH: REASON" names the path itself.
-        if (std::strncmp(message, "Cannot open ", 12) == 0)
-            std::fprintf(stderr, "vantolex: %s\n", message);
-        else
-            std::fprintf(stderr, "vantolex: %s: %s\n", levelPath, message);
-        return 1;
-    }
+    if (!level) return 1;
 
     JsonWriter json(std::cout);
     json.beginObject();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct Level;
@@ -12,6 +13,11 @@ struct LevelCount {
     int64_t value;
 };
 std::vector<LevelCount> infoCounts(const Level &level);
+
+// Loads `levelPath` through the format check and the load driver on this thread, for a command
+// that runs without a window (not into the window's Level). Null when it is refused or cannot be
+// read, after the load driver's message went to stderr.
+std::unique_ptr<Level> loadLevelForCommand(const char *levelPath);
 
 // Loads `levelPath` through the format check and the load driver on this thread and prints
 // one JSON object on stdout. Returns the process exit code: 0 loaded, 1 refused or unreadable

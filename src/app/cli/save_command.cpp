@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/cli/info_command.h"
 #include "io/files.h"
 #include "io/user_files.h"
 #include "level/level_guard.h"
 #include "level/level_writer.h"
-#include "level/load_driver.h"
 
 namespace {
 
@@ -45,13 +45,8 @@ int runSaveCommand(const char *outPath, const char *levelPath) {
         return 2;
     }
     // Too big for the stack, and not the window's Level.
-    std::unique_ptr<Level> level = std::make_unique<Level>();
-    LoadOutcome outcome = runFormatCheck(*level, ByteString(levelPath));
-    if (!outcome.loaded) {
-        const char *message = outcome.message ? outcome.message : kUnknownFileType;
-        std::fprintf(stderr, "vantolex: %s: %s\n", levelPath, message);
-        return 1;
-    }
+    std::unique_ptr<Level> level = loadLevelForCommand(levelPath);
+    if (!level) return 1;
     std::string bytes;
     const char *reason = nullptr;
     if (!writeEditedLevel(*level, bytes, &reason)) {
