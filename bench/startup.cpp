@@ -197,9 +197,9 @@ int main(int argc, char **argv) {
     if (n <= 0) return 1;
     self[n] = '\0';
 
+    // The three kinds take turns, so that a change in the machine's load falls on all of them.
     const int runs = 5;
-    std::vector<double> firstFrame;
-    std::vector<double> cpuShare;
+    std::vector<double> firstFrame, cpuShare, bare, cold;
     for (int i = 0; i < runs; ++i) {
         Run r = runOnce(self, Kind::Viewer);
         if (r.firstFrameMs < 0 || r.idleWall <= 0) {
@@ -213,27 +213,21 @@ int main(int argc, char **argv) {
             "idle CPU %.2f %% of one core (%.2f s: %lld frames ran, %lld drawn)\n",
             i + 1, r.firstFrameMs, r.sdlInitMs, r.windowMs, r.firstTickMs, cpuShare.back(), r.idleWall,
             r.idleFrames, r.idleDrawn);
-    }
-    std::vector<double> bare;
-    for (int i = 0; i < runs; ++i) {
-        Run r = runOnce(self, Kind::Bare);
-        if (r.firstFrameMs < 0) {
+        Run b = runOnce(self, Kind::Bare);
+        if (b.firstFrameMs < 0) {
             std::fprintf(stderr, "bench_startup: bare run %d gave no figures\n", i + 1);
             return 1;
         }
-        bare.push_back(r.firstFrameMs);
-    }
-    std::vector<double> cold;
-    for (int i = 0; i < runs; ++i) {
-        Run r = runOnce(self, Kind::ViewerCold);
-        if (r.firstFrameMs < 0) {
+        bare.push_back(b.firstFrameMs);
+        Run c = runOnce(self, Kind::ViewerCold);
+        if (c.firstFrameMs < 0) {
             std::fprintf(stderr, "bench_startup: cold run %d gave no figures\n", i + 1);
             return 1;
         }
-        cold.push_back(r.firstFrameMs);
-        std::printf(
-            "cold run %d: first frame %.1f ms (SDL init %.1f, window %.1f, GL set-up and first frame %.1f)\n",
-            i + 1, r.firstFrameMs, r.sdlInitMs, r.windowMs, r.firstTickMs);
+        cold.push_back(c.firstFrameMs);
+        std::printf("  bare window %.1f ms; cold caches: first frame %.1f ms (SDL init %.1f, window %.1f, GL "
+                    "set-up and first frame %.1f)\n",
+                    b.firstFrameMs, c.firstFrameMs, c.sdlInitMs, c.windowMs, c.firstTickMs);
     }
     std::sort(bare.begin(), bare.end());
     std::sort(cold.begin(), cold.end());
