@@ -9,6 +9,7 @@
 #include "engine/gl.h"
 #include "platform/platform.h"
 
+#include <ftw.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@ using bench::cpuSeconds;
 constexpr double kWarmUpSeconds = 16;
 constexpr double kIdleSeconds = 5;
 bool g_idleStarted = false;
+bool g_firstFrameOnly = false; // the cold-cache runs end at their first frame
 long long g_idleFramesStart = 0;
 
 int g_reportFd = -1;
@@ -51,6 +53,7 @@ void afterFrame(MainWindow &mainWindow) {
         int n = std::snprintf(line, sizeof line, "P %.1f %.1f %.1f\n", ms(g_childStart, g_afterInit),
                               ms(g_afterInit, g_afterForm), ms(g_afterForm, Clock::now()));
         (void)!write(g_reportFd, line, static_cast<size_t>(n));
+        if (g_firstFrameOnly) onWindowClose(mainWindow);
         return;
     }
     const double sinceFirst = std::chrono::duration<double>(Clock::now() - g_firstFrame).count();
@@ -72,8 +75,9 @@ void afterFrame(MainWindow &mainWindow) {
     }
 }
 
-int child(int fd) {
+int child(int fd, bool firstFrameOnly) {
     g_reportFd = fd;
+    g_firstFrameOnly = firstFrameOnly;
     g_childStart = Clock::now();
     std::string error;
     bool up = platformInit(error);
@@ -119,17 +123,41 @@ struct Run {
     long long idleFrames = 0; // frames the idle stretch ran at all
 };
 
-Run runOnce(const char *self, bool bare = false) {
+enum class Kind { Viewer, ViewerCold, Bare };
+
+// A cold start, as on a machine that never ran the program: a home and cache folder of its own,
+// empty, and no Mesa shader cache.
+std::string coldHome() {
+    char folder[] = "/tmp/bench_startup_XXXXXX";
+    if (!mkdtemp(folder)) std::exit(1);
+    return folder;
+}
+
+void removeFolder(const std::string &folder) {
+    nftw(
+        folder.c_str(), [](const char *path, const struct stat *, int, FTW *) { return std::remove(path); },
+        16, FTW_DEPTH | FTW_PHYS);
+}
+
+Run runOnce(const char *self, Kind kind) {
     int fds[2];
     if (pipe(fds) != 0) std::exit(1);
     Run run;
+    const std::string home = kind == Kind::ViewerCold ? coldHome() : std::string();
     auto start = Clock::now();
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
         char fd[16];
         std::snprintf(fd, sizeof fd, "%d", fds[1]);
-        execl(self, self, bare ? "--bare" : "--child", fd, static_cast<char *>(nullptr));
+        if (!home.empty()) {
+            setenv("HOME", home.c_str(), 1);
+            setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+            setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        }
+        const char *mode = kind == Kind::Bare ? "--bare" : kind == Kind::ViewerCold ? "--first" : "--child";
+        execl(self, self, mode, fd, static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -148,12 +176,14 @@ Run runOnce(const char *self, bool bare = false) {
     if (in) std::fclose(in);
     int status = 0;
     waitpid(pid, &status, 0);
+    if (!home.empty()) removeFolder(home);
     return run;
 }
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return child(std::atoi(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return child(std::atoi(argv[2]), false);
+    if (argc == 3 && std::strcmp(argv[1], "--first") == 0) return child(std::atoi(argv[2]), true);
     if (argc == 3 && std::strcmp(argv[1], "--bare") == 0) return bareChild(std::atoi(argv[2]));
     const char *display = std::getenv("DISPLAY");
     if ((!display || !*display) && !std::getenv("VX_BENCH_NO_XVFB")) {
@@ -167,11 +197,11 @@ int main(int argc, char **argv) {
     if (n <= 0) return 1;
     self[n] = '\0';
 
+    // The three kinds take turns, so that a change in the machine's load falls on all of them.
     const int runs = 5;
-    std::vector<double> firstFrame;
-    std::vector<double> cpuShare;
+    std::vector<double> firstFrame, cpuShare, bare, cold;
     for (int i = 0; i < runs; ++i) {
-        Run r = runOnce(self);
+        Run r = runOnce(self, Kind::Viewer);
         if (r.firstFrameMs < 0 || r.idleWall <= 0) {
             std::fprintf(stderr, "bench_startup: run %d gave no figures\n", i + 1);
             return 1;
@@ -183,17 +213,24 @@ int main(int argc, char **argv) {
             "idle CPU %.2f %% of one core (%.2f s: %lld frames ran, %lld drawn)\n",
             i + 1, r.firstFrameMs, r.sdlInitMs, r.windowMs, r.firstTickMs, cpuShare.back(), r.idleWall,
             r.idleFrames, r.idleDrawn);
-    }
-    std::vector<double> bare;
-    for (int i = 0; i < runs; ++i) {
-        Run r = runOnce(self, true);
-        if (r.firstFrameMs < 0) {
+        Run b = runOnce(self, Kind::Bare);
+        if (b.firstFrameMs < 0) {
             std::fprintf(stderr, "bench_startup: bare run %d gave no figures\n", i + 1);
             return 1;
         }
-        bare.push_back(r.firstFrameMs);
+        bare.push_back(b.firstFrameMs);
+        Run c = runOnce(self, Kind::ViewerCold);
+        if (c.firstFrameMs < 0) {
+            std::fprintf(stderr, "bench_startup: cold run %d gave no figures\n", i + 1);
+            return 1;
+        }
+        cold.push_back(c.firstFrameMs);
+        std::printf("  bare window %.1f ms; cold caches: first frame %.1f ms (SDL init %.1f, window %.1f, GL "
+                    "set-up and first frame %.1f)\n",
+                    b.firstFrameMs, c.firstFrameMs, c.sdlInitMs, c.windowMs, c.firstTickMs);
     }
     std::sort(bare.begin(), bare.end());
+    std::sort(cold.begin(), cold.end());
     std::sort(firstFrame.begin(), firstFrame.end());
     std::sort(cpuShare.begin(), cpuShare.end());
     std::printf("startup: median time to first swapped frame %.1f ms (min %.1f, max %.1f)\n",
@@ -202,6 +239,14 @@ int main(int argc, char **argv) {
         "bare SDL window with a GL context, cleared and swapped: median %.1f ms (min %.1f, max %.1f); "
         "the viewer takes %.1f ms more\n",
         bare[runs / 2], bare.front(), bare.back(), firstFrame[runs / 2] - bare[runs / 2]);
+    std::printf(
+        "cold caches (a fresh home, no Mesa shader cache): median time to first swapped frame %.1f ms "
+        "(min %.1f, max %.1f)\n",
+        cold[runs / 2], cold.front(), cold.back());
+    const double warmRatio = firstFrame[runs / 2] / bare[runs / 2],
+                 coldRatio = cold[runs / 2] / bare[runs / 2];
+    std::printf("first frame against the bare window: %.2f x warm, %.2f x cold (goal: at most 1.2 x: %s)\n",
+                warmRatio, coldRatio, std::max(warmRatio, coldRatio) <= 1.2 ? "met" : "missed");
     std::printf("idle: median CPU use %.2f %% of one core (goal: under 1 %%: %s)\n", cpuShare[runs / 2],
                 cpuShare[runs / 2] < 1.0 ? "met" : "missed");
     std::printf("startup goal: first frame within 120 ms: %s\n",

@@ -9,6 +9,7 @@
 #include "app/panels/panels.h"
 #include "app/shell_settings.h"
 #include "app/title_bar.h"
+#include "app/title_strip.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
 #include "engine/render_state.h"
@@ -23,7 +24,6 @@
 MainWindow *gMainWindow = nullptr;
 
 namespace {
-constexpr float kTitleBarGrey = 0x5B / 255.0f;        // 0x5B5B5B
 constexpr int kStartWidth = 1280, kStartHeight = 745; // a 1280 x 720 view below the title bar
 constexpr int kGrip = 5;                              // pixels along each edge that resize the window
 constexpr int kCornerGrip = 16;                       // and in the corners, both ways
@@ -36,6 +36,8 @@ void FormDropFile(const std::string &path) {
 } // namespace
 
 MainWindow *createMainWindow(Engine &engine, Level &level) {
+    // Making the window loads the GL driver, which takes a while: the font is made meanwhile.
+    prepareEngine();
     PlatformWindow *window = createPlatformWindow(kStartWidth, kStartHeight, "Vantolex");
     if (!window) return nullptr;
     setWindowMinimumSize(window, kMinimumWindowWidth, kMinimumWindowHeight);
@@ -389,6 +391,31 @@ void pumpEvents(MainWindow &mainWindow) {
     }
 }
 
+namespace {
+// The strip for the bar as it stands: made again when the caption, the width or the boxes change.
+void updateTitleStrip(MainWindow &mainWindow, TitleBar &bar, int width, int h) {
+    int closeLeft, closeTop, closeWidth, closeHeight, boxLeft, boxTop, boxWidth, boxHeight;
+    closeLabelRect(mainWindow, closeLeft, closeTop, closeWidth, closeHeight);
+    maximiseBoxRect(mainWindow, boxLeft, boxTop, boxWidth, boxHeight);
+    const std::string made = bar.caption + "\n" + std::to_string(width) + " " + std::to_string(h) + " " +
+                             std::to_string(closeLeft) + " " + std::to_string(boxLeft) +
+                             (mainWindow.maximised ? " maximised" : "");
+    if (made == mainWindow.titleStrip.made && mainWindow.titleStrip.texture) return;
+    CoverageImage title, close;
+    if (bar.face && bar.face->ok()) {
+        title = bar.face->render(bar.caption.c_str());
+        close = bar.face->render("X");
+    }
+    // A label wider than its room is cut there (a long level name in a narrow window), never
+    // under the boxes at the right.
+    const StripCaption captions[2] = {{&close, closeLeft, closeTop, closeWidth},
+                                      {&title, 4, 4, boxLeft - 12 - 4}};
+    const StripBox box{boxLeft, boxTop, boxWidth, boxHeight, mainWindow.maximised};
+    uploadTitleStrip(mainWindow.titleStrip, width, h, composeTitleStrip(width, h, captions, 2, box));
+    mainWindow.titleStrip.made = made;
+}
+} // namespace
+
 void drawTitleBar(MainWindow &mainWindow) {
     if (!mainWindow.titleBarVisible || !mainWindow.titleBar) return;
     TitleBar &bar = *mainWindow.titleBar;
@@ -396,7 +423,11 @@ void drawTitleBar(MainWindow &mainWindow) {
     int width = 0, height = 0;
     clientSize(mainWindow, width, height);
     const int h = mainWindow.titleBarHeight;
+    updateTitleStrip(mainWindow, bar, width, h);
 
+    // In a frame the redraw gate skips, the scissor test is on with an empty box, and the
+    // strip stays inside it.
+    if (copyTitleStrip(mainWindow.titleStrip, height)) return;
     ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glViewport(0, height - h, width, h);
     glMatrixMode(GL_PROJECTION);
@@ -406,67 +437,10 @@ void drawTitleBar(MainWindow &mainWindow) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-
-    // The grey is a clear of the bar's rows: the same pixels as an opaque rectangle, with one
-    // kind of draw fewer for the driver to set up. In a frame the redraw gate skips, the
-    // scissor test is already on with an empty box, and the clear stays inside it.
-    const bool skippedFrame = glIsEnabled(GL_SCISSOR_TEST);
-    if (!skippedFrame) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, height - h, width, h);
-    }
-    glClearColor(kTitleBarGrey, kTitleBarGrey, kTitleBarGrey, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (!skippedFrame) glDisable(GL_SCISSOR_TEST);
-
-    setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_BLEND);
+    setRenderState(RS_NO_CULL | RS_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
     ext::glActiveTextureARB(GL_TEXTURE0_ARB);
     glEnable(GL_TEXTURE_2D);
-
-    // A label wider than `room` is cut there (a long level name in a narrow window), never
-    // under the boxes at the right.
-    auto drawLabel = [](const TitleLabel &label, int x, int y, int room) {
-        if (!label.texture || room <= 0) return;
-        const int w = std::min(label.width, room);
-        const float u = static_cast<float>(w) / static_cast<float>(label.width);
-        glBindTexture(GL_TEXTURE_2D, label.texture);
-        glColor4f(1, 1, 1, 1);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0), glVertex2i(x, y);
-        glTexCoord2f(u, 0), glVertex2i(x + w, y);
-        glTexCoord2f(u, 1), glVertex2i(x + w, y + label.height);
-        glTexCoord2f(0, 1), glVertex2i(x, y + label.height);
-        glEnd();
-    };
-    int left, top, labelWidth, labelHeight;
-    closeLabelRect(mainWindow, left, top, labelWidth, labelHeight);
-    drawLabel(bar.close, left, top, labelWidth);
-    int boxLeft, boxTop, boxWidth, boxHeight;
-    maximiseBoxRect(mainWindow, boxLeft, boxTop, boxWidth, boxHeight);
-    drawLabel(bar.title, 4, 4, boxLeft - 12 - 4);
-    glBindTexture(GL_TEXTURE_2D, 0);
-
-    // The maximise box, silver like the labels: one square, or two overlapping ones while the
-    // window is maximised (a click gives the old size back).
-    setRenderState(RS_NO_CULL | RS_NO_TEXTURE | RS_NO_DEPTH | RS_OPAQUE);
-    glColor4f(0xC0 / 255.0f, 0xC0 / 255.0f, 0xC0 / 255.0f, 1);
-    glLineWidth(1.0f);
-    auto square = [](float x0, float y0, float x1, float y1) {
-        glBegin(GL_LINE_LOOP);
-        glVertex2f(x0 + 0.5f, y0 + 0.5f), glVertex2f(x1 - 0.5f, y0 + 0.5f);
-        glVertex2f(x1 - 0.5f, y1 - 0.5f), glVertex2f(x0 + 0.5f, y1 - 0.5f);
-        glEnd();
-    };
-    const float bx = static_cast<float>(boxLeft), by = static_cast<float>(boxTop);
-    const float bw = static_cast<float>(boxWidth), bh = static_cast<float>(boxHeight);
-    if (mainWindow.maximised) {
-        square(bx + 3, by, bx + bw, by + bh - 3);
-        square(bx, by + 3, bx + bw - 3, by + bh);
-    } else {
-        square(bx, by, bx + bw, by + bh);
-        square(bx, by + 1, bx + bw, by + 2); // the thicker top of a window
-    }
-
+    drawTitleStrip(mainWindow.titleStrip);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
@@ -478,6 +452,7 @@ void drawTitleBar(MainWindow &mainWindow) {
 
 void releaseTitleBar(MainWindow &mainWindow) {
     if (mainWindow.titleBar) releaseTitleBarTextures(*mainWindow.titleBar);
+    releaseTitleStrip(mainWindow.titleStrip);
 }
 
 namespace {

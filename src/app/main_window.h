@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/panels/panels.h"
+#include "app/title_strip.h"
 #include "app/window_place.h"
 #include "render/level_renderer.h"
 #include "sim/sim_state.h"
@@ -33,6 +34,7 @@ struct MainWindow {
     int heldButtons = 0;      // mouse buttons held, as the event stream tells them (bit 0 left, 2 right)
     bool viewCapture = false; // a press in the 3D view: the window gets the pointer until all are up
     TitleBar *titleBar = nullptr;
+    TitleStrip titleStrip;    // the bar as it is drawn
     Engine *engine = nullptr; // the engine whose viewport follows the window
     Level *level = nullptr;
     SimState sim;               // the world beside the level: walk or edit mode, the edit session

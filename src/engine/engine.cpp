@@ -10,6 +10,13 @@
 
 EngineCaptureHooks engineCaptureHooks;
 
+namespace {
+const char *const kDefaultFace = "Verdana";
+constexpr int32_t kDefaultPoints = 24;
+} // namespace
+
+void prepareEngine() { prepareFont(kDefaultFace, kDefaultPoints); }
+
 bool initialiseEngine(Engine &engine, PlatformWindow *owner, uint32_t width, uint32_t height) {
     engine.videoCapture = nullptr;
     engine.owner = owner;
@@ -32,7 +39,7 @@ bool initialiseEngine(Engine &engine, PlatformWindow *owner, uint32_t width, uin
     bool found = fetchGlEntryPoints();
     engine.frameLimiter = 1;
     if (ext::wglSwapIntervalEXT) ext::wglSwapIntervalEXT(0); // never wait for the retrace
-    engine.defaultFont = createFont(engine, "Verdana", 24);
+    engine.defaultFont = createFont(engine, kDefaultFace, kDefaultPoints);
     setRenderState(RS_CULL_BACK | RS_TEXTURE | RS_DEPTH_GREATER | RS_OPAQUE);
     return found;
 }

@@ -44,6 +44,9 @@ struct Engine {
 // Creates the GL context on `owner`, fetches the entry points, sets the initial GL state and
 // the default font. False when an entry point is missing (the context then stays for shutDown).
 bool initialiseEngine(Engine &engine, PlatformWindow *owner, uint32_t width, uint32_t height);
+// Starts the work of initialiseEngine that needs no GL (the default font's file and glyphs) on
+// another thread: called before the window is made, it is done by the time the context is.
+void prepareEngine();
 void setViewport(Engine &engine, uint32_t width, uint32_t height);
 void clearEngine(Engine &engine, float red, float green, float blue, float alpha, float depth);
 void swapEngine(Engine &engine);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <future>
 
 namespace {
 // The letters first, in the order the atlas has always had them; then the rest of printable
@@ -87,12 +88,30 @@ void rasteriseGlyphs(GlyphBitmap &out, const FontFile &file, int points, const c
     out.rendered = true;
 }
 
+GlyphBitmap atlasBitmap(const std::string &face, int points) {
+    GlyphBitmap bitmap;
+    rasteriseGlyphs(bitmap, fontFileFor(face.c_str(), FaceStyle::Regular), points, kGlyphSet);
+    return bitmap;
+}
+
+// The atlas prepareFont started, until a createFont takes it.
+struct PreparedAtlas {
+    std::string face;
+    int points = 0;
+    std::future<GlyphBitmap> bitmap;
+};
+PreparedAtlas g_prepared;
+
 // The atlas's glyphs from the file that stands for its face now, as white glyphs on black with
 // alpha = coverage. Rows go bottom-up, GL's texture origin, which is why v is measured from the
 // bottom.
-void fillAtlas(FontAtlas &font) {
+void fillAtlas(FontAtlas &font, bool prepared) {
     GlyphBitmap bitmap;
-    rasteriseGlyphs(bitmap, fontFileFor(font.asked.c_str(), FaceStyle::Regular), font.points, kGlyphSet);
+    if (prepared && g_prepared.bitmap.valid() && g_prepared.face == font.asked &&
+        g_prepared.points == font.points)
+        bitmap = g_prepared.bitmap.get();
+    else
+        bitmap = atlasBitmap(font.asked, font.points);
     std::copy(std::begin(bitmap.glyphs), std::end(bitmap.glyphs), std::begin(font.glyphs));
     font.lineHeight = bitmap.lineHeight;
     font.face = bitmap.face;
@@ -113,6 +132,12 @@ void renderGlyphs(GlyphBitmap &out, const char *face, int points, const char *gl
     rasteriseGlyphs(out, askFontconfig(face, FaceStyle::Regular), points, glyphSet);
 }
 
+void prepareFont(const char *face, int32_t size) {
+    g_prepared.face = face ? face : "";
+    g_prepared.points = size;
+    g_prepared.bitmap = std::async(std::launch::async, atlasBitmap, g_prepared.face, size);
+}
+
 int32_t createFont(Engine &engine, const char *face, int32_t size) {
     engine.fonts.emplace_back();
     FontAtlas &font = engine.fonts.back();
@@ -122,13 +147,13 @@ int32_t createFont(Engine &engine, const char *face, int32_t size) {
 
     font.asked = face ? face : "";
     font.points = size;
-    fillAtlas(font);
+    fillAtlas(font, true);
     return static_cast<int32_t>(engine.fonts.size()) - 1;
 }
 
 void refreshFonts(Engine &engine) {
     for (FontAtlas &font : engine.fonts)
-        fillAtlas(font);
+        fillAtlas(font, false);
 }
 
 void pushTextSpace() {

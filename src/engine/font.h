@@ -50,6 +50,9 @@ std::string defaultFontFace();
 // row by row, wrapping before a glyph would cross the right edge. No GL.
 void renderGlyphs(GlyphBitmap &out, const char *face, int points, const char *glyphSet);
 
+// Starts rasterising the atlas of the face at `size` points on another thread (no GL), for the
+// next createFont of the same face and size to take up.
+void prepareFont(const char *face, int32_t size);
 // Appends a font atlas made from the face at `size` points and returns its index. The atlas
 // texture is marked as the engine's own, so the texture viewer shows it.
 int32_t createFont(Engine &engine, const char *face, int32_t size);
