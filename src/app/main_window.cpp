@@ -451,7 +451,7 @@ void drawTitleBar(MainWindow &mainWindow) {
 }
 
 void releaseTitleBar(MainWindow &mainWindow) {
-    if (mainWindow.titleBar) releaseTitleBarTextures(*mainWindow.titleBar);
+    if (mainWindow.titleBar) forgetTitleBarLabels(*mainWindow.titleBar);
     releaseTitleStrip(mainWindow.titleStrip);
 }
 

@@ -1,15 +1,13 @@
-// Title-bar captions, drawn by the glyph rasteriser into small textures.
+// Title-bar captions: their sizes, measured by the glyph rasteriser (the title strip draws them).
 #include "app/title_bar.h"
 
 #include "engine/font_files.h"
-#include "engine/gl.h"
 #include "engine/glyph_raster.h"
 
 #include <string>
 
 namespace {
 constexpr int kFontPixels = 16; // the title bar's font height (-16)
-constexpr int kSilver = 0xC0;
 
 GlyphFace &face(TitleBar &bar) {
     // "MS Sans Serif" is rarely installed here; fontconfig hands back the nearest sans face.
@@ -20,12 +18,7 @@ GlyphFace &face(TitleBar &bar) {
 
 TitleLabel makeLabel(TitleBar &bar, const char *text) {
     const CoverageImage run = face(bar).render(text);
-    TitleLabel label{0, run.width, run.height};
-    if (label.width == 0) return label;
-    glGenTextures(1, &label.texture);
-    uploadCoverage(label.texture, run, {.grey = kSilver});
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return label;
+    return TitleLabel{run.width, run.height};
 }
 } // namespace
 
@@ -45,9 +38,7 @@ void buildTitleBar(TitleBar &bar) {
     bar.ready = true;
 }
 
-void releaseTitleBarTextures(TitleBar &bar) {
-    if (bar.title.texture) glDeleteTextures(1, &bar.title.texture);
-    if (bar.close.texture) glDeleteTextures(1, &bar.close.texture);
+void forgetTitleBarLabels(TitleBar &bar) {
     bar.title = bar.close = TitleLabel{};
     bar.ready = false;
 }
@@ -56,6 +47,6 @@ void setTitleBarLevel(TitleBar &bar, const std::string &levelName) {
     std::string caption = " Vantolex v" VANTOLEX_VERSION;
     if (!levelName.empty()) caption += " - " + levelName;
     if (caption == bar.caption) return;
-    releaseTitleBarTextures(bar); // buildTitleBar makes the labels again when the bar is drawn
+    forgetTitleBarLabels(bar); // buildTitleBar measures the labels again when the bar is drawn
     bar.caption = caption;
 }

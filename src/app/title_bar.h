@@ -1,4 +1,4 @@
-// The title bar's labels, drawn by the glyph rasteriser into small textures.
+// The title bar's captions and their sizes; the title strip draws them.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include "engine/glyph_raster.h"
 
 struct TitleLabel {
-    uint32_t texture = 0;
     int width = 0, height = 0; // pixels
 };
 
@@ -22,12 +21,13 @@ struct TitleBar {
     std::unique_ptr<GlyphFace> face;
 };
 
-// Rasterises both captions (font height 16 pixels, silver); safe to call without FreeType
-// fonts: the labels then stay empty and only the bar colour is drawn.
+// Measures both captions (font height 16 pixels); safe to call without FreeType fonts: the
+// labels then stay empty and only the bar colour is drawn.
 void buildTitleBar(TitleBar &bar);
 // Measures a caption without GL (the close label's position needs its width).
 void measureCaption(TitleBar &bar, const char *text, int &width, int &height);
-void releaseTitleBarTextures(TitleBar &bar);
+// The labels are measured again at the next build.
+void forgetTitleBarLabels(TitleBar &bar);
 // Opens the labels' face again at the next use (the font file that stands for it changed).
 void reopenTitleBarFont(TitleBar &bar);
 // Names the open level in the caption; the label is drawn again at the next frame.
