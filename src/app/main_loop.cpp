@@ -482,7 +482,6 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     mainWindow.panels.textures.engine = mainWindow.engine;
     mainWindow.panels.textures.hud = hudTable;
     onWindowResize(mainWindow);
-    initPanels(mainWindow.panels, mainWindow.window);
 
     mainWindow.frameLoopRunning = 1;
     RedrawGate redraw;
@@ -490,8 +489,10 @@ int runMainLoop(MainWindow &mainWindow, const char *startLevel) {
     while (mainWindow.frameLoopRunning != 0) {
         runFrame(mainWindow, redraw, targets, post, *hudTable, resolutionIndex);
         // Compiling the passes' programs takes a good part of the start-up: the first picture is
-        // shown before it. Both passes start off, so no frame before needs them.
+        // shown before it. Both passes start off, so no frame before needs them; nor does it
+        // show a panel.
         if (!postProcessingReady) {
+            initPanels(mainWindow.panels, mainWindow.window);
             setUpPostProcessing(post);
             compileAmbientOcclusionShader(ambientOcclusionShader);
             // The font files named from an earlier run's answers are checked now, and this
