@@ -33,6 +33,17 @@ void sectorBox(const Room &room, Vec4 &min, Vec4 &max) {
                static_cast<float>(room.z) + 1024.0f * room.numZ);
 }
 
+// The room's sector grid, and its vertices' box: a door sector's corners lie past the grid.
+std::pair<Vec4, Vec4> roomBox(const Room &room) {
+    Vec4 min, max;
+    sectorBox(room, min, max);
+    const Vec4 &lo = room.boundsMin, &hi = room.boundsMax;
+    if (room.geometry.vertices.count() > 0 && lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)
+        min = make(std::min(min.x, lo.x), std::min(min.y, lo.y), std::min(min.z, lo.z)),
+        max = make(std::max(max.x, hi.x), std::max(max.y, hi.y), std::max(max.z, hi.z));
+    return {min, max};
+}
+
 bool leadsBack(const Room &to, int32_t from) {
     for (const Portal &q : to.portals)
         if (q.adjoiningRoom == from) return true;
@@ -114,6 +125,9 @@ void walkPortals(PortalWalk &walk, const Level &level, const float clip[16], Vec
     if (!walk.checked || walk.checkedSerial != level.loadSerial) {
         walk.usable = usableLevel(level);
         walk.checked = true;
+        walk.roomBoxes.clear();
+        for (const Room &room : level.rooms)
+            walk.roomBoxes.push_back(roomBox(room));
         walk.checkedSerial = level.loadSerial;
     }
     if (!walk.usable) return;
@@ -150,5 +164,20 @@ void walkPortals(PortalWalk &walk, const Level &level, const float clip[16], Vec
             walk.queue.push_back(p.adjoiningRoom);
         }
     }
+    walk.reachedBoxes.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (walk.reached[i]) walk.reachedBoxes.push_back(walk.roomBoxes[i]);
     walk.active = true;
+}
+
+bool boxMeetsReachedRoom(const PortalWalk &walk, Vec4 min, Vec4 max) {
+    if (!walk.active) return true;
+    auto meets = [&](const std::vector<std::pair<Vec4, Vec4>> &boxes) {
+        for (const auto &[lo, hi] : boxes)
+            if (min.x <= hi.x && max.x >= lo.x && min.y <= hi.y && max.y >= lo.y && min.z <= hi.z &&
+                max.z >= lo.z)
+                return true;
+        return false;
+    };
+    return meets(walk.reachedBoxes) || !meets(walk.roomBoxes);
 }
