@@ -4,6 +4,7 @@
 // frame falls back to the frustum alone otherwise.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -32,8 +33,15 @@ struct PortalWalk {
     struct Rect {
         float x0, y0, x1, y1;
     };
-    std::vector<Rect> seen; // per room: the screen rectangle it is seen through so far
-    std::vector<int32_t> queue;
+    // Per room: the screen rectangles it is seen through so far, a few apart rather than one
+    // around them all (a room seen through two doors far apart is not seen between them).
+    static constexpr size_t kRectsPerRoom = 4;
+    std::vector<std::vector<Rect>> seen;
+    struct Step {
+        int32_t room;
+        Rect through;
+    };
+    std::vector<Step> queue;
     // The boxes of the rooms (from the check), and of those reached (while active).
     std::vector<std::pair<Vec4, Vec4>> roomBoxes, reachedBoxes;
 };
