@@ -33,6 +33,17 @@ void sectorBox(const Room &room, Vec4 &min, Vec4 &max) {
                static_cast<float>(room.z) + 1024.0f * room.numZ);
 }
 
+// The room's sector grid, and its vertices' box: a door sector's corners lie past the grid.
+std::pair<Vec4, Vec4> roomBox(const Room &room) {
+    Vec4 min, max;
+    sectorBox(room, min, max);
+    const Vec4 &lo = room.boundsMin, &hi = room.boundsMax;
+    if (room.geometry.vertices.count() > 0 && lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)
+        min = make(std::min(min.x, lo.x), std::min(min.y, lo.y), std::min(min.z, lo.z)),
+        max = make(std::max(max.x, hi.x), std::max(max.y, hi.y), std::max(max.z, hi.z));
+    return {min, max};
+}
+
 bool leadsBack(const Room &to, int32_t from) {
     for (const Portal &q : to.portals)
         if (q.adjoiningRoom == from) return true;
@@ -115,40 +126,65 @@ void walkPortals(PortalWalk &walk, const Level &level, const float clip[16], Vec
         walk.usable = usableLevel(level);
         walk.checked = true;
         walk.checkedSerial = level.loadSerial;
+        walk.roomBoxes.clear();
+        for (const Room &room : level.rooms)
+            walk.roomBoxes.push_back(roomBox(room));
     }
     if (!walk.usable) return;
     const size_t n = static_cast<size_t>(level.rooms.count());
     walk.reached.assign(n, 0);
-    walk.seen.assign(n, Rect{1, 1, -1, -1});
+    walk.seen.resize(n);
+    for (std::vector<Rect> &rects : walk.seen)
+        rects.clear();
     walk.queue.clear();
     for (size_t i = 0; i < n; ++i) {
         Vec4 min, max;
         sectorBox(level.rooms[i], min, max);
         if (inside(eye, min, max, 0)) {
             walk.reached[i] = 1;
-            walk.seen[i] = Rect{-1, -1, 1, 1};
-            walk.queue.push_back(static_cast<int32_t>(i));
+            walk.seen[i].push_back(Rect{-1, -1, 1, 1});
+            walk.queue.push_back({static_cast<int32_t>(i), Rect{-1, -1, 1, 1}});
         }
     }
     if (walk.queue.empty()) return; // outside every room: the frustum alone decides
-    // A room is walked again each time the rectangle it is seen through grows; past this many
-    // walks the frame gives up and culls by the frustum alone.
-    size_t budget = 8 * n + 64;
+    // A room is walked again for each rectangle it is newly seen through; past this many walks
+    // the frame gives up and culls by the frustum alone.
+    const size_t budget = 8 * n + 64;
     for (size_t next = 0; next < walk.queue.size(); ++next) {
-        const int32_t from = walk.queue[next];
-        const Room &room = level.rooms[from];
+        const PortalWalk::Step step = walk.queue[next];
+        const Room &room = level.rooms[step.room];
         for (const Portal &p : room.portals) {
             Rect r;
-            if (!facesEye(room, p, eye) || !portalRect(room, p, clip, walk.seen[from], r)) continue;
-            Rect &seen = walk.seen[p.adjoiningRoom];
-            if (walk.reached[p.adjoiningRoom] && covers(seen, r)) continue;
-            seen = walk.reached[p.adjoiningRoom] ? Rect{std::min(seen.x0, r.x0), std::min(seen.y0, r.y0),
-                                                        std::max(seen.x1, r.x1), std::max(seen.y1, r.y1)}
-                                                 : r;
+            if (!facesEye(room, p, eye) || !portalRect(room, p, clip, step.through, r)) continue;
+            std::vector<Rect> &seen = walk.seen[p.adjoiningRoom];
+            if (std::any_of(seen.begin(), seen.end(), [&](const Rect &s) { return covers(s, r); })) continue;
+            if (seen.size() >= PortalWalk::kRectsPerRoom) {
+                // One rectangle around them all from here on: walked once more, through all of it.
+                for (const Rect &s : seen)
+                    r = Rect{std::min(s.x0, r.x0), std::min(s.y0, r.y0), std::max(s.x1, r.x1),
+                             std::max(s.y1, r.y1)};
+                seen.clear();
+            }
+            seen.push_back(r);
             walk.reached[p.adjoiningRoom] = 1;
             if (walk.queue.size() >= budget) return;
-            walk.queue.push_back(p.adjoiningRoom);
+            walk.queue.push_back({p.adjoiningRoom, r});
         }
     }
+    walk.reachedBoxes.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (walk.reached[i]) walk.reachedBoxes.push_back(walk.roomBoxes[i]);
     walk.active = true;
+}
+
+bool boxMeetsReachedRoom(const PortalWalk &walk, Vec4 min, Vec4 max) {
+    if (!walk.active) return true;
+    auto meets = [&](const std::vector<std::pair<Vec4, Vec4>> &boxes) {
+        for (const auto &[lo, hi] : boxes)
+            if (min.x <= hi.x && max.x >= lo.x && min.y <= hi.y && max.y >= lo.y && min.z <= hi.z &&
+                max.z >= lo.z)
+                return true;
+        return false;
+    };
+    return meets(walk.reachedBoxes) || !meets(walk.roomBoxes);
 }

@@ -4,7 +4,9 @@
 // frame falls back to the frustum alone otherwise.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/vec4.h"
@@ -31,8 +33,17 @@ struct PortalWalk {
     struct Rect {
         float x0, y0, x1, y1;
     };
-    std::vector<Rect> seen; // per room: the screen rectangle it is seen through so far
-    std::vector<int32_t> queue;
+    // Per room: the screen rectangles it is seen through so far, a few apart rather than one
+    // around them all (a room seen through two doors far apart is not seen between them).
+    static constexpr size_t kRectsPerRoom = 4;
+    std::vector<std::vector<Rect>> seen;
+    struct Step {
+        int32_t room;
+        Rect through;
+    };
+    std::vector<Step> queue;
+    // The boxes of the rooms (from the check), and of those reached (while active).
+    std::vector<std::pair<Vec4, Vec4>> roomBoxes, reachedBoxes;
 };
 
 // Walks the level's rooms for this frame, with the camera's clip matrix (projection times
@@ -44,3 +55,8 @@ void walkPortals(PortalWalk &walk, const Level &level, const float clip[16], Vec
 void forgetPortalWalk(PortalWalk &walk);
 // True unless this frame's walk holds and did not reach the room.
 bool roomReached(const PortalWalk &walk, int32_t room);
+// False when this frame's walk holds and the box meets rooms, but none it reached. Whatever can
+// show lies in a room the walk reached, so a static or an item standing in a room the walk did
+// not reach still shows where it reaches into one it did (the rooms may overlap by their walls);
+// one outside every room might show through a clear texel of a wall, so it is kept.
+bool boxMeetsReachedRoom(const PortalWalk &walk, Vec4 min, Vec4 max);

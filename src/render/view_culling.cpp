@@ -114,8 +114,9 @@ bool staticBox(const LevelBuffers &buffers, const Level &level, const RoomStatic
 
 bool staticInView(const LevelRenderer &renderer, const Level &level, const RoomStatic &placed) {
     Vec4 min, max;
-    if (!renderer.viewCulling.active || !staticBox(renderer.buffers, level, placed, min, max)) return true;
-    return !outside(renderer.viewCulling, min, max);
+    const ViewCulling &culling = renderer.viewCulling;
+    if (!culling.active || !staticBox(renderer.buffers, level, placed, min, max)) return true;
+    return !outside(culling, min, max) && boxMeetsReachedRoom(culling.walk, min, max);
 }
 
 bool itemInView(const ViewCulling &culling, const Level &level, const Item &item) {
@@ -136,16 +137,17 @@ bool itemInView(const ViewCulling &culling, const Level &level, const Item &item
 
 bool itemReachInView(const ViewCulling &culling, const Item &item, float reach) {
     if (!culling.active || !(reach >= 0)) return true;
-    const Vec4 r = make(reach, reach, reach);
-    return !outside(culling, subtract(item.position, r), add(item.position, r));
+    const Vec4 r = make(reach, reach, reach), min = subtract(item.position, r), max = add(item.position, r);
+    return !outside(culling, min, max) && boxMeetsReachedRoom(culling.walk, min, max);
 }
 
 bool roomSpritesInView(const ViewCulling &culling, const Level &level, int32_t room) {
     if (!culling.active || !level.rooms.inRange(room)) return true;
     const Room &r = level.rooms[room];
     if (r.geometry.vertices.count() == 0) return true;
-    const Vec4 margin = make(kItemMargin, kItemMargin, kItemMargin);
-    return !outside(culling, subtract(r.boundsMin, margin), add(r.boundsMax, margin));
+    const Vec4 margin = make(kItemMargin, kItemMargin, kItemMargin), min = subtract(r.boundsMin, margin),
+               max = add(r.boundsMax, margin);
+    return !outside(culling, min, max) && boxMeetsReachedRoom(culling.walk, min, max);
 }
 
 int32_t roomsInViewCount(const LevelRenderer &renderer, const Level &level) {

@@ -97,18 +97,26 @@ TEST(OcclusionCulling, PicturesEqualWithAndWithoutHiding) {
     }
     ScopedSwitch<bool> culling(level.renderer().viewCulling.enabled, true);
     drawFrame(level, views[0]); // the first frame after a load builds every batch
-    int viewsThatHid = 0, viewsThatHidRooms = 0;
-    for (const View &v : views) {
-        const Compared c = drawBothWays(level, v);
-        if (c.hidden > 0) ++viewsThatHid;
-        if (c.hiddenRooms > 0) ++viewsThatHidRooms;
-        EXPECT_TRUE(c.all.pixels == c.hiding.pixels)
-            << "view at " << v.x << " " << v.y << " " << v.z << " yaw " << v.yaw << " pitch " << v.pitch
-            << ": " << c.hiddenRooms << " rooms and " << c.hidden << " rooms' contents hidden";
+    // With the portal walk, and without it: the walk leaves out most of the rooms the walls
+    // would hide, so the tests must hide rooms of their own without it.
+    for (bool walk : {true, false}) {
+        ScopedSwitch<bool> walking(level.renderer().viewCulling.walk.enabled, walk);
+        int viewsThatHid = 0, viewsThatHidRooms = 0;
+        for (const View &v : views) {
+            const Compared c = drawBothWays(level, v);
+            if (c.hidden > 0) ++viewsThatHid;
+            if (c.hiddenRooms > 0) ++viewsThatHidRooms;
+            EXPECT_TRUE(c.all.pixels == c.hiding.pixels)
+                << (walk ? "walked, " : "not walked, ") << "view at " << v.x << " " << v.y << " " << v.z
+                << " yaw " << v.yaw << " pitch " << v.pitch << ": " << c.hiddenRooms << " rooms and "
+                << c.hidden << " rooms' contents hidden";
+        }
+        // The test is no use if nothing was hidden.
+        EXPECT_GE(viewsThatHid, int(views.size()) / 2) << (walk ? "walked" : "not walked");
+        if (!walk) {
+            EXPECT_GE(viewsThatHidRooms, int(views.size()) / 4);
+        }
     }
-    // The test is no use if nothing was hidden.
-    EXPECT_GE(viewsThatHid, int(views.size()) / 2);
-    EXPECT_GE(viewsThatHidRooms, int(views.size()) / 4);
 }
 
 TEST(OcclusionCulling, AnItemBehindAWallIsSkippedUnlessItShowsThroughIt) {

@@ -140,3 +140,42 @@ TEST(ViewCulling, AnItemWhoseLimbReachesIntoViewIsDrawn) {
     EXPECT_GT(red, 0);
     EXPECT_TRUE(all.pixels == culled.pixels);
 }
+
+TEST(ViewCulling, TheWalkKeepsWhatReachesIntoARoomItReachedOrLiesOutsideEveryRoom) {
+    levelgen::LevelDesc desc = levelgen::largeLevel(8, 36, 60, 300);
+    LevelPtr level = loadLevel(desc, levelgen::Format::TR4);
+    LevelRenderer &renderer = level.renderer();
+    const View view{13 * 1024, -1024, 13 * 1024, 0, 0}; // in the middle, level
+    drawFrame(level, view);                             // builds
+    ScopedSwitch<bool> culling(renderer.viewCulling.enabled, true);
+    drawFrame(level, view);
+    const PortalWalk &walk = renderer.viewCulling.walk;
+    ASSERT_TRUE(walk.active);
+    // The middle of a room's interior, in the level's 6 x 6 grid of rooms 4 sectors apart.
+    auto middle = [](int room) {
+        return make((room % 6) * 4096 + 3 * 1024, -512, (room / 6) * 4096 + 3 * 1024);
+    };
+    int unreached = -1, reached = -1;
+    for (int r = 0; r < 36; ++r)
+        (roomReached(walk, r) ? reached : unreached) = r;
+    ASSERT_GE(unreached, 0);
+    ASSERT_GE(reached, 0);
+    const Vec4 small = make(100, 100, 100), u = middle(unreached), a = middle(reached);
+    const struct Case {
+        const char *what;
+        Vec4 min, max;
+        bool kept;
+    } cases[] = {
+        {"within a room not reached", subtract(u, small), add(u, small), false},
+        {"from a room not reached into one reached", make(std::min(u.x, a.x), -600, std::min(u.z, a.z)),
+         make(std::max(u.x, a.x), -400, std::max(u.z, a.z)), true},
+        {"within a room reached", subtract(a, small), add(a, small), true},
+        {"outside every room", make(-50000, -100, -50000), make(-49000, 100, -49000), true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(boxMeetsReachedRoom(walk, c.min, c.max), c.kept) << c.what;
+    // With the walk given up, everything is kept.
+    PortalWalk off = walk;
+    off.active = false;
+    EXPECT_TRUE(boxMeetsReachedRoom(off, cases[0].min, cases[0].max));
+}
