@@ -82,6 +82,21 @@ CameraLine wantedSpot(const Level &level, const Item &c, const Sight &sight, Vec
     return best;
 }
 
+// Whether the straight way from `from` to `to` comes within reach of the character's body, an
+// upright stretch from its feet to the point the view looks at: a view gliding there would show
+// the inside of the character.
+bool glideMeetsBody(const Item &c, Vec4 from, Vec4 to) {
+    constexpr int kSteps = 16;
+    const float top = c.position.y - kLookAtHeight; // y grows downwards
+    for (int i = 0; i <= kSteps; ++i) {
+        const Vec4 p = add(from, scale(subtract(to, from), static_cast<float>(i) / kSteps));
+        const float dx = p.x - c.position.x, dz = p.z - c.position.z;
+        const float dy = p.y < top ? top - p.y : (p.y > c.position.y ? p.y - c.position.y : 0.0f);
+        if (dx * dx + dy * dy + dz * dz < kBodyClearance * kBodyClearance) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void followCamera(Level &level, Camera &camera) {
@@ -98,10 +113,15 @@ void followCamera(Level &level, Camera &camera) {
         const CameraLine toTarget =
             cameraLine(level, sight.room, sight.pivot, camera.targetPosition, kCameraMargin);
         int32_t targetRoom = toTarget.room;
-        if (toTarget.blocked) camera.targetPosition = spot.end, targetRoom = spot.room;
+        // So does a target the character ran into: a view there would be inside it.
+        if (toTarget.blocked || glideMeetsBody(c, camera.targetPosition, camera.targetPosition))
+            camera.targetPosition = spot.end, targetRoom = spot.room;
         // The view glides from where it is to the target after this step: when that way is not
         // clear, it goes to the target straight away rather than show the inside of a wall.
         if (cameraLine(level, targetRoom, camera.targetPosition, camera.position, kCameraMargin).blocked)
+            camera.position = camera.targetPosition;
+        // Nor through the character: a swing round it to its other side goes at once.
+        if (glideMeetsBody(c, camera.position, camera.targetPosition))
             camera.position = camera.targetPosition;
     }
     // At the pivot itself there is nothing to aim at: the aim stays.

@@ -17,6 +17,9 @@ constexpr float kLookAtHeight = 750.0f;
 constexpr float kCameraMargin = 64.0f;
 // Nearer to the character than this, the camera looks for room on another side of it.
 constexpr float kRoomEnough = 512.0f;
+// How near the view may come to the character's body (an upright stretch from its feet to the
+// point the view looks at) on its way to the target.
+constexpr float kBodyClearance = 256.0f;
 
 // One step per frame (nothing without a character). The camera stops short of any wall, floor or
 // ceiling between the character and its wanted place; a character outside every room is

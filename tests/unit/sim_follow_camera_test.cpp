@@ -177,4 +177,26 @@ TEST_F(SimFollowCameraInTheGallery, WithItsBackToAWallTheCameraSwingsToTheSide) 
     }
 }
 
+TEST_F(SimFollowCameraInTheGallery, NeitherTheViewNorItsTargetIsLeftInTheCharacter) {
+    standAt(9728, 1700, 180); // facing the wall, open behind: the wanted place is 1250 behind
+    const Vec4 wanted = make(9728, -801, 1700 + 1250);
+    struct Case {
+        const char *what;
+        Vec4 position, target;
+    } cases[] = {
+        // In front of the character, the target behind: gliding would pass through it.
+        {"a glide through the character", make(9728, -700, 1200), wanted},
+        // The character ran into where the camera's target was.
+        {"a target the character ran into", make(9728, -700, 1750), make(9728, -700, 1750)},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        camera.position = k.position, camera.targetPosition = k.target;
+        followCamera(*level, camera);
+        EXPECT_FLOAT_EQ(camera.position.z, camera.targetPosition.z) << "the view goes at once";
+        EXPECT_GT(length(subtract(camera.targetPosition, add(c->position, make(0, -kLookAtHeight, 0)))),
+                  kBodyClearance);
+    }
+}
+
 } // namespace
