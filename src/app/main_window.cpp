@@ -37,7 +37,7 @@ void FormDropFile(const std::string &path) {
 
 MainWindow *createMainWindow(Engine &engine, Level &level) {
     // Making the window loads the GL driver, which takes a while: the font is made meanwhile.
-    prepareEngine();
+    prepareEngine(engine);
     PlatformWindow *window = createPlatformWindow(kStartWidth, kStartHeight, "Vantolex");
     if (!window) return nullptr;
     setWindowMinimumSize(window, kMinimumWindowWidth, kMinimumWindowHeight);
@@ -344,8 +344,9 @@ void pumpEvents(MainWindow &mainWindow) {
         case PlatformEvent::MouseMove:
             mainWindow.heldButtons = e.buttons;
             if (!mainWindow.viewCapture && !mainWindow.dragging)
-                setPointerShape(mainWindow.resizeEdges != 0 ? mainWindow.resizeEdges
-                                                            : resizeEdgesAt(mainWindow, e.x, e.y));
+                setPointerShape(mainWindow.window, mainWindow.resizeEdges != 0
+                                                       ? mainWindow.resizeEdges
+                                                       : resizeEdgesAt(mainWindow, e.x, e.y));
             if (mainWindow.resizeEdges != 0) {
                 // A left or top edge moves the window under the pointer, and the pointer's
                 // place in it lags behind that move: those edges follow at the release only.

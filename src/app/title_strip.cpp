@@ -66,14 +66,6 @@ std::vector<uint8_t> composeTitleStrip(int width, int height, const StripCaption
     return pixels;
 }
 
-namespace {
-PFNGLBLITFRAMEBUFFEREXTPROC blitFramebuffer() {
-    static auto blit =
-        reinterpret_cast<PFNGLBLITFRAMEBUFFEREXTPROC>(optionalGlEntryPoint("glBlitFramebufferEXT"));
-    return blit;
-}
-} // namespace
-
 void uploadTitleStrip(TitleStrip &strip, int width, int height, const std::vector<uint8_t> &pixels) {
     if (!strip.texture) glGenTextures(1, &strip.texture);
     strip.width = width;
@@ -89,7 +81,8 @@ void uploadTitleStrip(TitleStrip &strip, int width, int height, const std::vecto
     // are instead of drawing them.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
-    if (!strip.framebuffer && blitFramebuffer() && ext::glGenFramebuffersEXT) {
+    if (!strip.copyEntry) strip.copyEntry = optionalGlEntryPoint("glBlitFramebufferEXT");
+    if (!strip.framebuffer && strip.copyEntry && ext::glGenFramebuffersEXT) {
         ext::glGenFramebuffersEXT(1, &strip.framebuffer);
         ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, strip.framebuffer);
         ext::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
@@ -110,8 +103,9 @@ bool copyTitleStrip(const TitleStrip &strip, int windowHeight) {
     ext::glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, 0);
     // The strip's rows are top first and GL counts rows from the bottom: the copy turns them
     // over (which is also the window's own row order in the software rasteriser).
-    blitFramebuffer()(0, 0, strip.width, strip.height, 0, windowHeight, strip.width,
-                      windowHeight - strip.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    reinterpret_cast<PFNGLBLITFRAMEBUFFEREXTPROC>(strip.copyEntry)(
+        0, 0, strip.width, strip.height, 0, windowHeight, strip.width, windowHeight - strip.height,
+        GL_COLOR_BUFFER_BIT, GL_NEAREST);
     ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     return true;
 }

@@ -28,7 +28,8 @@ std::vector<uint8_t> composeTitleStrip(int width, int height, const StripCaption
 
 struct TitleStrip {
     uint32_t texture = 0;
-    uint32_t framebuffer = 0; // the texture as a copy's source; 0 without framebuffer copies
+    uint32_t framebuffer = 0;  // the texture as a copy's source; 0 without framebuffer copies
+    void *copyEntry = nullptr; // glBlitFramebufferEXT, an optional entry point: fetched at an upload
     int width = 0, height = 0;
     std::string made; // what the texture shows: made again when that changes
 };

@@ -15,7 +15,7 @@ const char *const kDefaultFace = "Verdana";
 constexpr int32_t kDefaultPoints = 24;
 } // namespace
 
-void prepareEngine() { prepareFont(kDefaultFace, kDefaultPoints); }
+void prepareEngine(Engine &engine) { prepareFont(engine, kDefaultFace, kDefaultPoints); }
 
 bool initialiseEngine(Engine &engine, PlatformWindow *owner, uint32_t width, uint32_t height) {
     engine.videoCapture = nullptr;

@@ -32,6 +32,7 @@ struct Engine {
     Camera camera;
     float aspect2 = 1.0f; // second copy, always set with `aspect`
     std::vector<FontAtlas> fonts;
+    PreparedFont preparedFont; // the default font, rasterised while the window is made
     int64_t frameStartCount = 0;
     uint8_t frameLimiter = 0;
     PlatformWindow *owner = nullptr;
@@ -46,7 +47,7 @@ struct Engine {
 bool initialiseEngine(Engine &engine, PlatformWindow *owner, uint32_t width, uint32_t height);
 // Starts the work of initialiseEngine that needs no GL (the default font's file and glyphs) on
 // another thread: called before the window is made, it is done by the time the context is.
-void prepareEngine();
+void prepareEngine(Engine &engine);
 void setViewport(Engine &engine, uint32_t width, uint32_t height);
 void clearEngine(Engine &engine, float red, float green, float blue, float alpha, float depth);
 void swapEngine(Engine &engine);

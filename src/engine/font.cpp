@@ -94,22 +94,14 @@ GlyphBitmap atlasBitmap(const std::string &face, int points) {
     return bitmap;
 }
 
-// The atlas prepareFont started, until a createFont takes it.
-struct PreparedAtlas {
-    std::string face;
-    int points = 0;
-    std::future<GlyphBitmap> bitmap;
-};
-PreparedAtlas g_prepared;
-
 // The atlas's glyphs from the file that stands for its face now, as white glyphs on black with
 // alpha = coverage. Rows go bottom-up, GL's texture origin, which is why v is measured from the
 // bottom.
-void fillAtlas(FontAtlas &font, bool prepared) {
+void fillAtlas(FontAtlas &font, PreparedFont *prepared) {
     GlyphBitmap bitmap;
-    if (prepared && g_prepared.bitmap.valid() && g_prepared.face == font.asked &&
-        g_prepared.points == font.points)
-        bitmap = g_prepared.bitmap.get();
+    if (prepared && prepared->bitmap.valid() && prepared->face == font.asked &&
+        prepared->points == font.points)
+        bitmap = prepared->bitmap.get();
     else
         bitmap = atlasBitmap(font.asked, font.points);
     std::copy(std::begin(bitmap.glyphs), std::end(bitmap.glyphs), std::begin(font.glyphs));
@@ -132,10 +124,11 @@ void renderGlyphs(GlyphBitmap &out, const char *face, int points, const char *gl
     rasteriseGlyphs(out, askFontconfig(face, FaceStyle::Regular), points, glyphSet);
 }
 
-void prepareFont(const char *face, int32_t size) {
-    g_prepared.face = face ? face : "";
-    g_prepared.points = size;
-    g_prepared.bitmap = std::async(std::launch::async, atlasBitmap, g_prepared.face, size);
+void prepareFont(Engine &engine, const char *face, int32_t size) {
+    PreparedFont &prepared = engine.preparedFont;
+    prepared.face = face ? face : "";
+    prepared.points = size;
+    prepared.bitmap = std::async(std::launch::async, atlasBitmap, prepared.face, size);
 }
 
 int32_t createFont(Engine &engine, const char *face, int32_t size) {
@@ -147,13 +140,13 @@ int32_t createFont(Engine &engine, const char *face, int32_t size) {
 
     font.asked = face ? face : "";
     font.points = size;
-    fillAtlas(font, true);
+    fillAtlas(font, &engine.preparedFont);
     return static_cast<int32_t>(engine.fonts.size()) - 1;
 }
 
 void refreshFonts(Engine &engine) {
     for (FontAtlas &font : engine.fonts)
-        fillAtlas(font, false);
+        fillAtlas(font, nullptr);
 }
 
 void pushTextSpace() {

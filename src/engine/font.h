@@ -6,6 +6,7 @@
 #include "engine/glyph_raster.h"
 
 #include <cstdint>
+#include <future>
 #include <string>
 
 struct Engine;
@@ -37,6 +38,14 @@ struct GlyphBitmap : CoverageImage {
     bool rendered = false; // false when no usable font file was found
 };
 
+// An atlas being rasterised on another thread (prepareFont), until a createFont of the same face
+// and size takes it.
+struct PreparedFont {
+    std::string face;
+    int points = 0;
+    std::future<GlyphBitmap> bitmap;
+};
+
 // The glyph-table index of the next character of UTF-8 `text`, which is advanced past it; a
 // character outside Latin-1 shows as '?'.
 uint8_t nextAtlasCharacter(const unsigned char *&text);
@@ -52,7 +61,7 @@ void renderGlyphs(GlyphBitmap &out, const char *face, int points, const char *gl
 
 // Starts rasterising the atlas of the face at `size` points on another thread (no GL), for the
 // next createFont of the same face and size to take up.
-void prepareFont(const char *face, int32_t size);
+void prepareFont(Engine &engine, const char *face, int32_t size);
 // Appends a font atlas made from the face at `size` points and returns its index. The atlas
 // texture is marked as the engine's own, so the texture viewer shows it.
 int32_t createFont(Engine &engine, const char *face, int32_t size);

@@ -15,6 +15,8 @@
 struct PlatformWindow {
     SDL_Window *window = nullptr;
     SDL_GLContext context = nullptr;
+    SDL_Cursor *cursors[16] = {}; // the pointer's looks, made at their first use
+    int cursorShown = -1;
 };
 
 static bool g_videoUp = false;
@@ -101,6 +103,8 @@ PlatformWindow *createPlatformWindow(int width, int height, const char *title) {
 void destroyPlatformWindow(PlatformWindow *window) {
     if (!window) return;
     releaseGlContext(window);
+    for (SDL_Cursor *cursor : window->cursors)
+        if (cursor) SDL_FreeCursor(cursor);
     SDL_DestroyWindow(window->window);
     delete window;
 }
@@ -177,11 +181,9 @@ void setWindowMinimumSize(PlatformWindow *window, int width, int height) {
     SDL_SetWindowMinimumSize(window->window, width, height);
 }
 
-void setPointerShape(int edges) {
-    static SDL_Cursor *cursors[16] = {};
-    static int shown = -1;
+void setPointerShape(PlatformWindow *window, int edges) {
     edges &= 15;
-    if (edges == shown) return;
+    if (edges == window->cursorShown) return;
     const bool across = edges & 3, down = edges & 12;
     const bool falling = (edges & 5) == 5 || (edges & 10) == 10; // top left or bottom right
     const SDL_SystemCursor shape = !across && !down ? SDL_SYSTEM_CURSOR_ARROW
@@ -189,9 +191,10 @@ void setPointerShape(int edges) {
                                        ? (falling ? SDL_SYSTEM_CURSOR_SIZENWSE : SDL_SYSTEM_CURSOR_SIZENESW)
                                    : across ? SDL_SYSTEM_CURSOR_SIZEWE
                                             : SDL_SYSTEM_CURSOR_SIZENS;
-    if (!cursors[edges]) cursors[edges] = SDL_CreateSystemCursor(shape);
-    if (cursors[edges]) SDL_SetCursor(cursors[edges]);
-    shown = edges;
+    SDL_Cursor *&cursor = window->cursors[edges];
+    if (!cursor) cursor = SDL_CreateSystemCursor(shape);
+    if (cursor) SDL_SetCursor(cursor);
+    window->cursorShown = edges;
 }
 
 void capturePointer(bool on) { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }

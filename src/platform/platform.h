@@ -49,7 +49,7 @@ bool rectangleOnScreen(int x, int y, int width, int height, int margin);
 void setWindowMinimumSize(PlatformWindow *window, int width, int height);
 // The pointer's look: 0 the arrow; else the resize arrows for the edges it would drag (bits:
 // 1 left, 2 right, 4 top, 8 bottom).
-void setPointerShape(int edges);
+void setPointerShape(PlatformWindow *window, int edges);
 void capturePointer(bool on);
 
 uint64_t performanceCounter();
