@@ -5,14 +5,14 @@
 #include <cctype>
 #include <cstdio>
 
-namespace {
-
 std::string lowered(std::string_view text) {
     std::string out(text);
     for (char &c : out)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
+
+namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

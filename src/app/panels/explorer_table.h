@@ -46,6 +46,8 @@ ExplorerCell textCell(std::string text);
 ExplorerCell numberTextCell(std::string text, double key); // text shown, number sorted
 ExplorerCell invalidCell(long long value);
 
+// `text` in lower case (ASCII letters), as the searches compare it.
+std::string lowered(std::string_view text);
 // The search's terms, lower case, split at blanks.
 std::vector<std::string> searchTerms(std::string_view search);
 bool rowMatchesTerms(const ExplorerRow &row, const std::vector<std::string> &terms);

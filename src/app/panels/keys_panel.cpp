@@ -3,37 +3,18 @@
 
 #include <imgui.h>
 
+#include "app/panels/explorer_table.h"
+
 #include <algorithm>
 #include <cctype>
 #include <functional>
 
 namespace {
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char &c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool matches(const KeyBinding &b, const std::vector<std::string> &words) {
     const std::string text =
         lowered(plainKeyText(b.keyText) + " " + b.helpText + " " + keyGroupName(keyGroup(b.action)));
     return std::all_of(words.begin(), words.end(),
                        [&](const std::string &w) { return text.find(w) != std::string::npos; });
-}
-
-std::vector<std::string> wordsOf(std::string_view search) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : lowered(search) + " ") {
-        if (c != ' ' && c != '\t') {
-            word += c;
-        } else if (!word.empty()) {
-            words.push_back(word);
-            word.clear();
-        }
-    }
-    return words;
 }
 } // namespace
 
@@ -52,7 +33,7 @@ std::string plainKeyText(const char *keyText) {
 }
 
 std::vector<KeysGroupRows> listedKeys(std::string_view search) {
-    const std::vector<std::string> words = wordsOf(search);
+    const std::vector<std::string> words = searchTerms(search);
     std::vector<KeysGroupRows> groups;
     for (int g = 0; g < kKeyGroupCount; ++g) {
         KeysGroupRows rows{static_cast<KeyGroup>(g), {}};
