@@ -3,6 +3,7 @@
 // it; what is broken is left out and counted.
 #include "app/gltf_export.h"
 
+#include "capture/png.h"
 #include "level/level.h"
 #include "render/batch_records.h"
 #include "render/meshes.h"
@@ -18,16 +19,15 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
-#include <libdeflate.h>
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <map>
 #include <numeric>
-#include <sstream>
+#include <ostream>
+#include <system_error>
 #include <vector>
 
 void gltfPosition(double x, double y, double z, double out[3]) {
@@ -215,6 +215,7 @@ struct Builder {
     GltfExportStats &stats;
     double uScale = 1, vScale = 1; // atlas coordinates to the exported picture's
     bool hasTexture = false;
+    std::future<std::vector<unsigned char>> atlasPng; // compressing while the geometry is built
     std::map<int, int> materials;
     std::map<std::pair<int32_t, uint32_t>, int> meshes; // (mesh index, colour key) to glTF mesh
     std::map<int32_t, int> meshVariants;                // glTF meshes made of each mesh so far
@@ -443,62 +444,11 @@ std::vector<int> addPoseNodes(Builder &b, const Level &level, const std::vector<
     return nodes;
 }
 
-void putChunk(std::vector<unsigned char> &out, const char type[4], const unsigned char *data, size_t size) {
-    const unsigned char head[8] = {
-        static_cast<unsigned char>(size >> 24), static_cast<unsigned char>(size >> 16),
-        static_cast<unsigned char>(size >> 8),  static_cast<unsigned char>(size),
-        static_cast<unsigned char>(type[0]),    static_cast<unsigned char>(type[1]),
-        static_cast<unsigned char>(type[2]),    static_cast<unsigned char>(type[3])};
-    out.insert(out.end(), head, head + 8);
-    out.insert(out.end(), data, data + size);
-    uLong crc = crc32(0, head + 4, 4);
-    if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size)); // a null buffer restarts the sum
-    for (int shift : {24, 16, 8, 0})
-        out.push_back(static_cast<unsigned char>(crc >> shift));
-}
-
-// An RGBA PNG. Written here rather than by stb's encoder, whose compressor took most of a large
-// export's time; libdeflate's fastest level packs the pages about as small in a tenth of it.
-// Empty when it cannot be compressed.
-std::vector<unsigned char> encodePng(const std::vector<uint8_t> &rgba, int32_t width, int32_t height) {
-    const size_t row = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> rows((row + 1) * height);
-    for (int32_t y = 0; y < height; ++y) {
-        rows[y * (row + 1)] = 0; // no filter
-        std::memcpy(&rows[y * (row + 1) + 1], &rgba[y * row], row);
-    }
-    libdeflate_compressor *compressor = libdeflate_alloc_compressor(1);
-    if (!compressor) return {};
-    std::vector<unsigned char> packed(libdeflate_zlib_compress_bound(compressor, rows.size()));
-    const size_t packedSize =
-        libdeflate_zlib_compress(compressor, rows.data(), rows.size(), packed.data(), packed.size());
-    libdeflate_free_compressor(compressor);
-    if (packedSize == 0) return {};
-    std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
-    const unsigned char header[13] = {static_cast<unsigned char>(w >> 24),
-                                      static_cast<unsigned char>(w >> 16),
-                                      static_cast<unsigned char>(w >> 8),
-                                      static_cast<unsigned char>(w),
-                                      static_cast<unsigned char>(h >> 24),
-                                      static_cast<unsigned char>(h >> 16),
-                                      static_cast<unsigned char>(h >> 8),
-                                      static_cast<unsigned char>(h),
-                                      8,
-                                      6,
-                                      0,
-                                      0,
-                                      0}; // 8 bits, RGBA, deflate, no filter, no interlace
-    putChunk(out, "IHDR", header, sizeof header);
-    putChunk(out, "IDAT", packed.data(), packedSize);
-    putChunk(out, "IEND", nullptr, 0);
-    return out;
-}
-
 // The atlas's pages in one picture: the grid cells in use, 16 pages a row as in the renderer,
 // so a face's atlas coordinates only scale. One picture keeps a room at three primitives at
-// most; a picture per page would split every room by the pages its faces use.
-void addAtlasImage(Builder &b, const Level &level) {
+// most; a picture per page would split every room by the pages its faces use. The picture
+// compresses on threads of its own while the geometry is built; finishAtlasImage stores it.
+void startAtlasImage(Builder &b, const Level &level) {
     const int32_t pages = std::min(level.texturePages.count(), kAtlasColumns * kAtlasRows);
     if (pages <= 0) return;
     // Powers of two, for the tools that still want them; empty cells cost next to nothing.
@@ -507,25 +457,34 @@ void addAtlasImage(Builder &b, const Level &level) {
         columns *= 2;
     while (rows * kAtlasColumns < pages)
         rows *= 2;
-    const int32_t width = columns * kPageTexels, height = rows * kPageTexels;
-    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0);
+    std::vector<const uint8_t *> cells(static_cast<size_t>(columns) * rows, nullptr);
     for (int32_t n = 0; n < pages; ++n) {
         const Image &page = level.texturePages[n];
-        if (page.pixels.count() < kPageBytes) {
+        if (page.pixels.count() < kPageBytes)
             ++b.stats.skipped;
-            continue;
-        }
-        const int32_t x = kPageTexels * (n % kAtlasColumns), y = kPageTexels * (n / kAtlasColumns);
-        for (int32_t row = 0; row < kPageTexels; ++row)
-            std::memcpy(&rgba[(static_cast<size_t>(y + row) * width + x) * 4],
-                        &page.pixels[row * kPageTexels * 4], kPageTexels * 4);
+        else
+            cells[(n / kAtlasColumns) * columns + n % kAtlasColumns] = &page.pixels[0];
     }
-    const std::vector<unsigned char> png = encodePng(rgba, width, height);
-    if (png.empty()) return;
+    auto encode = [cells = std::move(cells), columns, rows] {
+        return encodePng32(columns * kPageTexels, rows * kPageTexels, [&](int32_t y, uint8_t *out) {
+            const size_t texelRow = static_cast<size_t>(y % kPageTexels) * kPageTexels * 4;
+            for (int32_t x = 0; x < columns; ++x, out += kPageTexels * 4) {
+                const uint8_t *cell = cells[(y / kPageTexels) * columns + x];
+                if (cell)
+                    std::memcpy(out, cell + texelRow, kPageTexels * 4);
+                else
+                    std::memset(out, 0, kPageTexels * 4);
+            }
+        });
+    };
+    try {
+        b.atlasPng = std::async(std::launch::async, std::move(encode));
+    } catch (const std::system_error &) {
+        b.atlasPng = std::async(std::launch::deferred, std::move(encode)); // no thread to be had
+    }
     tinygltf::Image image;
     image.name = "atlas";
     image.mimeType = "image/png";
-    image.bufferView = b.view(png.data(), png.size(), 0);
     b.model.images.push_back(image);
     tinygltf::Sampler sampler;
     sampler.magFilter = TINYGLTF_TEXTURE_FILTER_LINEAR;
@@ -540,6 +499,19 @@ void addAtlasImage(Builder &b, const Level &level) {
     b.vScale = static_cast<double>(kAtlasRows) / rows;
 }
 
+void finishAtlasImage(Builder &b) {
+    if (!b.atlasPng.valid()) return;
+    const std::vector<unsigned char> png = b.atlasPng.get();
+    if (!png.empty()) {
+        b.model.images[0].bufferView = b.view(png.data(), png.size(), 0);
+        return;
+    }
+    // Not compressed (out of memory): the faces keep their colours without the picture.
+    b.model.images.clear(), b.model.samplers.clear(), b.model.textures.clear();
+    for (tinygltf::Material &m : b.model.materials)
+        m.pbrMetallicRoughness.baseColorTexture.index = -1;
+}
+
 void startModel(tinygltf::Model &model) {
     model = tinygltf::Model();
     model.asset.version = "2.0";
@@ -550,6 +522,7 @@ void startModel(tinygltf::Model &model) {
 }
 
 void finishModel(Builder &b) {
+    finishAtlasImage(b);
     if (b.model.buffers[0].data.empty()) b.model.buffers.clear();
     b.stats.nodes = static_cast<int32_t>(b.model.nodes.size());
     b.stats.meshes = static_cast<int32_t>(b.model.meshes.size());
@@ -597,7 +570,7 @@ void buildLevelModel(const Level &level, const ViewState &view, tinygltf::Model 
     startModel(model);
     stats = GltfExportStats{};
     Builder b{model, stats};
-    addAtlasImage(b, level);
+    startAtlasImage(b, level);
 
     for (int32_t i = 0; i < level.rooms.count(); ++i) {
         const bool geometry = roomDrawn(level, i, false),
@@ -734,7 +707,7 @@ bool buildObjectModel(const Level &level, int32_t movableIndex, tinygltf::Model 
     stats = GltfExportStats{};
     if (!level.movables.inRange(movableIndex)) return false;
     Builder b{model, stats};
-    addAtlasImage(b, level);
+    startAtlasImage(b, level);
     const Movable &m = level.movables[movableIndex];
     const char *typeName = level.generation == 4 ? objectTypeName(m.objectId) : nullptr;
     const std::string objectName =
@@ -765,12 +738,9 @@ bool buildObjectModel(const Level &level, int32_t movableIndex, tinygltf::Model 
     return true;
 }
 
-bool serialiseGlb(const tinygltf::Model &model, std::string &out) {
-    std::ostringstream bytes;
+bool serialiseGlb(const tinygltf::Model &model, std::ostream &out) {
     tinygltf::TinyGLTF writer;
-    if (!writer.WriteGltfSceneToStream(&model, bytes, false, true)) return false;
-    out = bytes.str();
-    return true;
+    return writer.WriteGltfSceneToStream(&model, out, false, true);
 }
 
 int32_t exportedMovableOfItem(const Level &level, int32_t itemIndex) {

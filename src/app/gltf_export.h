@@ -41,9 +41,10 @@ void buildLevelModel(const Level &level, const ViewState &view, tinygltf::Model 
 bool buildObjectModel(const Level &level, int32_t movableIndex, tinygltf::Model &model,
                       GltfExportStats &stats);
 
-// The GLB bytes of `model`, by the one copy of tinygltf's writer (in gltf_export.cpp, built with
-// the options that its image hooks depend on). False when tinygltf refuses the model.
-bool serialiseGlb(const tinygltf::Model &model, std::string &out);
+// Writes the GLB bytes of `model` to `out` by the one copy of tinygltf's writer (in
+// gltf_export.cpp, built with the options that its image hooks depend on). False when tinygltf
+// refuses the model; a failed write shows in the stream's state.
+bool serialiseGlb(const tinygltf::Model &model, std::ostream &out);
 // Writes `model` as GLB at `path` through a temporary file in the same folder that is renamed
 // over `path` only when every byte is written. False with a reason in `error`.
 bool writeGlb(const tinygltf::Model &model, const std::string &path, std::string &error);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,27 +24,21 @@ bool writeGlb(const tinygltf::Model &model, const std::string &path, std::string
         error = path + " is a folder";
         return false;
     }
-    std::string data;
-    if (!serialiseGlb(model, data)) {
-        error = "the model could not be serialised";
-        return false;
-    }
     std::string temporary = path + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    size_t written = 0;
+    // Straight into the file: the GLB is never held whole a second time. A model tinygltf
+    // refuses is a failure without an errno.
+    constexpr int kNotSerialised = -1;
     int failure = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failure = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        written += static_cast<size_t>(n);
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        errno = 0;
+        if (out && !serialiseGlb(model, out)) failure = kNotSerialised;
+        if (!out.flush() && failure == 0) failure = errno ? errno : EIO;
     }
     if (failure == 0 && fchmod(fd, 0644) != 0) failure = errno;
     // On the disk before the name: a crash must not leave an empty file under the final name.
@@ -52,7 +47,8 @@ bool writeGlb(const tinygltf::Model &model, const std::string &path, std::string
     if (failure == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
     if (failure != 0) {
         ::unlink(temporary.c_str());
-        error = "cannot write " + path + ": " + std::strerror(failure);
+        error = failure == kNotSerialised ? "the model could not be serialised"
+                                          : "cannot write " + path + ": " + std::strerror(failure);
         return false;
     }
     return true;

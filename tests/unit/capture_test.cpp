@@ -24,6 +24,7 @@ extern "C" {
 #include "capture/video_writer.h"
 
 #include <stb/stb_image.h>
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -247,6 +248,50 @@ TEST(CapturePng, WritesAnUprightPictureOnlyForPngNames) {
     EXPECT_EQ(std::memcmp(pixels, rgba.data() + 3 * 8 * 4, 8 * 4), 0);
     stbi_image_free(pixels);
     EXPECT_FALSE(writePng32("/nonexistent-folder/x.png", 8, 4, rgba.data(), &error));
+}
+
+// Rows in bands on threads of their own must chain into one zlib stream whose sum zlib itself
+// accepts, in every chunk's CRC, for any split of the rows.
+TEST(CapturePng, BandsChainIntoOneStreamZlibAccepts) {
+    const int32_t width = 37, height = 301; // no band count divides the rows
+    auto texel = [](int32_t x, int32_t y, int c) {
+        return static_cast<uint8_t>((x * 7 + y * 13 + c * 61) ^ (y >> 3));
+    };
+    for (int bands : {1, 3, 8}) {
+        SCOPED_TRACE(bands);
+        const std::vector<unsigned char> png = encodePng32(
+            width, height,
+            [&](int32_t y, uint8_t *out) {
+                for (int32_t x = 0; x < width; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        *out++ = texel(x, y, c);
+            },
+            bands);
+        ASSERT_GT(png.size(), 8u);
+        std::vector<unsigned char> idat;
+        for (size_t at = 8; at + 12 <= png.size();) {
+            const uint32_t size = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 |
+                                  uint32_t(png[at + 2]) << 8 | png[at + 3];
+            ASSERT_LE(at + 12 + size, png.size());
+            const unsigned char *sum = &png[at + 8 + size];
+            EXPECT_EQ(crc32(0, &png[at + 4], size + 4),
+                      uLong(sum[0]) << 24 | uLong(sum[1]) << 16 | uLong(sum[2]) << 8 | sum[3]);
+            if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
+                idat.insert(idat.end(), &png[at + 8], &png[at + 8] + size);
+            at += 12 + size;
+        }
+        std::vector<unsigned char> rows((width * 4 + 1) * height);
+        uLongf unpacked = rows.size();
+        ASSERT_EQ(uncompress(rows.data(), &unpacked, idat.data(), idat.size()), Z_OK); // checks the sum
+        ASSERT_EQ(unpacked, rows.size());
+        for (int32_t y = 0; y < height; ++y) {
+            const unsigned char *line = &rows[y * (width * 4 + 1)];
+            ASSERT_EQ(line[0], 0) << y;
+            for (int32_t x = 0; x < width; ++x)
+                for (int c = 0; c < 4; ++c)
+                    ASSERT_EQ(line[1 + x * 4 + c], texel(x, y, c)) << x << "," << y;
+        }
+    }
 }
 
 } // namespace
