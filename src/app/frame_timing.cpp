@@ -23,12 +23,12 @@ void engineEndFrame(Engine &engine, int framesPerSecond) {
     if (engine.profilerOverlay) drawProfilerOverlay(engine);
     if (engineCaptureHooks.videoFrame) engineCaptureHooks.videoFrame(engine);
     const double frequency = static_cast<double>(performanceFrequency());
-    const double target = (1.0 / (framesPerSecond > 0 ? framesPerSecond : 60)) * frequency;
     if (engine.presentFrame) swapEngine(engine);
     auto elapsed = [&] {
         return static_cast<double>(static_cast<int64_t>(performanceCounter()) - engine.frameStartCount);
     };
-    if (engine.frameLimiter) {
+    if (engine.frameLimiter && framesPerSecond > 0) {
+        const double target = frequency / framesPerSecond;
         // Sleep through 90 % of the slot; the rest is left to the next frame's work.
         // One sleep for the rest of it: waking every millisecond costs an idle window more
         // than its frames do.

@@ -408,8 +408,9 @@ void runFrame(MainWindow &mainWindow, RedrawGate &redraw, RenderTarget *targets[
     }
     auditFrameDrawing(redraw, mainWindow);
 
-    // The pace stays at 60 frames a second whatever V chose.
-    engineEndFrame(engine, 60);
+    // The pace stays at 60 frames a second whatever V chose. The first frame is not held back:
+    // the set-up left out of it follows at once and takes longer than the rest of its slot.
+    engineEndFrame(engine, mainWindow.framesEnded == 0 ? 0 : 60);
     endFrameDrawing(redraw);
     sleepWhileIdle(redraw, 60);
     ++mainWindow.framesEnded;
