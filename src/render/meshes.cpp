@@ -397,15 +397,9 @@ void drawItems(Level &level, LevelRenderer &renderer, uint32_t mask) {
     const bool onCpu = renderer.meshBatch.active;
     PoseMatrix view;
     if (onCpu) glGetFloatv(GL_MODELVIEW_MATRIX, view.m);
-    for (int32_t i = 0; i < level.items.count(); ++i) {
+    for (int32_t i : renderer.viewCulling.items) {
         const Item &item = level.items[i];
-        if (item.movableIndex == -1 || item.movableIndex == 0) continue;
-        if (roomContentsHidden(renderer.occlusion, item.room) ||
-            !itemInView(renderer.viewCulling, level, item))
-            continue;
-        const float reach = movableReach(level, renderer.buffers, item.movableIndex, item.currentAnimation,
-                                         item.currentFrame);
-        if (!itemReachInView(renderer.viewCulling, item, reach)) continue;
+        if (roomContentsHidden(renderer.occlusion, item.room)) continue;
         if (onCpu) {
             PoseMatrix pose = view;
             pose.translate(item.position.x, item.position.y, item.position.z);

@@ -132,14 +132,12 @@ int32_t gatherContents(const LevelRenderer &renderer, const Level &level, std::v
                 rooms[r].untestable = true;
         }
     }
-    for (const Item &item : level.items) {
-        if (item.movableIndex == -1 || item.movableIndex == 0) continue;
+    const ViewCulling &culling = renderer.viewCulling;
+    for (size_t k = 0; k < culling.items.size(); ++k) {
+        const Item &item = level.items[culling.items[k]];
         if (item.room < 0 || item.room >= count) continue; // drawn whatever
-        if (!itemInView(renderer.viewCulling, level, item)) continue;
-        const float reach = movableReach(level, renderer.buffers, item.movableIndex, item.currentAnimation,
-                                         item.currentFrame);
-        if (!itemReachInView(renderer.viewCulling, item, reach)) continue;
         ++things;
+        const float reach = culling.itemReach[k];
         if (!(reach >= 0)) {
             rooms[item.room].untestable = true;
             continue;

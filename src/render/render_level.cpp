@@ -167,6 +167,7 @@ bool RenderLevel(Level &level, LevelRenderer &renderer, const SimState &sim, con
     setClientArrays(CA_MESH);
     beginViewCulling(renderer.viewCulling); // the camera's matrices are loaded now
     walkRoomPortals(renderer.viewCulling, level);
+    cullItems(renderer.viewCulling, level, renderer.buffers);
 
     drawSky(level, renderer, engine, textures);
     drawRooms(level, renderer, textures);

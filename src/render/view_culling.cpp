@@ -4,6 +4,7 @@
 #include "engine/gl.h"
 #include "level/level.h"
 #include "render/level_renderer.h"
+#include "render/meshes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,32 @@ void beginViewCulling(ViewCulling &culling) {
 
 void walkRoomPortals(ViewCulling &culling, const Level &level) {
     if (culling.active) walkPortals(culling.walk, level, culling.clip, culling.eye);
+}
+
+void cullItems(ViewCulling &culling, const Level &level, const LevelBuffers &buffers) {
+    culling.items.clear();
+    culling.itemReach.clear();
+    // An item's first test is its room's: asked once for each room rather than for each item.
+    const int32_t rooms = std::max(level.rooms.count(), level.roomsTRC.count());
+    culling.roomItemsInView.assign(static_cast<size_t>(rooms), -1);
+    for (int32_t i = 0; i < level.items.count(); ++i) {
+        const Item &item = level.items[i];
+        if (item.movableIndex == -1 || item.movableIndex == 0) continue; // no movable, or the character
+        if (item.room >= 0 && item.room < rooms) {
+            int8_t &known = culling.roomItemsInView[static_cast<size_t>(item.room)];
+            if (known < 0) known = itemInView(culling, level, item) ? 1 : 0;
+            if (!known) continue;
+        } else if (!itemInView(culling, level, item)) {
+            continue;
+        }
+        const float reach =
+            culling.active
+                ? movableReach(level, buffers, item.movableIndex, item.currentAnimation, item.currentFrame)
+                : -1.0f;
+        if (!itemReachInView(culling, item, reach)) continue;
+        culling.items.push_back(i);
+        culling.itemReach.push_back(reach);
+    }
 }
 
 void forgetViewCulling(ViewCulling &culling) {

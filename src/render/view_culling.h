@@ -34,6 +34,12 @@ struct ViewCulling {
     // roomsToDraw's answers, by table (the fifth generation's second), and its sort keys.
     std::vector<int32_t> order[2];
     std::vector<std::pair<float, int32_t>> keyed;
+    // cullItems's answers: the items drawn with their movables that can show, in table order,
+    // and the reach of each (negative: not known). The occlusion tests and the item pass share
+    // them, so each item is tested once a frame.
+    std::vector<int32_t> items;
+    std::vector<float> itemReach;
+    std::vector<int8_t> roomItemsInView; // by room: -1 not asked yet this frame
 };
 
 // Takes the frustum from the projection and model-view matrices loaded now (the camera's).
@@ -41,6 +47,9 @@ struct ViewCulling {
 void beginViewCulling(ViewCulling &culling);
 // Walks the portals from the eye's room, while this frame culls. The level's tables are held.
 void walkRoomPortals(ViewCulling &culling, const Level &level);
+// Finds the frame's items that can show (ViewCulling::items), after the walk. The level's
+// tables are held.
+void cullItems(ViewCulling &culling, const Level &level, const LevelBuffers &buffers);
 // The tables were emptied: the next frame draws everything again.
 void forgetViewCulling(ViewCulling &culling);
 
