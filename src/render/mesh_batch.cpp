@@ -27,9 +27,8 @@ void beginMeshBatch(MeshBatch &batch, const LevelBuffers &buffers) {
     // Front faces are clockwise on the screen: in eye space the eye then lies on the side of a
     // front face's plane its corners' cross product points away from, unless the projection
     // mirrors one axis.
-    float projection[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    batch.frontSign = projection[0] * projection[5] < 0 ? -1.0f : 1.0f;
+    glGetFloatv(GL_PROJECTION_MATRIX, batch.projection);
+    batch.frontSign = batch.projection[0] * batch.projection[5] < 0 ? -1.0f : 1.0f;
     batch.records.clear();
 }
 
@@ -61,6 +60,18 @@ void turnColumns(float *m, int a, int b, float degrees) {
         m[4 * a + r] = c * x + s * y;
         m[4 * b + r] = c * y - s * x;
     }
+}
+
+// The sides of the view (left, right, bottom, top, near, far) an eye-space point lies past,
+// one bit each, by a little more than rounding could move it.
+unsigned outsideView(const float p[16], const float *e) {
+    const float x = p[0] * e[0] + p[4] * e[1] + p[8] * e[2] + p[12];
+    const float y = p[1] * e[0] + p[5] * e[1] + p[9] * e[2] + p[13];
+    const float z = p[2] * e[0] + p[6] * e[1] + p[10] * e[2] + p[14];
+    const float w = p[3] * e[0] + p[7] * e[1] + p[11] * e[2] + p[15];
+    const float low = -w - 1e-4f * std::fabs(w), high = w + 1e-4f * std::fabs(w);
+    return unsigned{x < low} | unsigned{x > high} << 1 | unsigned{y < low} << 2 | unsigned{y > high} << 3 |
+           unsigned{z < low} << 4 | unsigned{z > high} << 5;
 }
 } // namespace
 
@@ -95,7 +106,10 @@ void appendToMeshBatch(MeshBatch &batch, const DynArray<uint8_t> &records, const
                     v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
         const float facing = a[0] * (u[1] * v[2] - u[2] * v[1]) + a[1] * (u[2] * v[0] - u[0] * v[2]) +
                              a[2] * (u[0] * v[1] - u[1] * v[0]);
-        if (facing * batch.frontSign > 0) kept += 3;
+        if (facing * batch.frontSign > 0 &&
+            (outsideView(batch.projection, a) & outsideView(batch.projection, b) &
+             outsideView(batch.projection, c)) == 0)
+            kept += 3;
     }
     batch.records.resize(kept);
 }

@@ -30,6 +30,7 @@ struct MeshBatch {
     Vec4 light;                          // the object light the pending records were drawn with
     bool lightKnown = false;
     float frontSign = 1; // which way the eye-space facing test reads front faces, from the projection
+    float projection[16] = {}; // eye space to clip space, for the test of what lies outside the view
 };
 
 // A modelview matrix kept on the CPU (column-major, as GL keeps it): the item pass poses its
@@ -52,7 +53,9 @@ void endMeshBatch(MeshBatch &batch);
 // moving on the CPU. Past a few dozen corners a draw of its own costs less than the copy; such a
 // mesh is drawn at once, opaque as it is, and the depth test keeps the picture whatever the order.
 bool meshBatchTakes(const MeshBatch &batch, const DynArray<uint8_t> &records);
-// Appends 30-byte mesh records, moved by `pose` (null: the current modelview matrix).
+// Appends 30-byte mesh records, moved by `pose` (null: the current modelview matrix). A triangle
+// that GL would cull or clip away whole (its back to the eye, or all of it past one side of the
+// view) is left out.
 void appendToMeshBatch(MeshBatch &batch, const DynArray<uint8_t> &records, const PoseMatrix *pose = nullptr);
 // Draws what is pending with the current render state's textures and depth test, backs culled
 // and alpha tested, and an identity modelview (restored after).
