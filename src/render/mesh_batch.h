@@ -29,7 +29,7 @@ struct MeshBatch {
     std::vector<EyeSpaceRecord> records; // pending, drawn from client memory
     Vec4 light;                          // the object light the pending records were drawn with
     bool lightKnown = false;
-    float frontSign = 1; // which way the eye-space facing test reads front faces, from the projection
+    float frontSign = 1;       // which way the eye-space facing test reads front faces, from the projection
     float projection[16] = {}; // eye space to clip space, for the test of what lies outside the view
 };
 

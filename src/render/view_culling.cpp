@@ -53,10 +53,9 @@ void cullItems(ViewCulling &culling, const Level &level, const LevelBuffers &buf
         } else if (!itemInView(culling, level, item)) {
             continue;
         }
-        const float reach =
-            culling.active
-                ? movableReach(level, buffers, item.movableIndex, item.currentAnimation, item.currentFrame)
-                : -1.0f;
+        const float reach = culling.active ? movableReach(level, buffers, item.movableIndex,
+                                                          item.currentAnimation, item.currentFrame)
+                                           : -1.0f;
         if (!itemReachInView(culling, item, reach)) continue;
         culling.items.push_back(i);
         culling.itemReach.push_back(reach);
