@@ -70,7 +70,11 @@ class TextTest(unittest.TestCase):
         # "Render resolution 800 600" fades in at x = 0.0125 and stays for about two seconds;
         # it never reaches past x 0.6.
         after = self.wait_for(lambda s: self.status_band(s) > 300, 15, "status text after '.'")
-        self.assertEqual(self.count(after, 0.75, 0.88, 1.0, 1.0, WHITE_TEXT), 0)
+        past = self.count(after, 0.75, 0.88, 1.0, 1.0, WHITE_TEXT)
+        if past:
+            subprocess.run(["convert", "ppm:-", os.path.join(self.app.cwd, "failed.png")], input=after.ppm(),
+                           timeout=30, check=True)
+        self.assertEqual(past, 0, "white past x 0.75 (screen in %s)" % self.app.cwd)
         # It is a line of text, not a block: the band's rows are far from all lit.
         self.assertLess(self.status_band(after), 0.5 * 0.5 * VIEW_W * 0.12 * VIEW_H)
 

@@ -41,8 +41,10 @@ class TexturesTest(unittest.TestCase):
         app.key("F3")
         # The first page: many colours (stone, brick, wood), not the window's plain background.
         textured = lambda box: len(set(crop(vxe2e.screenshot(), box, x, y))) > 40
+        # A screenshot can catch a frame half presented (the grid above, the old view below): the
+        # whole window's frame is waited for, and no zoomed page may be in it.
         self.assertTrue(vxe2e.wait_until(lambda: textured(PAGE0), timeout=20), run)
-        self.assertFalse(textured(ZOOMED), run)
+        self.assertTrue(vxe2e.wait_until(lambda: not textured(ZOOMED), timeout=5), run)
         before = crop(vxe2e.screenshot(), READOUT, x, y)
 
         # Over the lower right of page 0: a read-out and the outlines of what uses the texel.
