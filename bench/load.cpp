@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "level/chunk_inflate.h"
 #include "level/level.h"
 #include "level/load_driver.h"
 #include "levelgen/levelgen.h"
@@ -135,12 +134,12 @@ int main(int argc, char **argv) {
     std::sort(loads.begin(), loads.end());
     // The same loads with the second thread off: what the two threads gain.
     double sumOneThread = 0;
-    chunkInflationThreads = false;
+    level->inflateOnTwoThreads = false;
     for (int i = 0; i < runs; ++i) {
         inflateSeconds(file, list);
         sumOneThread += loadSeconds(*level, path);
     }
-    chunkInflationThreads = true;
+    level->inflateOnTwoThreads = true;
     std::printf("file %.1f MiB, chunks %.1f MiB uncompressed (A %.1f, B %.1f, C %.1f, D %.1f)\n",
                 file.size() / 1048576.0, uncompressed / 1048576.0, list[0].size / 1048576.0,
                 list[1].size / 1048576.0, list[2].size / 1048576.0, list[3].size / 1048576.0);

@@ -31,65 +31,68 @@ using bench::cpuSeconds;
 // by the clock, not by frames: an idle window runs hardly any.
 constexpr double kWarmUpSeconds = 16;
 constexpr double kIdleSeconds = 5;
-bool g_idleStarted = false;
-bool g_firstFrameOnly = false; // the cold-cache runs end at their first frame
-long long g_idleFramesStart = 0;
+// What a child run measures and reports to the parent, held by child() for the run.
+struct ChildRun {
+    int reportFd = -1;
+    bool firstFrameOnly = false; // the cold-cache runs end at their first frame
+    Clock::time_point start, afterInit, afterForm, firstFrame;
+    bool idleStarted = false;
+    double idleCpuStart = 0;
+    long long idlePresentedStart = 0, idleFramesStart = 0;
+    Clock::time_point idleWallStart;
 
-int g_reportFd = -1;
-Clock::time_point g_childStart, g_afterInit, g_afterForm;
-double g_idleCpuStart = 0;
-long long g_idlePresentedStart = 0;
-Clock::time_point g_idleWallStart, g_firstFrame;
+    void report(const char *line, int n) const { (void)!write(reportFd, line, static_cast<size_t>(n)); }
+    void afterFrame(MainWindow &mainWindow);
+};
 
-void afterFrame(MainWindow &mainWindow) {
-    if (gMainWindow->framesEnded == 1) {
-        g_firstFrame = Clock::now();
+void ChildRun::afterFrame(MainWindow &mainWindow) {
+    if (mainWindow.framesEnded == 1) {
+        firstFrame = Clock::now();
         // First frame: tell the parent at once, its clock is the one that counts.
-        (void)!write(g_reportFd, "F\n", 2);
+        report("F\n", 2);
         auto ms = [](Clock::time_point a, Clock::time_point b) {
             return std::chrono::duration<double, std::milli>(b - a).count();
         };
         char line[160];
-        int n = std::snprintf(line, sizeof line, "P %.1f %.1f %.1f\n", ms(g_childStart, g_afterInit),
-                              ms(g_afterInit, g_afterForm), ms(g_afterForm, Clock::now()));
-        (void)!write(g_reportFd, line, static_cast<size_t>(n));
-        if (g_firstFrameOnly) onWindowClose(mainWindow);
+        report(line, std::snprintf(line, sizeof line, "P %.1f %.1f %.1f\n", ms(start, afterInit),
+                                   ms(afterInit, afterForm), ms(afterForm, Clock::now())));
+        if (firstFrameOnly) onWindowClose(mainWindow);
         return;
     }
-    const double sinceFirst = std::chrono::duration<double>(Clock::now() - g_firstFrame).count();
-    if (!g_idleStarted && sinceFirst >= kWarmUpSeconds) {
-        g_idleStarted = true;
-        g_idleCpuStart = cpuSeconds();
-        g_idlePresentedStart = gMainWindow->framesPresented;
-        g_idleFramesStart = gMainWindow->framesEnded;
-        g_idleWallStart = Clock::now();
-    } else if (g_idleStarted && sinceFirst >= kWarmUpSeconds + kIdleSeconds) {
-        double wall = std::chrono::duration<double>(Clock::now() - g_idleWallStart).count();
-        double cpu = cpuSeconds() - g_idleCpuStart;
+    const double sinceFirst = std::chrono::duration<double>(Clock::now() - firstFrame).count();
+    if (!idleStarted && sinceFirst >= kWarmUpSeconds) {
+        idleStarted = true;
+        idleCpuStart = cpuSeconds();
+        idlePresentedStart = mainWindow.framesPresented;
+        idleFramesStart = mainWindow.framesEnded;
+        idleWallStart = Clock::now();
+    } else if (idleStarted && sinceFirst >= kWarmUpSeconds + kIdleSeconds) {
+        double wall = std::chrono::duration<double>(Clock::now() - idleWallStart).count();
+        double cpu = cpuSeconds() - idleCpuStart;
         char line[160];
-        int n = std::snprintf(line, sizeof line, "I %.4f %.4f %lld %lld\n", cpu, wall,
-                              gMainWindow->framesPresented - g_idlePresentedStart,
-                              gMainWindow->framesEnded - g_idleFramesStart);
-        (void)!write(g_reportFd, line, static_cast<size_t>(n));
+        report(line, std::snprintf(line, sizeof line, "I %.4f %.4f %lld %lld\n", cpu, wall,
+                                   mainWindow.framesPresented - idlePresentedStart,
+                                   mainWindow.framesEnded - idleFramesStart));
         onWindowClose(mainWindow);
     }
 }
 
 int child(int fd, bool firstFrameOnly) {
-    g_reportFd = fd;
-    g_firstFrameOnly = firstFrameOnly;
-    g_childStart = Clock::now();
+    ChildRun run;
+    run.reportFd = fd;
+    run.firstFrameOnly = firstFrameOnly;
+    run.start = Clock::now();
     std::string error;
     bool up = platformInit(error);
-    g_afterInit = Clock::now();
+    run.afterInit = Clock::now();
     if (!up) {
         std::fprintf(stderr, "bench_startup: no display: %s\n", error.c_str());
         return 1;
     }
     gMainWindow = createMainWindow(gEngine, gLevel);
-    g_afterForm = Clock::now();
+    run.afterForm = Clock::now();
     if (!gMainWindow) return 1;
-    gMainWindow->afterFrame = afterFrame;
+    gMainWindow->afterFrame = [&run](MainWindow &mainWindow) { run.afterFrame(mainWindow); };
     // An idle window: the level does not exist, so nothing loads after the first frames.
     int result = runMainLoop(*gMainWindow, "bench-no-level.tr4");
     destroyMainWindow(gMainWindow);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/panels/panels.h"
@@ -44,8 +45,8 @@ struct MainWindow {
     // The frame loop's count of frames run, and of those drawn and swapped (a frame that would
     // show the picture already on screen is not); tests and the start-up benchmark read them.
     long long framesEnded = 0, framesPresented = 0;
-    void (*afterFrame)(MainWindow &mainWindow) = nullptr; // called after every frame when set
-    int exitCode = 0;                                     // what the loop returns: a snapshot's result
+    std::function<void(MainWindow &)> afterFrame; // called after every frame when set
+    int exitCode = 0;                             // what the loop returns: a snapshot's result
     // Where the empty view's hint was drawn (client pixels): a click there opens the file browser.
     int hintLeft = 0, hintTop = 0, hintRight = 0, hintBottom = 0;
     bool hintPressed = false; // the left button went down on the hint

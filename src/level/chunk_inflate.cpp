@@ -11,10 +11,8 @@
 
 #include "io/memory_budget.h"
 
-bool chunkInflationThreads = std::thread::hardware_concurrency() >= 2;
-
-bool secondThreadFits() {
-    if (!chunkInflationThreads) return false;
+bool secondThreadFits(const Level &level) {
+    if (!level.inflateOnTwoThreads) return false;
     // A thread reserves address space of its own (its stack, its allocator's arena: some
     // 72 MiB, little of it ever used). Under a limit on the address space that would count
     // against what the load may take, so there one thread does everything.
@@ -39,7 +37,7 @@ ChunkInflation::~ChunkInflation() {
 }
 
 int ChunkInflation::start(const Stream &stream, const Use *uses, int count, int64_t meanwhile) {
-    if (!stream.memory || count_ > 0 || !secondThreadFits()) return 0;
+    if (!stream.memory || count_ > 0 || !secondThread_) return 0;
     const DynArray<uint8_t> &file = *stream.memory;
     // Only chunks that lie whole in the file: a cut one is read the way readChunk reads it.
     auto whole = [&](int64_t at) {

@@ -16,7 +16,8 @@ class ChunkInflation {
     // What the second thread does with a chunk: only check it, or keep its bytes.
     enum class Use : uint8_t { Check, Keep };
 
-    ChunkInflation() = default;
+    // `secondThread`: whether start may run a thread at all (secondThreadFits).
+    explicit ChunkInflation(bool secondThread) : secondThread_(secondThread) {}
     ChunkInflation(const ChunkInflation &) = delete;
     ChunkInflation &operator=(const ChunkInflation &) = delete;
     ~ChunkInflation();
@@ -26,7 +27,7 @@ class ChunkInflation {
     // load's budget while the thread runs. A kept chunk's output is set aside from the budget
     // before the thread starts, and the thread inflates under a budget of exactly that; checked
     // chunks are inflated in a small window and take nothing. Chunks that cannot be taken so
-    // (cut by the end of the file, a budget too small, no second thread: see secondThreadFits)
+    // (cut by the end of the file, a budget too small, no second thread)
     // are left out, with all after them, and read by `next` in their turn. Returns how many
     // were taken.
     int start(const Stream &stream, const Use *uses, int count, int64_t meanwhile);
@@ -50,6 +51,7 @@ class ChunkInflation {
     void wait();
 
     Job jobs_[kMaxChunks];
+    bool secondThread_;
     int count_ = 0, taken_ = 0;
     std::thread thread_;
     std::exception_ptr failure_;
@@ -59,9 +61,6 @@ class ChunkInflation {
 // pages built from them, and room for the page table.
 constexpr int64_t pageWorkBudget(uint32_t pageBytes) { return 2 * (int64_t)pageBytes + (1 << 20); }
 
-// Whether the loaders inflate on two threads: set when there is a second core to run them.
-// Tests clear it to compare with one thread; change it only while no load runs.
-extern bool chunkInflationThreads;
-// True when a load may start its second thread: the switch above is on and the process's
-// address space is not limited.
-bool secondThreadFits();
+// True when a load of `level` may start a second thread: the level asks for two
+// (Level::inflateOnTwoThreads) and the process's address space is not limited.
+bool secondThreadFits(const Level &level);

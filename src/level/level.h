@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "base/dynarray.h"
 #include "base/vec4.h"
@@ -37,7 +38,10 @@ struct Level {
     Vec4 palette16Colours[1024];
     uint32_t version = 0;
     DynArray<MeshLink> meshLinks{0, 64, 1};
-    LoadProgress *progress = nullptr;       // where a running load reports its steps (the load job's)
+    LoadProgress *progress = nullptr; // where a running load reports its steps (the load job's)
+    // Whether a load inflates its chunks and builds its pages on two threads: where the machine
+    // has a second core. Tests set it either way to compare; change it only while no load runs.
+    bool inflateOnTwoThreads = std::thread::hardware_concurrency() >= 2;
     DynArray<Image> texturePages{0, 16, 1}; // 32-bit RGBA, 256x256
     int32_t texturePageCount = 0;
     DynArray<Movable> movables{0, 64, 1};

@@ -48,7 +48,7 @@ bool loadTR4(Level &level, Stream &s, const char **refusal) {
     const uint32_t pageBytes = pageCount * (uint32_t)kPage32Bytes;
     // Chunks B and C are only checked and chunk D is kept: a second thread inflates them while
     // this one inflates chunk A and builds the pages (meanwhile A's bytes and the pages).
-    ChunkInflation after;
+    ChunkInflation after(secondThreadFits(level));
     using Use = ChunkInflation::Use;
     const Use uses[] = {Use::Check, Use::Check, Use::Keep};
     const int onSecondThread = after.start(s, uses, 3, pageWorkBudget(pageBytes));

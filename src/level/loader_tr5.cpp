@@ -39,7 +39,7 @@ void loadTR5(Level &level, Stream &s) {
     const uint32_t pageBytes = pageCount * (uint32_t)kPage32Bytes;
     // The 16-bit pages and the bump maps (chunks B and C) are checked, their verdict unused, on
     // a second thread while this one inflates chunk A and builds the pages.
-    ChunkInflation after;
+    ChunkInflation after(secondThreadFits(level));
     const ChunkInflation::Use uses[] = {ChunkInflation::Use::Check, ChunkInflation::Use::Check};
     const int onSecondThread = after.start(s, uses, 2, pageWorkBudget(pageBytes));
     readChunk(s, pages, true, pageBytes); // a chunk that does not inflate is not acted upon

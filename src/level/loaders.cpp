@@ -282,7 +282,7 @@ void buildPagesFromChunk(Level &level, DynArray<uint8_t> &chunkA, uint32_t pageC
     // Writing fresh memory costs as much as the conversion itself: both cores share it.
     int32_t half = made;
     std::thread other;
-    if (made >= 2 && secondThreadFits()) {
+    if (made >= 2 && secondThreadFits(level)) {
         try {
             other = std::thread(convertPages, pages, chunkA.data(), made / 2, made, releaseChunk);
             half = made / 2;

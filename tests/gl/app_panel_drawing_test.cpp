@@ -14,9 +14,8 @@
 namespace {
 using namespace rendertest;
 
-GLuint imageTexture = 0; // a blue 2 x 2 texture of the test's own
-
-void buildWindow() {
+// `image`: a texture of the test's own, drawn as an image in the window.
+void buildWindow(GLuint image) {
     ImGui::SetNextWindowPos(ImVec2(3, 2));
     ImGui::SetNextWindowSize(ImVec2(120, 122));
     ImGui::Begin("Level");
@@ -45,12 +44,12 @@ void buildWindow() {
     // An opaque image that samples its own texture where the font atlas has its white texel: it
     // must be drawn textured, as any image is, not as one of the font atlas's solid fills.
     const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
-    list->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(imageTexture)), ImVec2(80, 40),
+    list->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(image)), ImVec2(80, 40),
                    ImVec2(110, 60), white, white);
     ImGui::End();
 }
 
-std::vector<uint8_t> drawWith(void (*draw)(ImDrawData *)) {
+std::vector<uint8_t> drawWith(void (*draw)(ImDrawData *), GLuint image) {
     Engine &engine = sharedEngine();
     (void)engine;
     ImGuiIO &io = ImGui::GetIO();
@@ -60,7 +59,7 @@ std::vector<uint8_t> drawWith(void (*draw)(ImDrawData *)) {
         io.DeltaTime = 1.0f / 60;
         ImGui_ImplOpenGL2_NewFrame();
         ImGui::NewFrame();
-        buildWindow();
+        buildWindow(image);
         ImGui::Render();
     }
     glViewport(0, 0, kSize, kSize);
@@ -80,18 +79,19 @@ TEST(PanelDrawing, SamePixelsAsTheStockBackEnd) {
     ASSERT_TRUE(ImGui_ImplOpenGL2_Init());
     ASSERT_TRUE(createPanelFontTexture());
     const uint8_t blue[4 * 4] = {20, 40, 220, 255, 20, 40, 220, 255, 20, 40, 220, 255, 20, 40, 220, 255};
-    glGenTextures(1, &imageTexture);
-    glBindTexture(GL_TEXTURE_2D, imageTexture);
+    GLuint image = 0; // blue, 2 x 2
+    glGenTextures(1, &image);
+    glBindTexture(GL_TEXTURE_2D, image);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, blue);
-    const std::vector<uint8_t> ours = drawWith(drawPanelData);
+    const std::vector<uint8_t> ours = drawWith(drawPanelData, image);
     // The stock back end samples its atlas linearly.
     glBindTexture(GL_TEXTURE_2D,
                   static_cast<GLuint>(reinterpret_cast<intptr_t>(ImGui::GetIO().Fonts->TexID)));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const std::vector<uint8_t> stock = drawWith(ImGui_ImplOpenGL2_RenderDrawData);
+    const std::vector<uint8_t> stock = drawWith(ImGui_ImplOpenGL2_RenderDrawData, image);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     int differing = 0, firstX = -1, firstY = -1;
     for (int i = 0; i < kSize * kSize; ++i) {
@@ -101,7 +101,7 @@ TEST(PanelDrawing, SamePixelsAsTheStockBackEnd) {
     EXPECT_EQ(differing, 0) << "first at " << firstX << ", " << firstY;
     // Something was drawn: the window is not the clear colour.
     EXPECT_NE(std::memcmp(&ours[(kSize / 2 * kSize + kSize / 2) * 4], &ours[0], 3), 0);
-    glDeleteTextures(1, &imageTexture);
+    glDeleteTextures(1, &image);
     ImGui_ImplOpenGL2_Shutdown();
     ImGui::DestroyContext();
 }

@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "level/chunk_inflate.h"
 #include "level/level.h"
 #include "level/level_guard.h"
 #include "level/load_job.h"
@@ -165,8 +164,6 @@ TEST(LoadWorker, ALoadWaitsForTheFrameInProgress) {
 // both), while the renderer draws: a level that loads, one whose chunk D breaks while the second
 // thread inflates it, and one refused at chunk A while the second thread still runs.
 TEST(LoadWorker, ChunksInflateOnTwoThreads) {
-    const bool before = chunkInflationThreads;
-    chunkInflationThreads = true;
     struct {
         Format format;
         char badChunk;
@@ -174,6 +171,7 @@ TEST(LoadWorker, ChunksInflateOnTwoThreads) {
     } cases[] = {
         {Format::TR4, 0, true}, {Format::TRC, 0, true}, {Format::TR4, 'D', false}, {Format::TR4, 'A', false}};
     auto level = std::make_unique<Level>();
+    level->inflateOnTwoThreads = true;
     LoadJob job;
     StandInRenderer renderer(*level);
     for (const auto &c : cases) {
@@ -194,7 +192,6 @@ TEST(LoadWorker, ChunksInflateOnTwoThreads) {
         job.done.store(0);
     }
     EXPECT_EQ(renderer.tablesChangedUnderUs.load(), 0);
-    chunkInflationThreads = before;
 }
 
 } // namespace

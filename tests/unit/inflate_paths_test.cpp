@@ -113,8 +113,6 @@ struct ChunksRead {
 };
 
 ChunksRead readFourChunks(std::vector<uint8_t> &file, int64_t budgetBytes, bool twoThreads) {
-    const bool before = chunkInflationThreads;
-    chunkInflationThreads = twoThreads;
     DynArray<uint8_t> bytes(0, 2048, 1);
     bytes.setCount((int32_t)file.size());
     std::memcpy(bytes.data(), file.data(), file.size());
@@ -122,7 +120,7 @@ ChunksRead readFourChunks(std::vector<uint8_t> &file, int64_t budgetBytes, bool 
     {
         MemoryBudgetScope budget(budgetBytes);
         Stream s(bytes);
-        ChunkInflation after;
+        ChunkInflation after(twoThreads);
         using Use = ChunkInflation::Use;
         const Use uses[] = {Use::Check, Use::Check, Use::Keep};
         read.taken = after.start(s, uses, 3, pageWorkBudget(5000));
@@ -138,7 +136,6 @@ ChunksRead readFourChunks(std::vector<uint8_t> &file, int64_t budgetBytes, bool 
         read.budgetLeft = budget.left;
         read.exceeded = budget.exceeded;
     }
-    chunkInflationThreads = before;
     return read;
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "level/chunk_inflate.h"
 #include "level/loaders.h"
 #include "load_fixtures.h"
 
@@ -33,11 +32,9 @@ struct Loaded {
 };
 
 Loaded load(const std::string &name, const std::vector<uint8_t> &bytes, bool twoThreads) {
-    const bool before = chunkInflationThreads;
-    chunkInflationThreads = twoThreads;
     auto level = newLevel();
+    level->inflateOnTwoThreads = twoThreads;
     LoadOutcome outcome = loadNamed(*level, name, bytes);
-    chunkInflationThreads = before;
     Loaded l;
     l.loaded = outcome.loaded;
     l.message = outcome.message ? outcome.message : "";
