@@ -45,8 +45,8 @@ bool buildObjectModel(const Level &level, int32_t movableIndex, tinygltf::Model 
 // gltf_export.cpp, built with the options that its image hooks depend on). False when tinygltf
 // refuses the model; a failed write shows in the stream's state.
 bool serialiseGlb(const tinygltf::Model &model, std::ostream &out);
-// Writes `model` as GLB at `path` through a temporary file in the same folder that is renamed
-// over `path` only when every byte is written. False with a reason in `error`.
+// Writes `model` as GLB at `path`, whole or not at all (replaceFileWith). False with a reason in
+// `error`.
 bool writeGlb(const tinygltf::Model &model, const std::string &path, std::string &error);
 
 // The movable an export of an item shows: its own, or from the third generation on the

@@ -3,6 +3,7 @@
 #include "app/gltf_export.h"
 
 #include "capture/file_series.h"
+#include "io/file_replace.h"
 #include "level/level.h"
 #include "level/level_guard.h"
 #include "sim/edit_mode.h"
@@ -10,13 +11,9 @@
 
 #include <tiny_gltf.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 bool writeGlb(const tinygltf::Model &model, const std::string &path, std::string &error) {
     struct stat st;
@@ -24,31 +21,15 @@ bool writeGlb(const tinygltf::Model &model, const std::string &path, std::string
         error = path + " is a folder";
         return false;
     }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+    std::ostringstream bytes;
+    if (!serialiseGlb(model, bytes)) {
+        error = "the model could not be serialised";
         return false;
     }
-    // Straight into the file: the GLB is never held whole a second time. A model tinygltf
-    // refuses is a failure without an errno.
-    constexpr int kNotSerialised = -1;
-    int failure = 0;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        errno = 0;
-        if (out && !serialiseGlb(model, out)) failure = kNotSerialised;
-        if (!out.flush() && failure == 0) failure = errno ? errno : EIO;
-    }
-    if (failure == 0 && fchmod(fd, 0644) != 0) failure = errno;
-    // On the disk before the name: a crash must not leave an empty file under the final name.
-    if (failure == 0 && fsync(fd) != 0) failure = errno;
-    if (::close(fd) != 0 && failure == 0) failure = errno;
-    if (failure == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
-    if (failure != 0) {
-        ::unlink(temporary.c_str());
-        error = failure == kNotSerialised ? "the model could not be serialised"
-                                          : "cannot write " + path + ": " + std::strerror(failure);
+    const std::string data = bytes.str();
+    std::string reason;
+    if (!replaceFileWith(path, data.data(), data.size(), reason)) {
+        error = "cannot write " + reason;
         return false;
     }
     return true;

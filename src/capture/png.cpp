@@ -4,6 +4,8 @@
 // No row filter and zlib's fastest level: a large atlas packs in a few milliseconds.
 #include "capture/png.h"
 
+#include "io/file_replace.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -130,12 +132,9 @@ bool writePng32(const std::string &path, int32_t width, int32_t height, const ui
         if (error) *error = width <= 0 || height <= 0 ? "empty picture" : "picture too large";
         return false;
     }
-    errno = 0;
-    FILE *file = std::fopen(path.c_str(), "wb");
-    bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    if (file && std::fclose(file) != 0) written = false;
-    if (!written) {
-        if (error) *error = path + ": " + (errno ? std::strerror(errno) : "cannot write");
+    std::string reason;
+    if (!replaceFileWith(path, png.data(), png.size(), reason)) {
+        if (error) *error = reason;
         return false;
     }
     return true;

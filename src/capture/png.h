@@ -15,7 +15,8 @@ using PngRowSource = std::function<void(int32_t y, uint8_t *rgba)>;
 std::vector<unsigned char> encodePng32(int32_t width, int32_t height, const PngRowSource &row, int bands = 0);
 
 // Writes width x height pixels given as glReadPixels leaves them in GL_RGBA (bottom row first)
-// as an upright RGBA PNG; false with a reason in `error` when it cannot be written.
+// as an upright RGBA PNG, whole or not at all (replaceFileWith); false with a reason in `error`
+// when it cannot be written.
 bool writePng32(const std::string &path, int32_t width, int32_t height, const uint8_t *rgba,
                 std::string *error = nullptr);
 // True when `path` ends in ".png" (any case).

@@ -1,6 +1,8 @@
 // Paths of the user's own files and the two ways they are read and written.
 #include "io/user_files.h"
 
+#include "io/file_replace.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,16 +65,6 @@ bool readSmallFile(const std::string &path, std::string &text, size_t limit) {
 bool replaceFile(const std::string &path, const std::string &text) {
     if (path.empty()) return false;
     makeFoldersFor(path);
-    const std::string temporary = path + ".tmp" + std::to_string(static_cast<long>(getpid()));
-    std::FILE *f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
-    bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    written = (std::fflush(f) == 0) && written;
-    written = (fsync(fileno(f)) == 0) && written;
-    written = (std::fclose(f) == 0) && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    std::string error;
+    return replaceFileWith(path, text.data(), text.size(), error);
 }

@@ -5,6 +5,8 @@
 #include "app/cli/info_command.h"
 #include "app/cli/preview_renderer.h"
 #include "app/panels/browser_entries.h"
+#include "capture/png.h"
+#include "io/file_replace.h"
 #include "io/files.h"
 #include "level/level.h"
 
@@ -18,7 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -248,26 +249,6 @@ std::string pageText(const std::string &dirShown, const std::vector<GalleryEntry
     return html.str();
 }
 
-bool writeTextFile(const std::string &path, const std::string &text, std::string &error) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            error = temporary + ": " + std::strerror(errno);
-            unlink(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 bool makeFolder(const std::string &path, std::string &error) {
     struct stat info;
     if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
@@ -346,14 +327,15 @@ int runGalleryCommand(int argc, char **argv, int first, bool verbose) {
         e.counts = infoCounts(previewLevel(*renderer));
         char name[32];
         std::snprintf(name, sizeof name, "%04d.png", ++number);
-        if (!writePictureFile(joinPath(pictures, name), kPictureSide, picture.rgba, error)) {
+        if (!writePng32(joinPath(pictures, name), kPictureSide, kPictureSide, picture.rgba.data(), &error)) {
             e.problem = "the picture could not be written: " + error;
             continue;
         }
         e.picture = name;
     }
     if (terminal && !entries.empty()) std::fputc('\n', stderr);
-    if (!writeTextFile(page, pageText(dir, entries, walk, pageFolder, picturesLink), error)) {
+    const std::string text = pageText(dir, entries, walk, pageFolder, picturesLink);
+    if (!replaceFileWith(page, text.data(), text.size(), error)) {
         std::fprintf(stderr, "vantolex: cannot write the gallery page %s\n", error.c_str());
         return 1;
     }

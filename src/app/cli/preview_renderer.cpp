@@ -2,7 +2,6 @@
 // target, the load, the overview camera, one drawn frame read back, and the PNG put in place.
 #include "app/cli/preview_renderer.h"
 
-#include "capture/png.h"
 #include "engine/camera_matrices.h"
 #include "engine/engine.h"
 #include "engine/gl.h"
@@ -18,13 +17,8 @@
 #include "sim/overview_camera.h"
 #include "sim/sim_state.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 constexpr int32_t kMaxSide = 4096;
@@ -193,30 +187,4 @@ PreviewPicture renderLevelPreview(PreviewRenderer &r, const std::string &path) {
     }
     picture.loaded = true;
     return picture;
-}
-
-bool writePictureFile(const std::string &path, int32_t size, const std::vector<uint8_t> &rgba,
-                      std::string &error) {
-    // Beside the picture, so the rename stays on one file system.
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    // As a file made by open() would be: mkstemp keeps it to the owner.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    if (!writePng32(temporary, size, size, rgba.data(), &error)) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
 }

@@ -34,8 +34,3 @@ struct PreviewPicture {
 // the overview camera. The level stays loaded until the next call (for its counts).
 PreviewPicture renderLevelPreview(PreviewRenderer &renderer, const std::string &path);
 const Level &previewLevel(const PreviewRenderer &renderer);
-
-// Writes the picture as a PNG through a temporary file beside `path`, renamed into place only
-// once whole: a reader never sees half a picture. False with the reason in `error`.
-bool writePictureFile(const std::string &path, int32_t size, const std::vector<uint8_t> &rgba,
-                      std::string &error);

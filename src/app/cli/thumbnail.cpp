@@ -3,6 +3,7 @@
 #include "app/cli/thumbnail.h"
 
 #include "app/cli/preview_renderer.h"
+#include "capture/png.h"
 #include "io/files.h"
 #include "level/load_driver.h"
 
@@ -99,7 +100,7 @@ int runThumbnailCommand(int argc, char **argv, int first, bool verbose) {
         return 1;
     }
     std::lock_guard<std::mutex> held(watchdog.lock);
-    if (!writePictureFile(out, size, picture.rgba, error)) {
+    if (!writePng32(out, size, size, picture.rgba.data(), &error)) {
         std::fprintf(stderr, "vantolex: cannot write the thumbnail %s\n", error.c_str());
         return 1;
     }
