@@ -224,8 +224,16 @@ void beginOcclusionTests(LevelRenderer &renderer, const Level &level) {
     f.on = true;
 }
 
-size_t occludingRoomCount(const OcclusionCulling &occlusion, size_t roomsInView) {
-    return std::min(roomsInView, occlusion.occludingRooms);
+size_t occludingRoomCount(const LevelRenderer &renderer, const Level &level,
+                          const std::vector<int32_t> &order) {
+    const OcclusionCulling &o = renderer.occlusion;
+    const size_t near = std::min(order.size(), o.occludingRooms);
+    if (!o.frame.on) return near;
+    const bool fifth = level.rooms.count() == 0;
+    int64_t vertices = 0;
+    for (size_t k = near; k < order.size(); ++k)
+        vertices += roomVertexCount(renderer.buffers, fifth, order[k]);
+    return vertices >= o.roomsWorthFrom ? near : order.size();
 }
 
 void testRooms(LevelRenderer &renderer, const Level &level, const std::vector<int32_t> &order, size_t from) {

@@ -46,7 +46,12 @@ struct OcclusionCulling {
     // Testing makes the frame wait for the rooms to be drawn: with fewer statics and items in
     // view than this, the wait costs more than drawing them.
     int32_t worthFrom = 256;
-    size_t occludingRooms = 8;     // the nearest rooms drawn before the others are tested against them
+    size_t occludingRooms = 8; // the nearest rooms drawn before the others are tested against them
+    // Testing the further rooms makes the frame wait once more, for the nearest: a wait costs
+    // about what 16 000 room vertices do on a software rasterizer, and a quarter or so of the
+    // further rooms is hidden in a typical view, so with fewer vertices in them than this the
+    // rooms are drawn untested (their contents are still tested).
+    int32_t roomsWorthFrom = 65536;
     std::vector<uint32_t> queries; // the pool, grown to the most rooms tested at once
     // Per room: frames to go before contents, or the room, seen in view are tested again. Not
     // testing only ever means drawing, so a room seen lately is drawn without the cost of its
@@ -59,8 +64,10 @@ struct OcclusionCulling {
 // while view culling is active (never in the first frame after a load, which builds every
 // batch). The level's tables are held.
 void beginOcclusionTests(LevelRenderer &renderer, const Level &level);
-// How many of the rooms in view, nearest first, are drawn before the others are tested.
-size_t occludingRoomCount(const OcclusionCulling &occlusion, size_t roomsInView);
+// How many of the rooms in view (`order`, nearest first) are drawn before the others are
+// tested: all of them when the others are not worth a test.
+size_t occludingRoomCount(const LevelRenderer &renderer, const Level &level,
+                          const std::vector<int32_t> &order);
 // Tests rooms order[from..] (in the table the level uses) against the depth drawn so far.
 void testRooms(LevelRenderer &renderer, const Level &level, const std::vector<int32_t> &order, size_t from);
 // True when `room` and everything in it are hidden in this frame.

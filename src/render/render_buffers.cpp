@@ -30,6 +30,12 @@ bool roomBuilt(const LevelBuffers &buffers, bool fifth, int32_t room) {
     return batch && batch->buffer != 0;
 }
 
+int32_t roomVertexCount(const LevelBuffers &buffers, bool fifth, int32_t room) {
+    const VertexBatch *batch = entry(fifth ? buffers.roomsTRC : buffers.rooms, room);
+    if (!batch || batch->buffer == 0) return 0;
+    return batch->records.count() / (fifth ? kRecordSizeF : kRecordSize16);
+}
+
 bool meshBuilt(const LevelBuffers &buffers, int32_t mesh) {
     const MeshParts *parts = entry(buffers.meshes, mesh);
     return parts && parts->opaque.buffer != 0;

@@ -47,6 +47,8 @@ MeshParts &meshParts(LevelBuffers &buffers, int32_t mesh);
 // True once the room's batch, or the mesh's opaque part, is built.
 bool roomBuilt(const LevelBuffers &buffers, bool fifth, int32_t room);
 bool meshBuilt(const LevelBuffers &buffers, int32_t mesh);
+// The vertices of a room's batch (0 until it is built).
+int32_t roomVertexCount(const LevelBuffers &buffers, bool fifth, int32_t room);
 
 // Sets a batch's bytes to a copy of `n` bytes without the slack of a growth step, and to no
 // storage at all when `n` is 0: a level of many small or empty rooms builds as many batches.

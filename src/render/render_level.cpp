@@ -89,7 +89,7 @@ void drawRooms(const Level &level, LevelRenderer &renderer, uint32_t textures) {
     const uint32_t mask = textures | kSolid;
     const bool fifth = level.roomsTRC.count() > 0;
     const std::vector<int32_t> &order = roomsToDraw(renderer, level, fifth);
-    const size_t near = occludingRoomCount(renderer.occlusion, order.size());
+    const size_t near = occludingRoomCount(renderer, level, order);
     for (size_t k = 0; k < order.size(); ++k) {
         if (k == near) testRooms(renderer, level, order, near);
         if (roomHidden(renderer.occlusion, order[k])) continue;

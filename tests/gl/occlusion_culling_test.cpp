@@ -11,8 +11,10 @@ using namespace rendertest;
 namespace {
 // Tests even a handful of things (the viewer waits for many), from a fresh start.
 struct TestEverything {
-    ScopedSwitch<int32_t> worth;
-    explicit TestEverything(LevelPtr &level) : worth(level.renderer().occlusion.worthFrom, 0) {
+    ScopedSwitch<int32_t> worth, roomsWorth;
+    explicit TestEverything(LevelPtr &level)
+        : worth(level.renderer().occlusion.worthFrom, 0),
+          roomsWorth(level.renderer().occlusion.roomsWorthFrom, 0) {
         releaseOcclusionQueries(level.renderer().occlusion);
     }
 };
