@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "render/atlas.h"
+#include "render/item_pass.h"
 #include "render/mesh_batch.h"
 #include "render/occlusion_culling.h"
 #include "render/render_buffers.h"
@@ -20,6 +21,7 @@ struct LevelRenderer {
     ViewCulling viewCulling;
     OcclusionCulling occlusion;
     MeshBatch meshBatch;
+    ItemPoses itemPoses;                         // the frame's
     StaticBakes staticBakes;                     // by room: the statics in one batch per light
     float movableCardSpin = 0, meshCardSpin = 0; // degrees; every drawn card turns its list on
     uint32_t loadSerial = 0; // the Level's loadSerial the buffers and culling history belong to

@@ -24,11 +24,6 @@ void beginMeshBatch(MeshBatch &batch, const LevelBuffers &buffers) {
     if (!batch.enabled || buffers.drawRecorder) return;
     batch.active = true;
     batch.lightKnown = false;
-    // Front faces are clockwise on the screen: in eye space the eye then lies on the side of a
-    // front face's plane its corners' cross product points away from, unless the projection
-    // mirrors one axis.
-    glGetFloatv(GL_PROJECTION_MATRIX, batch.projection);
-    batch.frontSign = batch.projection[0] * batch.projection[5] < 0 ? -1.0f : 1.0f;
     batch.records.clear();
 }
 
@@ -38,11 +33,21 @@ void endMeshBatch(MeshBatch &batch) {
     batch.active = false;
 }
 
-bool meshBatchTakes(const MeshBatch &batch, const DynArray<uint8_t> &records) {
+bool meshFitsStream(const DynArray<uint8_t> &records) {
     // 16 triangles: measured on the large level, a box of 12 gains a fifth in the heaviest views
     // and 24 already loses as much in the lighter ones.
     constexpr int32_t kMostRecords = 48;
-    return batch.active && records.count() / kRecordSize16 <= kMostRecords;
+    return records.count() / kRecordSize16 <= kMostRecords;
+}
+
+EyeSpaceView currentEyeSpaceView() {
+    EyeSpaceView view;
+    // Front faces are clockwise on the screen: in eye space the eye then lies on the side of a
+    // front face's plane its corners' cross product points away from, unless the projection
+    // mirrors one axis.
+    glGetFloatv(GL_PROJECTION_MATRIX, view.projection);
+    view.frontSign = view.projection[0] * view.projection[5] < 0 ? -1.0f : 1.0f;
+    return view;
 }
 
 void PoseMatrix::translate(float x, float y, float z) {
@@ -79,39 +84,45 @@ void PoseMatrix::rotateY(float degrees) { turnColumns(m, 2, 0, degrees); }
 void PoseMatrix::rotateX(float degrees) { turnColumns(m, 1, 2, degrees); }
 void PoseMatrix::rotateZ(float degrees) { turnColumns(m, 0, 1, degrees); }
 
-void appendToMeshBatch(MeshBatch &batch, const DynArray<uint8_t> &records, const PoseMatrix *pose) {
+size_t moveIntoEyeSpace(const EyeSpaceView &view, const DynArray<uint8_t> &records, const PoseMatrix &pose,
+                        std::vector<EyeSpaceRecord> &out) {
     const int32_t n = records.count() / kRecordSize16 / 3 * 3;
-    if (n <= 0) return;
-    if (batch.records.size() + static_cast<size_t>(n) > kLongestDraw) flushMeshBatch(batch);
-    float current[16];
-    if (!pose) glGetFloatv(GL_MODELVIEW_MATRIX, current);
-    const float *m = pose ? pose->m : current;
-    size_t kept = batch.records.size();
-    batch.records.resize(kept + static_cast<size_t>(n));
+    if (n <= 0) return 0;
+    const float *m = pose.m;
+    const size_t start = out.size();
+    size_t kept = start;
+    out.resize(start + static_cast<size_t>(n));
     const uint8_t *in = records.data();
     for (int32_t t = 0; t < n; t += 3) {
-        EyeSpaceRecord *out = batch.records.data() + kept;
+        EyeSpaceRecord *corners = out.data() + kept;
         for (int c = 0; c < 3; ++c, in += kRecordSize16) {
-            std::memcpy(&out[c], in, 24); // colour and texture coordinates
+            std::memcpy(&corners[c], in, 24); // colour and texture coordinates
             int16_t p[3];
             std::memcpy(p, in + 24, sizeof p);
             const float x = p[0], y = p[1], z = p[2];
             for (int r = 0; r < 3; ++r)
-                out[c].position[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+                corners[c].position[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
         }
         // A triangle whose back the eye sees would be culled by GL: it is left out here, where
         // it costs a cross product rather than the driver's whole vertex pipeline.
-        const float *a = out[0].position, *b = out[1].position, *c = out[2].position;
+        const float *a = corners[0].position, *b = corners[1].position, *c = corners[2].position;
         const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
                     v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
         const float facing = a[0] * (u[1] * v[2] - u[2] * v[1]) + a[1] * (u[2] * v[0] - u[0] * v[2]) +
                              a[2] * (u[0] * v[1] - u[1] * v[0]);
-        if (facing * batch.frontSign > 0 &&
-            (outsideView(batch.projection, a) & outsideView(batch.projection, b) &
-             outsideView(batch.projection, c)) == 0)
+        if (facing * view.frontSign > 0 &&
+            (outsideView(view.projection, a) & outsideView(view.projection, b) &
+             outsideView(view.projection, c)) == 0)
             kept += 3;
     }
-    batch.records.resize(kept);
+    out.resize(kept);
+    return kept - start;
+}
+
+void appendToMeshBatch(MeshBatch &batch, const EyeSpaceRecord *records, size_t count) {
+    if (count == 0) return;
+    if (batch.records.size() + count > kLongestDraw) flushMeshBatch(batch);
+    batch.records.insert(batch.records.end(), records, records + count);
 }
 
 void flushMeshBatch(MeshBatch &batch) {

@@ -29,8 +29,6 @@ struct MeshBatch {
     std::vector<EyeSpaceRecord> records; // pending, drawn from client memory
     Vec4 light;                          // the object light the pending records were drawn with
     bool lightKnown = false;
-    float frontSign = 1;       // which way the eye-space facing test reads front faces, from the projection
-    float projection[16] = {}; // eye space to clip space, for the test of what lies outside the view
 };
 
 // A modelview matrix kept on the CPU (column-major, as GL keeps it): the item pass poses its
@@ -44,19 +42,31 @@ struct PoseMatrix {
     void rotateZ(float degrees);
 };
 
+// What moving records into eye space tests them against: the projection and which way it
+// reads front faces. Taken from GL's projection matrix.
+struct EyeSpaceView {
+    float projection[16];
+    float frontSign;
+};
+EyeSpaceView currentEyeSpaceView();
+
+// True when a mesh's opaque `records` (30-byte mesh records) are few enough to be worth moving
+// on the CPU. Past a few dozen corners a draw of its own costs less than the copy; such a mesh
+// is drawn at once, opaque as it is, and the depth test keeps the picture whatever the order.
+bool meshFitsStream(const DynArray<uint8_t> &records);
+// Appends 30-byte mesh records to `out`, moved by `pose` into eye space, and returns how many
+// were kept: a triangle that GL would cull or clip away whole (its back to the eye, or all of it
+// past one side of the view) is left out.
+size_t moveIntoEyeSpace(const EyeSpaceView &view, const DynArray<uint8_t> &records, const PoseMatrix &pose,
+                        std::vector<EyeSpaceRecord> &out);
+
 // Starts a batch, unless batching is off or buffer draws are being recorded (each must stay a
 // draw of its own).
 void beginMeshBatch(MeshBatch &batch, const LevelBuffers &buffers);
 // Draws what is pending and ends the batch.
 void endMeshBatch(MeshBatch &batch);
-// True when a batch is on and `records` (30-byte mesh records) are few enough to be worth
-// moving on the CPU. Past a few dozen corners a draw of its own costs less than the copy; such a
-// mesh is drawn at once, opaque as it is, and the depth test keeps the picture whatever the order.
-bool meshBatchTakes(const MeshBatch &batch, const DynArray<uint8_t> &records);
-// Appends 30-byte mesh records, moved by `pose` (null: the current modelview matrix). A triangle
-// that GL would cull or clip away whole (its back to the eye, or all of it past one side of the
-// view) is left out.
-void appendToMeshBatch(MeshBatch &batch, const DynArray<uint8_t> &records, const PoseMatrix *pose = nullptr);
+// Appends records already in eye space (moveIntoEyeSpace).
+void appendToMeshBatch(MeshBatch &batch, const EyeSpaceRecord *records, size_t count);
 // Draws what is pending with the current render state's textures and depth test, backs culled
 // and alpha tested, and an identity modelview (restored after).
 void flushMeshBatch(MeshBatch &batch);

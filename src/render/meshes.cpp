@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -115,12 +116,6 @@ void drawItemMovable(Level &level, LevelRenderer &renderer, int32_t movableIndex
                 item.intensity1);
 }
 
-// The object light, once the stream has drawn what the old one lit.
-void lightObject(LevelRenderer &renderer, Vec4 colour) {
-    meshBatchLightChanging(renderer.meshBatch, colour);
-    setObjectLight(colour);
-}
-
 void placeItem(const Item &item) {
     glTranslatef(item.position.x, item.position.y, item.position.z);
     glRotatef(item.angleDegrees, 0, 1, 0);
@@ -129,19 +124,19 @@ void placeItem(const Item &item) {
 
 namespace {
 // `pose`: the matrix it is drawn with, kept on the CPU (null: GL's current modelview matrix).
+// `eyeSpace`: its opaque part, moved into eye space ahead (null: drawn from its buffer).
 void drawMeshAt(const Level &level, LevelRenderer &renderer, int32_t meshIndex, Vec4 colour,
-                int32_t lightingWord, const PoseMatrix *pose) {
+                int32_t lightingWord, const PoseMatrix *pose, const EyeSpaceRecord *eyeSpace, size_t count) {
     if (!level.meshes.inRange(meshIndex)) return;
     const Mesh &mesh = level.meshes[meshIndex];
     if (mesh.vertices.count() == 5) return; // such meshes are never drawn
     MeshParts &parts = meshParts(renderer.buffers, meshIndex);
     MeshBatch &stream = renderer.meshBatch;
-    const bool streamed = parts.opaque.buffer != 0 && meshBatchTakes(stream, parts.opaque.records);
-    if (pose && !streamed) glLoadMatrixf(pose->m);
-    if (parts.opaque.buffer != 0) {
-        if (streamed) {
-            appendToMeshBatch(stream, parts.opaque.records, pose);
-        } else {
+    if (eyeSpace) {
+        appendToMeshBatch(stream, eyeSpace, count);
+    } else {
+        if (pose) glLoadMatrixf(pose->m);
+        if (parts.opaque.buffer != 0) {
             setRenderState(RS_CULL_BACK | RS_CUTOUT);
             drawBatch(renderer.buffers, parts.opaque, kRecordSize16);
         }
@@ -160,9 +155,26 @@ void drawMeshAt(const Level &level, LevelRenderer &renderer, int32_t meshIndex, 
 }
 } // namespace
 
+void setMeshLight(LevelRenderer &renderer, Vec4 colour) {
+    meshBatchLightChanging(renderer.meshBatch, colour);
+    setObjectLight(colour);
+}
+
 void drawMesh(const Level &level, LevelRenderer &renderer, int32_t meshIndex, Vec4 colour,
               int32_t lightingWord) {
-    drawMeshAt(level, renderer, meshIndex, colour, lightingWord, nullptr);
+    drawMeshAt(level, renderer, meshIndex, colour, lightingWord, nullptr, nullptr, 0);
+}
+
+void drawPosedMesh(const Level &level, LevelRenderer &renderer, int32_t meshIndex, Vec4 colour,
+                   int32_t lightingWord, const PoseMatrix &pose, const EyeSpaceRecord *eyeSpace,
+                   size_t count) {
+    drawMeshAt(level, renderer, meshIndex, colour, lightingWord, &pose, eyeSpace, count);
+}
+
+bool streamTakesMesh(const Level &level, const LevelBuffers &buffers, int32_t meshIndex) {
+    if (!level.meshes.inRange(meshIndex) || level.meshes[meshIndex].vertices.count() == 5) return false;
+    if (!meshBuilt(buffers, meshIndex)) return false;
+    return meshFitsStream(buffers.meshes[static_cast<size_t>(meshIndex)].opaque.records);
 }
 
 bool readMeshRotation(const Level &level, int64_t &cursor, MeshRotation &out) {
@@ -228,16 +240,18 @@ struct PoseCalls {
     }
 };
 
-void poseMovable(Level &level, LevelRenderer &renderer, int32_t movableIndex, int32_t animation,
-                 int32_t frame, uint32_t mask, Vec4 colour, int32_t lightingWord, PoseMatrix *pose) {
-    lightObject(renderer, colour);
-    if (!level.movables.inRange(movableIndex)) return;
-    if (movableIndex == 0 && level.generation >= 3) return; // a placeholder: the skin is drawn instead
-    setRenderState(mask);
+// Walks the movable's mesh tree at the keyframe, making each mesh's matrix with `calls`, then
+// `visit(mesh)`. False when the movable is not drawn (out of range, a placeholder, or its
+// keyframe out of range).
+template <typename Visit>
+bool walkMovable(const Level &level, int32_t movableIndex, int32_t animation, int32_t frame, PoseCalls &calls,
+                 Visit visit) {
+    if (!level.movables.inRange(movableIndex)) return false;
+    if (movableIndex == 0 && level.generation >= 3) return false; // a placeholder: the skin is drawn instead
     const Movable &m = level.movables[movableIndex];
     const int64_t f = keyframeStart(level, m, animation, frame);
     const int64_t rotationStart = f + keyframeHeaderWords(level);
-    if (f < 0 || rotationStart > level.frames.count()) return;
+    if (f < 0 || rotationStart > level.frames.count()) return false;
     float ox = level.frames[f + 6], oy = level.frames[f + 7], oz = level.frames[f + 8];
     int64_t cursor = rotationStart;
 
@@ -246,9 +260,8 @@ void poseMovable(Level &level, LevelRenderer &renderer, int32_t movableIndex, in
     // The mesh tree pushes and pops the matrix stack. A bad tree may ask for more of either than
     // it can have: pops are only made for the tree's own pushes and pushes stop at the stack's
     // limit, so the caller's matrices are never touched.
-    PoseCalls calls{pose};
     GLint stackDepth = 0;
-    if (!pose) {
+    if (!calls.pose) {
         GLint stackLimit = 32;
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stackDepth);
         glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &stackLimit);
@@ -263,7 +276,7 @@ void poseMovable(Level &level, LevelRenderer &renderer, int32_t movableIndex, in
         MeshRotation r;
         if (!readMeshRotation(level, cursor, r)) break;
         calls.rotate(r);
-        drawMeshAt(level, renderer, m.startingMesh + i, colour, lightingWord, pose);
+        visit(m.startingMesh + i);
         if (level.meshTrees.count() == 0) {
             flags = 0, ox = oy = oz = 0;
             continue;
@@ -276,12 +289,27 @@ void poseMovable(Level &level, LevelRenderer &renderer, int32_t movableIndex, in
     }
     while (calls.pushes > 0)
         calls.pop();
+    return true;
 }
 } // namespace
 
 void drawMovable(Level &level, LevelRenderer &renderer, int32_t movableIndex, int32_t animation,
                  int32_t frame, uint32_t mask, Vec4 colour, int32_t lightingWord) {
-    poseMovable(level, renderer, movableIndex, animation, frame, mask, colour, lightingWord, nullptr);
+    setMeshLight(renderer, colour);
+    setRenderState(mask);
+    PoseCalls calls{nullptr};
+    walkMovable(level, movableIndex, animation, frame, calls, [&](int32_t mesh) {
+        drawMeshAt(level, renderer, mesh, colour, lightingWord, nullptr, nullptr, 0);
+    });
+}
+
+bool poseMovable(const Level &level, int32_t movableIndex, int32_t animation, int32_t frame,
+                 const PoseMatrix &base,
+                 const std::function<void(int32_t mesh, const PoseMatrix &pose)> &visit) {
+    PoseMatrix pose = base;
+    PoseCalls calls{&pose};
+    return walkMovable(level, movableIndex, animation, frame, calls,
+                       [&](int32_t mesh) { visit(mesh, pose); });
 }
 
 namespace {
@@ -293,7 +321,7 @@ void drawStatics(const Level &level, LevelRenderer &renderer, const DynArray<Roo
         glTranslatef(static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.z));
         float angle = s.rotation / 16383.0f * 90; // 16383, so 16383 is exactly a quarter turn
         if (angle != 0) glRotatef(angle, 0, 1, 0);
-        if (lit) lightObject(renderer, s.colour);
+        if (lit) setMeshLight(renderer, s.colour);
         drawMesh(level, renderer, static_cast<int32_t>(s.meshIndex), s.colour, 0);
         glPopMatrix();
     }
@@ -386,33 +414,4 @@ float movableReach(const Level &level, const LevelBuffers &buffers, int32_t mova
                                          std::max(std::fabs(lo.z), std::fabs(hi.z))));
     }
     return reach + widest;
-}
-
-void drawItems(Level &level, LevelRenderer &renderer, uint32_t mask) {
-    if (level.items.count() == 0) return;
-    setRenderState(mask);
-    beginMeshBatch(renderer.meshBatch, renderer.buffers);
-    // With the stream on, items are posed on the CPU from the camera's matrix; a mesh drawn on
-    // its own loads its matrix, so the camera's is loaded again at the end.
-    const bool onCpu = renderer.meshBatch.active;
-    PoseMatrix view;
-    if (onCpu) glGetFloatv(GL_MODELVIEW_MATRIX, view.m);
-    for (int32_t i : renderer.viewCulling.items) {
-        const Item &item = level.items[i];
-        if (roomContentsHidden(renderer.occlusion, item.room)) continue;
-        if (onCpu) {
-            PoseMatrix pose = view;
-            pose.translate(item.position.x, item.position.y, item.position.z);
-            pose.rotateY(item.angleDegrees);
-            poseMovable(level, renderer, item.movableIndex, item.currentAnimation, item.currentFrame, mask,
-                        item.colour, item.intensity1, &pose);
-            continue;
-        }
-        glPushMatrix();
-        placeItem(item);
-        drawItemMovable(level, renderer, item.movableIndex, item, mask);
-        glPopMatrix();
-    }
-    endMeshBatch(renderer.meshBatch);
-    if (onCpu) glLoadMatrixf(view.m);
 }

@@ -163,7 +163,7 @@ bool resting(std::vector<uint8_t> &rests, int32_t room) {
 // pixel.
 void testBoxes(OcclusionCulling &occlusion, const std::vector<int32_t> &tested,
                const std::vector<std::pair<Vec4, Vec4>> &boxes, std::vector<uint8_t> &hidden,
-               int32_t &hiddenCount, std::vector<uint8_t> &rests) {
+               int32_t &hiddenCount, std::vector<uint8_t> &rests, const std::function<bool()> &meanwhile) {
     if (tested.empty()) return;
     std::vector<uint32_t> &queries = occlusion.queries;
     if (queries.size() < boxes.size()) {
@@ -184,6 +184,13 @@ void testBoxes(OcclusionCulling &occlusion, const std::vector<int32_t> &tested,
     }
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     glDepthMask(depthMask);
+    if (meanwhile) {
+        glFlush(); // the rasterizer starts on what is drawn so far
+        GLuint answered = 0;
+        do
+            g_gl.result(queries[boxes.size() - 1], GL_QUERY_RESULT_AVAILABLE_ARB, &answered);
+        while (!answered && meanwhile());
+    }
     for (size_t k = 0; k < boxes.size(); ++k) {
         GLuint passed = 1;
         g_gl.result(queries[k], GL_QUERY_RESULT_ARB, &passed);
@@ -256,10 +263,10 @@ void testRooms(LevelRenderer &renderer, const Level &level, const std::vector<in
         tested.push_back(r);
         boxes.emplace_back(all.min, all.max);
     }
-    testBoxes(o, tested, boxes, f.roomHidden, f.hiddenRooms, o.roomRest);
+    testBoxes(o, tested, boxes, f.roomHidden, f.hiddenRooms, o.roomRest, nullptr);
 }
 
-void testRoomContents(OcclusionCulling &o) {
+void testRoomContents(OcclusionCulling &o, const std::function<bool()> &meanwhile) {
     OcclusionFrame &f = o.frame;
     if (!f.on) return;
     std::vector<int32_t> tested;
@@ -277,7 +284,7 @@ void testRoomContents(OcclusionCulling &o) {
         tested.push_back(r);
         boxes.emplace_back(min, max);
     }
-    testBoxes(o, tested, boxes, f.contentsHidden, f.hiddenContents, o.rest);
+    testBoxes(o, tested, boxes, f.contentsHidden, f.hiddenContents, o.rest, meanwhile);
 }
 
 namespace {

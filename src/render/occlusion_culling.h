@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/vec4.h"
@@ -73,8 +74,9 @@ void testRooms(LevelRenderer &renderer, const Level &level, const std::vector<in
 // True when `room` and everything in it are hidden in this frame.
 bool roomHidden(const OcclusionCulling &occlusion, int32_t room);
 // Tests the statics and items of the rooms that are not hidden against the depth all the rooms
-// left.
-void testRoomContents(OcclusionCulling &occlusion);
+// left. The rasterizer takes a while to answer: until it has, `meanwhile` is called for work of
+// the CPU's own, as long as it returns true (it has more).
+void testRoomContents(OcclusionCulling &occlusion, const std::function<bool()> &meanwhile);
 // True when the statics and items of `room` are hidden in this frame.
 bool roomContentsHidden(const OcclusionCulling &occlusion, int32_t room);
 // Rooms hidden, and rooms whose contents were hidden (with the room or on their own), in the

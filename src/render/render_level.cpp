@@ -12,6 +12,7 @@
 #include "level/level_guard.h"
 #include "render/animation_readout_text.h"
 #include "render/edit_drawing.h"
+#include "render/item_pass.h"
 #include "render/level_renderer.h"
 #include "render/meshes.h"
 #include "render/room_geometry.h"
@@ -168,11 +169,13 @@ bool RenderLevel(Level &level, LevelRenderer &renderer, const SimState &sim, con
     beginViewCulling(renderer.viewCulling); // the camera's matrices are loaded now
     walkRoomPortals(renderer.viewCulling, level);
     cullItems(renderer.viewCulling, level, renderer.buffers);
+    beginItemPoses(renderer);
 
     drawSky(level, renderer, engine, textures);
     drawRooms(level, renderer, textures);
     setClientArrays(CA_MESH);
-    testRoomContents(renderer.occlusion); // against the depth the rooms left
+    // Against the depth the rooms left; the items are posed while the answers come.
+    testRoomContents(renderer.occlusion, [&] { return view.drawItems && poseItemAhead(level, renderer); });
     if (view.drawStatics) drawStatics(level, renderer, textures);
     {
         VX_PROFILE_SCOPE("Render_Items");
