@@ -36,10 +36,11 @@ void poseItem(const Level &level, LevelRenderer &renderer, size_t entry) {
         [&](int32_t mesh, const PoseMatrix &pose) {
             PosedMesh m{mesh, false, static_cast<uint32_t>(poses.records.size()), 0, pose};
             if (streamTakesMesh(level, renderer.buffers, mesh)) {
+                const Mesh &shape = level.meshes[mesh];
                 m.streamed = true;
                 m.count = static_cast<uint32_t>(moveIntoEyeSpace(
                     poses.sides, renderer.buffers.meshes[static_cast<size_t>(mesh)].opaque.records, pose,
-                    poses.records));
+                    shape.boundsMin, shape.boundsMax, poses.records));
             }
             poses.meshes.push_back(m);
         });

@@ -84,11 +84,39 @@ void PoseMatrix::rotateY(float degrees) { turnColumns(m, 2, 0, degrees); }
 void PoseMatrix::rotateX(float degrees) { turnColumns(m, 1, 2, degrees); }
 void PoseMatrix::rotateZ(float degrees) { turnColumns(m, 0, 1, degrees); }
 
+namespace {
+// Which sides of the view every corner of the posed box lies past (`all`), and whether each
+// corner lies in front of the eye and past none (`inside`): then so does every point in the box,
+// as the tests are linear where w is positive.
+void boxSides(const EyeSpaceView &view, const float *m, Vec4 lo, Vec4 hi, unsigned &all, bool &inside) {
+    all = 0x3F;
+    unsigned any = 0;
+    bool ahead = true;
+    for (int k = 0; k < 8; ++k) {
+        const float x = k & 1 ? hi.x : lo.x, y = k & 2 ? hi.y : lo.y, z = k & 4 ? hi.z : lo.z;
+        float e[3];
+        for (int r = 0; r < 3; ++r)
+            e[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+        const float *p = view.projection;
+        ahead = ahead && p[3] * e[0] + p[7] * e[1] + p[11] * e[2] + p[15] > 0;
+        const unsigned sides = outsideView(p, e);
+        all &= sides, any |= sides;
+    }
+    inside = ahead && any == 0;
+}
+} // namespace
+
 size_t moveIntoEyeSpace(const EyeSpaceView &view, const DynArray<uint8_t> &records, const PoseMatrix &pose,
-                        std::vector<EyeSpaceRecord> &out) {
+                        Vec4 boundsMin, Vec4 boundsMax, std::vector<EyeSpaceRecord> &out) {
     const int32_t n = records.count() / kRecordSize16 / 3 * 3;
     if (n <= 0) return 0;
     const float *m = pose.m;
+    // A mesh wholly past one side is clipped away whole; one wholly inside needs no test by
+    // triangle.
+    unsigned all;
+    bool inside;
+    boxSides(view, m, boundsMin, boundsMax, all, inside);
+    if (all != 0) return 0;
     const size_t start = out.size();
     size_t kept = start;
     out.resize(start + static_cast<size_t>(n));
@@ -111,8 +139,8 @@ size_t moveIntoEyeSpace(const EyeSpaceView &view, const DynArray<uint8_t> &recor
         const float facing = a[0] * (u[1] * v[2] - u[2] * v[1]) + a[1] * (u[2] * v[0] - u[0] * v[2]) +
                              a[2] * (u[0] * v[1] - u[1] * v[0]);
         if (facing * view.frontSign > 0 &&
-            (outsideView(view.projection, a) & outsideView(view.projection, b) &
-             outsideView(view.projection, c)) == 0)
+            (inside || (outsideView(view.projection, a) & outsideView(view.projection, b) &
+                        outsideView(view.projection, c)) == 0))
             kept += 3;
     }
     out.resize(kept);

@@ -56,9 +56,9 @@ EyeSpaceView currentEyeSpaceView();
 bool meshFitsStream(const DynArray<uint8_t> &records);
 // Appends 30-byte mesh records to `out`, moved by `pose` into eye space, and returns how many
 // were kept: a triangle that GL would cull or clip away whole (its back to the eye, or all of it
-// past one side of the view) is left out.
+// past one side of the view) is left out. Every record lies in the box `boundsMin`-`boundsMax`.
 size_t moveIntoEyeSpace(const EyeSpaceView &view, const DynArray<uint8_t> &records, const PoseMatrix &pose,
-                        std::vector<EyeSpaceRecord> &out);
+                        Vec4 boundsMin, Vec4 boundsMax, std::vector<EyeSpaceRecord> &out);
 
 // Starts a batch, unless batching is off or buffer draws are being recorded (each must stay a
 // draw of its own).
