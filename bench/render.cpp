@@ -90,11 +90,17 @@ void drawFloorFrame(Engine &engine, const Atlas &atlas, const std::vector<Buffer
 }
 
 // Seconds per frame, by the wall clock and by the CPU time of the process (steadier on a busy
-// machine); the best of the rounds given.
+// machine); the best of the rounds given. Frames are drawn untimed for 60 ms first: after the
+// heavy frames of another kind, a light view's frames are measured a tenth slower for the first
+// 30 ms or so, whichever kind comes first (the machine's scheduler adapting, by its time scale).
 struct Cost {
     double wall = 1e9, cpu = 1e9;
 };
 template <typename Draw> void measure(Engine &engine, Cost &cost, Draw draw) {
+    for (Clock::time_point warm = Clock::now(); seconds(warm, Clock::now()) < 0.06;) {
+        draw();
+        swapEngine(engine);
+    }
     glFinish();
     Clock::time_point start = Clock::now();
     double cpuStart = cpuSeconds();
@@ -231,6 +237,7 @@ int main(int argc, char **argv) {
         camera.position = camera.targetPosition = make(v.x, v.y, v.z);
         camera.yaw = camera.targetYaw = v.yaw;
         camera.pitch = camera.targetPitch = v.pitch;
+        forgetOcclusionHistory(renderer->occlusion); // each view from a fresh start
         culling = false;
         drawLevelFrame(*engine, *level, *renderer);
         std::vector<BufferDrawRecord> everything;

@@ -211,13 +211,20 @@ void beginOcclusionTests(LevelRenderer &renderer, const Level &level) {
     f.roomHidden.clear();
     f.contentsHidden.clear();
     if (!o.enabled || !renderer.viewCulling.active) return;
+    if (o.sparseRest > 0) { // lately too sparse to test: not counted again for a few frames
+        --o.sparseRest;
+        return;
+    }
     // Statics are drawn by both room tables, items by the one in use: with both filled, a
     // room number would not say which.
     if (level.rooms.count() > 0 && level.roomsTRC.count() > 0) return;
     f.count = level.rooms.count() > 0 ? level.rooms.count() : level.roomsTRC.count();
     if (f.count == 0 || !fetchEntries()) return;
     f.contents.assign(static_cast<size_t>(f.count), RoomContents{});
-    if (gatherContents(renderer, level, f.contents) < o.worthFrom) return;
+    if (gatherContents(renderer, level, f.contents) < o.worthFrom) {
+        o.sparseRest = kRestFrames;
+        return;
+    }
 
     float projection[16], modelView[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
@@ -301,6 +308,7 @@ int32_t hiddenRoomCount(const OcclusionCulling &o) { return o.frame.hiddenRooms;
 int32_t hiddenRoomContentsCount(const OcclusionCulling &o) { return o.frame.hiddenContents; }
 
 void forgetOcclusionHistory(OcclusionCulling &o) {
+    o.sparseRest = 0;
     o.rest.clear();
     o.roomRest.clear();
     o.frame = OcclusionFrame{};

@@ -58,6 +58,9 @@ struct OcclusionCulling {
     // testing only ever means drawing, so a room seen lately is drawn without the cost of its
     // box for a few frames; a hidden room is tested every frame, as it must be to stay hidden.
     std::vector<uint8_t> rest, roomRest;
+    // Frames to go before a view found with too little in it to test (fewer than worthFrom) is
+    // looked at again.
+    uint8_t sparseRest = 0;
     OcclusionFrame frame;
 };
 
