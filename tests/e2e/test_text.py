@@ -59,7 +59,9 @@ class TextTest(unittest.TestCase):
             time.sleep(0.2)
 
     def quiet(self):
-        """Waits until the "Loading" line has slid out and the help panel has faded."""
+        """Waits until the load's lines have shown and slid out and the help panel has faded. The
+        band is empty too before the load's summary comes, on a busy machine for a while."""
+        self.wait_for(lambda s: self.status_band(s) > 0, 60, "the load's summary in the status line")
         return self.wait_for(lambda s: self.status_band(s) == 0, 60, "status line empty")
 
     def test_resolution_key_slides_a_message_into_the_status_line(self):
