@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -143,6 +144,10 @@ void removeFolder(const std::string &folder) {
 }
 
 Run runOnce(const char *self, Kind kind) {
+    // A start right after another child's exit was measured 10 ms slower in SDL's start-up
+    // (whichever kind it was) while the server still tears the last client down: every run
+    // starts from a settled server.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     int fds[2];
     if (pipe(fds) != 0) std::exit(1);
     Run run;
