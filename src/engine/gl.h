@@ -27,3 +27,12 @@ int fetchedGlEntryPointCount();
 void *optionalGlEntryPoint(const char *name);
 // Name of entry point `index` in fetch order.
 const char *glEntryPointName(int index);
+
+// The bound 2D texture's sampling: `filter` for minification and magnification, `wrap` on both
+// axes.
+inline void setTextureSampling(GLint filter, GLint wrap) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}

@@ -122,14 +122,9 @@ void uploadCoverage(uint32_t texture, const CoverageImage &image, const Coverage
             texel[3] = row[x];
         }
     }
-    const GLint filter = how.smooth ? GL_LINEAR : GL_NEAREST,
-                wrap = how.smooth ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    setTextureSampling(how.smooth ? GL_LINEAR : GL_NEAREST, how.smooth ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     // Text takes its colour from the current one: the texels tinted by it.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,

@@ -25,12 +25,8 @@ bool uploadImage(Engine &, TextureSlotTable &table, uint32_t slot, const Image &
     ImageUploadPlan plan = planImageUpload(image, maxSize > 0 ? static_cast<uint32_t>(maxSize) : 0);
     if (plan.levels == 0 || !ext::glCompressedTexImage2D) return false;
     if (bindOrCreateTextureSlot(table, slot) == 0) return false;
-    GLint wrap = image.clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    plan.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    setTextureSampling(GL_LINEAR, image.clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    if (plan.mipmapped) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     if (plan.maxLevel >= 0) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, plan.maxLevel);
     for (int32_t i = 0; i < plan.levels; ++i)
         ext::glCompressedTexImage2D(

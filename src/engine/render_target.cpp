@@ -13,10 +13,7 @@ void allocateColour(const RenderTarget &t) {
 // Clamped: the ambient occlusion's samples past an edge of the picture must not read the
 // opposite edge.
 void setUpDepthTexture(const RenderTarget &t) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    setTextureSampling(GL_NEAREST, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, GL_LUMINANCE);
@@ -44,11 +41,7 @@ void createRenderTarget(RenderTarget &t, uint32_t identifier, bool withDepth, ui
     ext::glActiveTextureARB(GL_TEXTURE0_ARB);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, t.colourTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    GLint filter = linear ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    setTextureSampling(linear ? GL_LINEAR : GL_NEAREST, GL_REPEAT);
     allocateColour(t);
     glBindTexture(GL_TEXTURE_2D, 0);
 
@@ -73,10 +66,7 @@ void resizeRenderTarget(RenderTarget &t, uint32_t width, uint32_t height) {
     t.width = width & 0xFFFF;
     t.height = height & 0xFFFF;
     glBindTexture(GL_TEXTURE_2D, t.colourTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    setTextureSampling(GL_LINEAR, GL_REPEAT);
     allocateColour(t);
     if (t.withDepth) {
         glBindTexture(GL_TEXTURE_2D, t.depthTexture);
