@@ -11,7 +11,7 @@
 
 void beginItemPoses(LevelRenderer &renderer) {
     ItemPoses &poses = renderer.itemPoses;
-    poses.on = renderer.meshBatch.enabled && !renderer.buffers.drawRecorder;
+    poses.on = meshBatchWanted(renderer.meshBatch, renderer.buffers);
     poses.items.assign(renderer.viewCulling.items.size(), PosedItem{});
     poses.meshes.clear();
     poses.records.clear();

@@ -20,8 +20,12 @@ namespace {
 constexpr size_t kLongestDraw = 512;
 } // namespace
 
+bool meshBatchWanted(const MeshBatch &batch, const LevelBuffers &buffers) {
+    return batch.enabled && !buffers.drawRecorder;
+}
+
 void beginMeshBatch(MeshBatch &batch, const LevelBuffers &buffers) {
-    if (!batch.enabled || buffers.drawRecorder) return;
+    if (!meshBatchWanted(batch, buffers)) return;
     batch.active = true;
     batch.lightKnown = false;
     batch.records.clear();

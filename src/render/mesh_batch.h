@@ -60,8 +60,10 @@ bool meshFitsStream(const DynArray<uint8_t> &records);
 size_t moveIntoEyeSpace(const EyeSpaceView &view, const DynArray<uint8_t> &records, const PoseMatrix &pose,
                         Vec4 boundsMin, Vec4 boundsMax, std::vector<EyeSpaceRecord> &out);
 
-// Starts a batch, unless batching is off or buffer draws are being recorded (each must stay a
-// draw of its own).
+// True unless batching is off or buffer draws are being recorded (each must stay a draw of its
+// own).
+bool meshBatchWanted(const MeshBatch &batch, const LevelBuffers &buffers);
+// Starts a batch when one is wanted.
 void beginMeshBatch(MeshBatch &batch, const LevelBuffers &buffers);
 // Draws what is pending and ends the batch.
 void endMeshBatch(MeshBatch &batch);
