@@ -6,8 +6,6 @@
 #include "app/panels/explorer_table.h"
 
 #include <algorithm>
-#include <cctype>
-#include <functional>
 
 namespace {
 bool matches(const KeyBinding &b, const std::vector<std::string> &words) {
